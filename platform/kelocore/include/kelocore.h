@@ -1,0 +1,6 @@
+// The renderer core library's public interface, as the plug-ins see it.
+#pragma once
+
+#include "kelocore/color.h"
+#include "kelocore/table.h"
+#include "kelocore/vector.h"
