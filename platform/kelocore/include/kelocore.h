@@ -3,4 +3,5 @@
 
 #include "kelocore/color.h"
 #include "kelocore/table.h"
+#include "kelocore/thread_manager.h"
 #include "kelocore/vector.h"

@@ -1,0 +1,66 @@
+// The renderer's thread manager: it runs a multi-threaded object on several threads at once, or a procedure on one.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace KUtils {
+
+// What the thread manager keeps for each thread of a multi-threaded run; the object reads `status` as its result.
+struct ThreadData {
+  int status = 0;
+  int threadIndex = 0;
+  int64_t userValue = 0;
+};
+
+// Work that runs on several threads at once: the manager calls `threadLoop` once on each of them.
+class MultiThreaded {
+ public:
+  virtual ~MultiThreaded() = default;
+  // `jobCount` is the thread's own counter of the jobs it claimed; `value` is handed through from the caller.
+  virtual int threadLoop(ThreadData* threadData, int* jobCount, int threadIndex, int value) = 0;
+  // The renderer's second slot: answers 0 and no caller here uses it.
+  virtual int reserved() { return 0; }
+};
+
+// Work that runs on one thread of the manager's own.
+class ThreadProcedure {
+ public:
+  virtual ~ThreadProcedure() = default;
+  virtual void run() = 0;
+  // The renderer's second slot: answers 0 and no caller here uses it.
+  virtual int reserved() { return 0; }
+};
+
+class ThreadManager {
+ public:
+  ThreadManager();
+  ThreadManager(const ThreadManager&) = delete;
+  ThreadManager& operator=(const ThreadManager&) = delete;
+  // Waits for every procedure still running.
+  virtual ~ThreadManager();
+
+  // Starts the procedure's `run` on a thread and returns at once; false when there is no procedure.
+  virtual bool runProcedure(ThreadProcedure* procedure);
+
+  // Calls the object's `threadLoop` once on each of `numThreads` threads, with the indices 0 .. numThreads - 1, and
+  // returns when every call has returned. The count is cut to the processor count so that every index stays below
+  // it (callers size per-thread slots by it). Answers the number of threads run, -1 without an object.
+  virtual int runMultiThreaded(int numThreads, MultiThreaded* object, int64_t userValue, int value);
+
+  // The processor count that bounds the thread indices.
+  int numProcessors() const { return numProcessors_; }
+
+ private:
+  struct ProcedureThread;
+  void joinFinishedProcedures();
+
+  const int numProcessors_;
+  std::mutex procedureLock_;
+  std::list<ProcedureThread> procedures_;
+};
+
+}  // namespace KUtils

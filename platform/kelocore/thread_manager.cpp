@@ -1,0 +1,100 @@
+// The thread manager on real threads: one thread per index of a multi-threaded run, one per procedure.
+#include "kelocore/thread_manager.h"
+
+#include <atomic>
+#include <system_error>
+#include <vector>
+
+namespace KUtils {
+
+namespace {
+
+int processorCount() {
+  const unsigned int count = std::thread::hardware_concurrency();
+  return count == 0 ? 1 : static_cast<int>(count);
+}
+
+}  // namespace
+
+struct ThreadManager::ProcedureThread {
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
+
+ThreadManager::ThreadManager() : numProcessors_(processorCount()) {}
+
+ThreadManager::~ThreadManager() {
+  // Joined outside the lock: a running procedure may still start another one.
+  for (;;) {
+    std::list<ProcedureThread> running;
+    {
+      std::lock_guard<std::mutex> guard(procedureLock_);
+      running.splice(running.end(), procedures_);
+    }
+    if (running.empty())
+      return;
+    for (ProcedureThread& procedure : running)
+      procedure.thread.join();
+  }
+}
+
+void ThreadManager::joinFinishedProcedures() {
+  for (auto it = procedures_.begin(); it != procedures_.end();) {
+    if (it->finished.load(std::memory_order_acquire)) {
+      it->thread.join();
+      it = procedures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool ThreadManager::runProcedure(ThreadProcedure* procedure) {
+  if (!procedure)
+    return false;
+  {
+    std::lock_guard<std::mutex> guard(procedureLock_);
+    joinFinishedProcedures();
+    ProcedureThread& slot = procedures_.emplace_back();
+    try {
+      slot.thread = std::thread([procedure, &slot] {
+        procedure->run();
+        slot.finished.store(true, std::memory_order_release);
+      });
+      return true;
+    } catch (const std::system_error&) {
+      procedures_.pop_back();
+    }
+  }
+  // No thread to be had: the procedure still runs, here.
+  procedure->run();
+  return true;
+}
+
+int ThreadManager::runMultiThreaded(int numThreads, MultiThreaded* object, int64_t userValue, int value) {
+  if (!object)
+    return -1;
+  const int count = numThreads < 0 ? 0 : (numThreads > numProcessors_ ? numProcessors_ : numThreads);
+  std::vector<ThreadData> records(static_cast<size_t>(count));
+  std::vector<int> jobCounts(static_cast<size_t>(count), 0);
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    records[i].threadIndex = i;
+    records[i].userValue = userValue;
+    auto body = [&records, &jobCounts, object, i, value] {
+      object->threadLoop(&records[i], &jobCounts[i], i, value);
+    };
+    try {
+      threads.emplace_back(body);
+    } catch (const std::system_error&) {
+      // No thread to be had: this index still runs once, on the calling thread.
+      body();
+    }
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  return count;
+}
+
+}  // namespace KUtils
