@@ -68,9 +68,10 @@ function(kelo_tests)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # One label per test: gtest_discover_tests flattens a list of labels into separate properties.
     set(labels ${folder})
     if(threaded)
-      list(APPEND labels threads)
+      set(labels threads)
     endif()
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

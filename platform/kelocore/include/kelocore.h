@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kelocore/color.h"
+#include "kelocore/resource.h"
 #include "kelocore/table.h"
 #include "kelocore/thread_manager.h"
 #include "kelocore/vector.h"

@@ -1,0 +1,141 @@
+#include "bitmaps/array2d.h"
+
+#include <gtest/gtest.h>
+
+#include "bitmaps/pixel_types.h"
+
+namespace KUtils {
+namespace {
+
+TEST(Array2D, EmptyAreaAllocatesNothing) {
+  Array2D<RGB32Bmp> array;
+  ASSERT_TRUE(array.setSize(0, 100));
+  EXPECT_TRUE(array.allocate());
+  EXPECT_TRUE(array.isEmpty());
+  EXPECT_EQ(array.texel(0, 0), nullptr);
+}
+
+TEST(Array2D, ChunksHoldOneMebibyte) {
+  const struct {
+    int width, height, chunks;
+  } cases[] = {{1024, 1024, 4}, {1025, 1024, 5}, {1, 1, 1}, {512, 512, 1}, {512, 513, 2}};
+  for (const auto& c : cases) {
+    Array2D<RGB32Bmp> array;
+    ASSERT_TRUE(array.setSize(c.width, c.height));
+    ASSERT_TRUE(array.allocate());
+    EXPECT_EQ(array.getNumChunks(), c.chunks) << c.width << "x" << c.height;
+    EXPECT_EQ(array.getTexelsPerChunk(), 262144);
+  }
+  EXPECT_EQ(Array2D<RGB64Bmp>::chunkTexels, 131072);
+  EXPECT_EQ(Array2D<RGBE32Bmp>::chunkTexels, 262144);
+  EXPECT_EQ(Array2D<AColorBmp>::chunkTexels, 65536);
+  EXPECT_EQ(Array2D<AColorEXR>::chunkTexels, 65536);
+}
+
+TEST(Array2D, TexelsAcrossAChunkBoundary) {
+  Array2D<RGB32Bmp> array;
+  ASSERT_TRUE(array.setSize(1025, 1024));
+  ASSERT_TRUE(array.allocate());
+  // Linear index 262143 is the last texel of chunk 0, 262144 the first of chunk 1.
+  const int lastX = 262143 % 1025, lastY = 262143 / 1025;
+  const int firstX = 262144 % 1025, firstY = 262144 / 1025;
+  EXPECT_EQ(array.texel(lastX, lastY) + 1, array.texel(0, 0) + 262144);
+  EXPECT_NE(array.texel(firstX, firstY), array.texel(lastX, lastY) + 1);
+  array.setPixelARGB(lastX, lastY, 0x01020304);
+  array.setPixelARGB(firstX, firstY, 0x05060708);
+  array.setPixelARGB(1024, 1023, 0x090A0B0C);
+  EXPECT_EQ(array.texel(lastX, lastY)->argb, 0x01020304u);
+  EXPECT_EQ(array.texel(firstX, firstY)->argb, 0x05060708u);
+  EXPECT_EQ(array.texel(1024, 1023)->argb, 0x090A0B0Cu);
+  EXPECT_EQ(array.texel(0, 0)->argb, 0u);  // storage starts zero-filled
+}
+
+TEST(Array2D, OutsideTexelsAreNotStorage) {
+  Array2D<RGB32Bmp> array;
+  ASSERT_TRUE(array.setSize(4, 3));
+  EXPECT_EQ(array.texel(0, 0), nullptr);  // sized but not allocated
+  array.setPixelARGB(0, 0, 0xFFFFFFFF);
+  ASSERT_TRUE(array.allocate());
+  const int outside[][2] = {{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {0x7FFFFFFF, 0x7FFFFFFF}};
+  for (const auto& p : outside) {
+    EXPECT_EQ(array.texel(p[0], p[1]), nullptr);
+    array.setPixelARGB(p[0], p[1], 0xFFFFFFFF);
+  }
+  array.freeData();
+  EXPECT_TRUE(array.isEmpty());
+  EXPECT_EQ(array.getNumChunks(), 0);
+  EXPECT_EQ(array.getTexelsPerChunk(), 0);
+  EXPECT_EQ(array.texel(0, 0), nullptr);
+  EXPECT_EQ(array.getWidth(), 4);
+}
+
+TEST(Array2D, RefusesSizesBeyondTheLimits) {
+  const struct {
+    int width, height;
+  } refused[] = {{-1, 10}, {10, -1}, {70000, 70000}, {70000, 1}, {65536, 65536}, {0x7FFFFFFF, 2}};
+  for (const auto& c : refused) {
+    Array2D<RGB32Bmp> array;
+    ASSERT_TRUE(array.setSize(2, 2));
+    EXPECT_FALSE(array.setSize(c.width, c.height)) << c.width << "x" << c.height;
+    EXPECT_EQ(array.getWidth(), 2);
+  }
+  Array2D<RGB32Bmp> array;
+  EXPECT_TRUE(array.setSize(65536, 4096));
+  EXPECT_TRUE(array.setSize(1, 65536));
+}
+
+TEST(Array2D, ArgbPixelIsDecodedAndRangeWidened) {
+  Array2D<AColorBmp> array;
+  ASSERT_TRUE(array.setSize(2, 1));
+  ASSERT_TRUE(array.allocate());
+  array.setPixelARGB(1, 0, 0x80FF4000);
+  const AColorBmp& stored = *array.texel(1, 0);
+  EXPECT_EQ(stored.getColor(), AColor(1.0f, 64.0f / 255.0f, 0.0f, 128.0f / 255.0f));
+  AColor minimum, maximum;
+  array.getRange(minimum, maximum);
+  EXPECT_EQ(minimum, AColor(1.0f, 64.0f / 255.0f, 0.0f, 128.0f / 255.0f));
+  EXPECT_EQ(maximum, minimum);
+}
+
+TEST(Array2D, RangeKeepsTheColourBeforeQuantisation) {
+  Array2D<RGB32Bmp> array;
+  AColor minimum, maximum;
+  array.getRange(minimum, maximum);
+  EXPECT_EQ(minimum, AColor(0.0f, 0.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(array.setSize(1, 1));
+  ASSERT_TRUE(array.allocate());
+  array.getRange(minimum, maximum);
+  EXPECT_EQ(minimum, AColor(1e18f, 1e18f, 1e18f, 1e18f));
+  EXPECT_EQ(maximum, AColor(-1e18f, -1e18f, -1e18f, -1e18f));
+  array.setPixelRGBA(0, 0, AColor(0.5f, 1.0f, -0.2f, 2.0f));
+  EXPECT_EQ(array.texel(0, 0)->argb, 0xFF80FF00u);
+  array.getRange(minimum, maximum);
+  EXPECT_FLOAT_EQ(minimum.b, -0.2f);
+  EXPECT_FLOAT_EQ(maximum.a, 2.0f);
+  array.updateRange(AColor(-1.0f, 0.0f, 0.0f, 5.0f));
+  array.getRange(minimum, maximum);
+  EXPECT_EQ(minimum, AColor(-1.0f, 0.0f, -0.2f, 2.0f));
+  EXPECT_EQ(maximum, AColor(0.5f, 1.0f, 0.0f, 5.0f));
+}
+
+TEST(Array2D, RgbeArrayDropsAlpha) {
+  Array2D<RGBE32Bmp> array;
+  ASSERT_TRUE(array.setSize(2, 1));
+  ASSERT_TRUE(array.allocate());
+  array.setPixelRGBA(0, 0, AColor(1.0f, 0.5f, 0.25f, 0.1f));
+  array.setPixelRGBA(1, 0, AColor(0.0f, 0.0f, 0.0f, 0.1f));
+  EXPECT_EQ(array.texel(0, 0)->getColor(), AColor(1.0f, 0.5f, 0.25f, 1.0f));
+  EXPECT_EQ(array.texel(1, 0)->getColor(), AColor(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+TEST(Array2D, ArraysAreResourcesThatHoldNothingForTheCache) {
+  Array2D<AColorEXR> array;
+  Resource& resource = array;
+  EXPECT_EQ(resource.resourceKind(), 0);
+  EXPECT_EQ(resource.loadTile(nullptr, nullptr, nullptr), 0u);
+  EXPECT_EQ(resource.unloadTile(), 0u);
+  EXPECT_EQ(resource.resourceWeight(), 0);
+}
+
+}  // namespace
+}  // namespace KUtils

@@ -1,0 +1,83 @@
+// The five stored pixel types. Each decides how a float colour is stored (setColor) and read back
+// (getColor).
+#pragma once
+
+#include <cstdint>
+
+#include <kelocore.h>
+
+namespace KUtils {
+
+// 8-bit channels packed as 0xAARRGGBB. Encoding multiplies by 256 and decoding divides by 255, so a
+// decoded byte encodes back to itself and any value of 1 or more stores 255.
+struct RGB32Bmp {
+  uint32_t argb;
+
+  static uint32_t encodeChannel(float v) {
+    const float scaled = v * 256.0f;
+    if (!(scaled > 0.0f))  // negative or NaN
+      return 0;
+    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+  }
+  void setColor(const AColor& c) {
+    argb = encodeChannel(c.a) << 24 | encodeChannel(c.r) << 16 | encodeChannel(c.g) << 8 | encodeChannel(c.b);
+  }
+  AColor getColor() const {
+    constexpr float scale = 1.0f / 255.0f;
+    return AColor(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
+                  static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale);
+  }
+};
+
+}  // namespace KUtils
+
+// 16-bit channels in the order red, green, blue, alpha.
+struct RGB64Bmp {
+  uint16_t r, g, b, a;
+
+  static uint16_t encodeChannel(float v) {
+    const float scaled = v * 65536.0f;
+    if (!(scaled > 0.0f))
+      return 0;
+    return scaled >= 65535.0f ? uint16_t(65535) : static_cast<uint16_t>(scaled);
+  }
+  void setColor(const KUtils::AColor& c) {
+    r = encodeChannel(c.r), g = encodeChannel(c.g), b = encodeChannel(c.b), a = encodeChannel(c.a);
+  }
+  KUtils::AColor getColor() const {
+    constexpr float scale = 1.0f / 65535.0f;
+    return KUtils::AColor(r * scale, g * scale, b * scale, a * scale);
+  }
+};
+
+namespace KUtils {
+
+// Radiance shared-exponent colour: red, green, blue bytes and an exponent byte; no alpha.
+struct RGBE32Bmp {
+  uint8_t r, g, b, e;
+
+  void setColor(const AColor& c);
+  AColor getColor() const;
+};
+
+// Float RGBA, stored unchanged.
+struct AColorBmp {
+  float r, g, b, a;
+
+  void setColor(const AColor& c) { r = c.r, g = c.g, b = c.b, a = c.a; }
+  AColor getColor() const { return AColor(r, g, b, a); }
+};
+
+}  // namespace KUtils
+
+// Float RGBA of OpenEXR files, stored unchanged.
+struct AColorEXR {
+  float r, g, b, a;
+
+  void setColor(const KUtils::AColor& c) { r = c.r, g = c.g, b = c.b, a = c.a; }
+  KUtils::AColor getColor() const { return KUtils::AColor(r, g, b, a); }
+};
+
+static_assert(sizeof(KUtils::RGB32Bmp) == 4 && sizeof(RGB64Bmp) == 8 && sizeof(KUtils::RGBE32Bmp) == 4 &&
+                  sizeof(KUtils::AColorBmp) == 16 && sizeof(AColorEXR) == 16,
+              "pixel types have fixed sizes");

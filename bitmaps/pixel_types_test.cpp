@@ -1,0 +1,108 @@
+#include "bitmaps/pixel_types.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace KUtils {
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+struct Rgb32Case {
+  float value;
+  uint32_t stored;
+};
+
+TEST(RGB32Bmp, EncodesByFloorOfTimes256) {
+  const Rgb32Case cases[] = {{0.0f, 0},       {-0.2f, 0},     {nan, 0},        {1.0f / 256, 1},   {0.5f, 128},
+                             {0.999f, 255},   {1.0f, 255},    {2.0f, 255},     {inf, 255},        {0.25f, 64}};
+  for (const Rgb32Case& c : cases) {
+    RGB32Bmp pixel;
+    pixel.setColor(AColor(c.value, 0.0f, 0.0f, c.value));
+    EXPECT_EQ(pixel.argb, c.stored << 16 | c.stored << 24) << c.value;
+  }
+}
+
+TEST(RGB32Bmp, EveryByteSurvivesDecodeAndEncode) {
+  for (uint32_t v = 0; v < 256; ++v) {
+    RGB32Bmp pixel{v << 24 | v << 16 | (255 - v) << 8 | v};
+    const AColor decoded = pixel.getColor();
+    EXPECT_FLOAT_EQ(decoded.r, v / 255.0f);
+    RGB32Bmp again;
+    again.setColor(decoded);
+    EXPECT_EQ(again.argb, pixel.argb) << v;
+  }
+}
+
+TEST(RGB64Bmp, EncodesByFloorOfTimes65536) {
+  const struct {
+    float value;
+    uint16_t stored;
+  } cases[] = {{0.0f, 0}, {-1.0f, 0}, {nan, 0}, {0.5f, 32768}, {1.0f, 65535}, {3.0f, 65535}};
+  for (const auto& c : cases) {
+    RGB64Bmp pixel;
+    pixel.setColor(AColor(c.value, c.value, c.value, c.value));
+    EXPECT_EQ(pixel.r, c.stored) << c.value;
+    EXPECT_EQ(pixel.a, c.stored) << c.value;
+  }
+  RGB64Bmp pixel{65535, 0, 32768, 1};
+  const AColor decoded = pixel.getColor();
+  EXPECT_FLOAT_EQ(decoded.r, 1.0f);
+  EXPECT_FLOAT_EQ(decoded.g, 0.0f);
+  EXPECT_FLOAT_EQ(decoded.b, 32768.0f / 65535.0f);
+  EXPECT_FLOAT_EQ(decoded.a, 1.0f / 65535.0f);
+}
+
+struct RgbeCase {
+  AColor color;
+  uint8_t r, g, b, e;
+};
+
+TEST(RGBE32Bmp, SharedExponentTable) {
+  const RgbeCase cases[] = {
+      {AColor(1.0f, 0.5f, 0.25f, 0.3f), 128, 64, 32, 129},
+      {AColor(0.0f, 0.0f, 0.0f, 1.0f), 0, 0, 0, 0},
+      {AColor(1e-33f, 0.0f, 0.0f, 1.0f), 0, 0, 0, 0},
+      {AColor(-1.0f, 0.5f, -3.0f, 1.0f), 0, 128, 0, 128},  // negatives store as zero
+      {AColor(nan, 0.5f, nan, 1.0f), 0, 128, 0, 128},      // NaN stores as zero
+      {AColor(nan, nan, nan, 1.0f), 0, 0, 0, 0},
+      {AColor(3.0f, 0.0f, 0.0f, 0.0f), 192, 0, 0, 130},
+      {AColor(std::ldexp(1.0f, 126), 0.0f, 0.0f, 1.0f), 128, 0, 0, 255},
+      {AColor(std::ldexp(1.0f, 127), 0.0f, 0.0f, 1.0f), 255, 0, 0, 255},  // exponent byte saturates
+      {AColor(inf, 1.0f, 0.0f, 1.0f), 255, 0, 0, 255},
+  };
+  for (const RgbeCase& c : cases) {
+    RGBE32Bmp pixel;
+    pixel.setColor(c.color);
+    EXPECT_EQ(pixel.r, c.r) << c.color.r;
+    EXPECT_EQ(pixel.g, c.g) << c.color.r;
+    EXPECT_EQ(pixel.b, c.b) << c.color.r;
+    EXPECT_EQ(pixel.e, c.e) << c.color.r;
+  }
+}
+
+TEST(RGBE32Bmp, DecodesWithExponentMinus136AndOpaqueAlpha) {
+  RGBE32Bmp pixel;
+  pixel.setColor(AColor(1.0f, 0.5f, 0.25f, 0.0f));
+  const AColor decoded = pixel.getColor();
+  EXPECT_EQ(decoded, AColor(1.0f, 0.5f, 0.25f, 1.0f));
+  EXPECT_EQ((RGBE32Bmp{0, 0, 0, 0}).getColor(), AColor(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ((RGBE32Bmp{7, 7, 7, 0}).getColor(), AColor(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ((RGBE32Bmp{1, 2, 255, 136}).getColor(), AColor(1.0f, 2.0f, 255.0f, 1.0f));
+}
+
+TEST(FloatPixels, StoreColoursUnchanged) {
+  const AColor color(-0.5f, 2.0f, 1e20f, 0.25f);
+  AColorBmp bmp;
+  bmp.setColor(color);
+  EXPECT_EQ(bmp.getColor(), color);
+  AColorEXR exr;
+  exr.setColor(color);
+  EXPECT_EQ(exr.getColor(), color);
+}
+
+}  // namespace
+}  // namespace KUtils
