@@ -1,0 +1,163 @@
+#include "imagefile/jpeg_reader.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "bitmaps/image_limits.h"
+#include "imagefile/file_handle.h"
+#include "imagefile/file_open.h"
+
+using KUtils::ErrorChain;
+
+namespace {
+
+// The library's memory for one image stays below this; a hostile header cannot make it reserve more.
+constexpr long maxJpegWorkingMemory = 512L << 20;
+
+// The standard error manager with its fatal-error routine replaced, followed by the jump buffer, so
+// the routine finds the jump point from the decompressor alone.
+struct JpegErrorRecord {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+// Releases the decompressor and leaves the library call by longjmp; the library's message is dropped.
+void jpegErrorExit(j_common_ptr common) {
+  JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(common->err);
+  jpeg_destroy(common);
+  std::longjmp(record->jump, 1);
+}
+
+// One decompression. The jump-guarded steps keep only this trivially destructible state.
+struct JpegSession {
+  JpegErrorRecord error;
+  jpeg_decompress_struct decompressor;
+  std::FILE* file;
+  ImgBuffer* sink;
+  int code;
+  int components;
+};
+
+// Releases the decompressor on every path; a second release after jpegErrorExit's does nothing.
+class DecompressorRelease {
+ public:
+  explicit DecompressorRelease(jpeg_decompress_struct& decompressor) : decompressor(decompressor) {}
+  DecompressorRelease(const DecompressorRelease&) = delete;
+  DecompressorRelease& operator=(const DecompressorRelease&) = delete;
+  ~DecompressorRelease() { jpeg_destroy_decompress(&decompressor); }
+
+ private:
+  jpeg_decompress_struct& decompressor;
+};
+
+void createDecompressor(JpegSession& s) {
+  s.decompressor.err = jpeg_std_error(&s.error.manager);
+  s.error.manager.error_exit = jpegErrorExit;
+  jpeg_create_decompress(&s.decompressor);
+}
+
+bool hasReadableSize(const jpeg_decompress_struct& d) {
+  return KUtils::isReadableImageSize(d.image_width, d.image_height);
+}
+
+void readHeaderGuarded(JpegSession* s) {
+  if (setjmp(s->error.jump)) {
+    s->code = KUtils::IMG_ERROR_FORMAT;
+    return;
+  }
+  jpeg_stdio_src(&s->decompressor, s->file);
+  jpeg_read_header(&s->decompressor, TRUE);
+  s->code = hasReadableSize(s->decompressor) ? KUtils::IMG_ERROR_NONE : KUtils::IMG_ERROR_FORMAT;
+}
+
+uint32_t packPixel(const JSAMPLE* c, int components) {
+  switch (components) {
+    case 1: return 0xFF000000u | uint32_t(c[0]) * 0x10101u;
+    case 3: return 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    default: return uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+  }
+}
+
+void decodeGuarded(JpegSession* s) {
+  if (setjmp(s->error.jump)) {
+    s->code = KUtils::IMG_ERROR_FORMAT;
+    return;
+  }
+  jpeg_decompress_struct& d = s->decompressor;
+  d.mem->max_memory_to_use = maxJpegWorkingMemory;
+  jpeg_stdio_src(&d, s->file);
+  jpeg_read_header(&d, TRUE);
+  if (!hasReadableSize(d)) {
+    s->code = KUtils::IMG_ERROR_FORMAT;
+    return;
+  }
+  jpeg_start_decompress(&d);
+  const int components = d.output_components;
+  if (components != 1 && components != 3 && components != 4) {
+    s->code = KUtils::IMG_ERROR_FORMAT;
+    return;
+  }
+  JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                          d.output_width * components, 1);
+  const int width = static_cast<int>(d.output_width);
+  if (!s->sink->setSize(width, static_cast<int>(d.output_height)) || !s->sink->allocate()) {
+    s->code = KUtils::IMG_ERROR_MEMORY;
+    return;
+  }
+  while (d.output_scanline < d.output_height) {
+    jpeg_read_scanlines(&d, row, 1);
+    const int y = static_cast<int>(d.output_scanline) - 1;
+    const JSAMPLE* pixel = row[0];
+    for (int x = 0; x < width; ++x, pixel += components)
+      s->sink->setPixelARGB(x, y, packPixel(pixel, components));
+  }
+  jpeg_finish_decompress(&d);
+  s->components = components;
+  s->code = KUtils::IMG_ERROR_NONE;
+}
+
+}  // namespace
+
+ErrorChain ReadJpegInfo(const char* path, ImgInfo& info) {
+  FileHandle file(openFileWithRetry(path, "rb"));
+  if (!file)
+    return makeOpenError();
+  JpegSession session{};
+  session.file = file.get();
+  createDecompressor(session);
+  DecompressorRelease release(session.decompressor);
+  readHeaderGuarded(&session);
+  if (session.code != KUtils::IMG_ERROR_NONE)
+    return ErrorChain::make(session.code);
+  info.width = static_cast<int32_t>(session.decompressor.image_width);
+  info.height = static_cast<int32_t>(session.decompressor.image_height);
+  info.channels = 4;
+  info.bitsPerPixel = 128;
+  info.bytesPerPixel = 16;
+  return ErrorChain();
+}
+
+ErrorChain LoadJpegFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
+  FileHandle file(openFileWithRetry(path, "rb"));
+  if (!file)
+    return makeOpenError();
+  JpegSession session{};
+  session.file = file.get();
+  session.sink = &sink;
+  createDecompressor(session);
+  DecompressorRelease release(session.decompressor);
+  decodeGuarded(&session);
+  if (session.code != KUtils::IMG_ERROR_NONE)
+    return ErrorChain::make(session.code);
+  if (info) {
+    info->width = static_cast<int32_t>(session.decompressor.image_width);
+    info->height = static_cast<int32_t>(session.decompressor.image_height);
+    info->channels = session.components;
+    info->bitsPerPixel = 8 * session.components;
+    info->bytesPerPixel = 4 * session.components;
+  }
+  return ErrorChain();
+}

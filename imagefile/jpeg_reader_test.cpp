@@ -1,0 +1,203 @@
+#include "imagefile/jpeg_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bitmaps/array2d.h"
+#include "bitmaps/pixel_types.h"
+#include "imagefile/test_fixtures.h"
+
+namespace {
+
+using KUtils::Array2D;
+using KUtils::RGB32Bmp;
+
+// Flat areas survive compression at quality 100 within a step or two.
+fixtures::JpegImage flatImage(int width, int height, int components, J_COLOR_SPACE space,
+                              std::vector<uint8_t> pixel) {
+  fixtures::JpegImage image;
+  image.width = width, image.height = height, image.components = components, image.colorSpace = space;
+  for (int i = 0; i < width * height; ++i)
+    image.samples.insert(image.samples.end(), pixel.begin(), pixel.end());
+  return image;
+}
+
+std::string writeFixture(const std::string& name, const fixtures::JpegImage& image) {
+  const std::string path = fixtures::tempPath(name);
+  EXPECT_TRUE(fixtures::writeJpeg(path, image));
+  return path;
+}
+
+void expectNear(uint32_t actual, uint32_t expected) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = actual >> shift & 0xFF, e = expected >> shift & 0xFF;
+    EXPECT_LE(std::abs(a - e), 2) << std::hex << actual << " against " << expected;
+  }
+}
+
+TEST(JpegReader, GreyRgbAndCmykLoadAsPackedColours) {
+  const struct {
+    const char* name;
+    fixtures::JpegImage jpeg;
+    uint32_t argb;
+    int channels;
+  } cases[] = {
+      {"grey", flatImage(16, 8, 1, JCS_GRAYSCALE, {100}), 0xFF646464, 1},
+      {"rgb", flatImage(9, 17, 3, JCS_RGB, {200, 30, 90}), 0xFFC81E5A, 3},
+      {"cmyk", flatImage(8, 8, 4, JCS_CMYK, {10, 20, 30, 128}), 0x800A141E, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeFixture(std::string("jpeg-") + c.name + ".jpg", c.jpeg);
+    Array2D<RGB32Bmp> sink;
+    ImgInfo info;
+    ASSERT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), 0);
+    for (int y = 0; y < c.jpeg.height; ++y)
+      for (int x = 0; x < c.jpeg.width; ++x)
+        expectNear(sink.texel(x, y)->argb, c.argb);
+    EXPECT_EQ(info.width, c.jpeg.width);
+    EXPECT_EQ(info.height, c.jpeg.height);
+    EXPECT_EQ(info.channels, c.channels);
+    EXPECT_EQ(info.bitsPerPixel, 8 * c.channels);
+    EXPECT_EQ(info.bytesPerPixel, 4 * c.channels);
+
+    ImgInfo header;
+    ASSERT_EQ(ReadJpegInfo(path.c_str(), header).code(), 0);
+    EXPECT_EQ(header.width, c.jpeg.width);
+    EXPECT_EQ(header.height, c.jpeg.height);
+    EXPECT_EQ(header.channels, 4);
+    EXPECT_EQ(header.bitsPerPixel, 128);
+    EXPECT_EQ(header.bytesPerPixel, 16);
+  }
+}
+
+TEST(JpegReader, RowsRunFromTheTopDown) {
+  fixtures::JpegImage image = flatImage(8, 16, 1, JCS_GRAYSCALE, {0});
+  for (int x = 0; x < 8 * 8; ++x)
+    image.samples[x] = 255;
+  const std::string path = writeFixture("jpeg-top.jpg", image);
+  Array2D<RGB32Bmp> sink;
+  ASSERT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 0);
+  expectNear(sink.texel(3, 0)->argb, 0xFFFFFFFF);
+  expectNear(sink.texel(3, 15)->argb, 0xFF000000);
+}
+
+TEST(JpegReader, TruncatedDataStillLoads) {
+  fixtures::JpegImage image = flatImage(64, 64, 3, JCS_RGB, {10, 200, 10});
+  for (std::size_t i = 0; i < image.samples.size(); ++i)
+    image.samples[i] = static_cast<uint8_t>(i * 31);
+  std::vector<uint8_t> bytes = fixtures::readBytes(writeFixture("jpeg-whole.jpg", image));
+  bytes.resize(bytes.size() * 2 / 3);
+  const std::string path = fixtures::tempPath("jpeg-truncated.jpg");
+  fixtures::writeBytes(path, bytes);
+  Array2D<RGB32Bmp> sink;
+  EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 0);
+  EXPECT_FALSE(sink.isEmpty());
+}
+
+TEST(JpegReader, PngFileIsRefusedWithoutTouchingTheSink) {
+  fixtures::PngImage png;
+  png.width = 1, png.height = 1, png.colorType = PNG_COLOR_TYPE_GRAY, png.rows = {1};
+  const std::string path = fixtures::tempPath("jpeg-is-png.jpg");
+  ASSERT_TRUE(fixtures::writePng(path, png));
+  Array2D<RGB32Bmp> sink;
+  ImgInfo info;
+  EXPECT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), 3);
+  EXPECT_TRUE(sink.isEmpty());
+  EXPECT_EQ(info.width, 0);
+  EXPECT_EQ(ReadJpegInfo(path.c_str(), info).code(), 3);
+}
+
+TEST(JpegReader, MissingFileGivesTheOpenError) {
+  const std::string missing = fixtures::tempPath("jpeg-missing.jpg");
+  Array2D<RGB32Bmp> sink;
+  ImgInfo info;
+  EXPECT_EQ(LoadJpegFile(missing.c_str(), sink, &info).code(), 1);
+  EXPECT_EQ(ReadJpegInfo(missing.c_str(), info).code(), 1);
+}
+
+std::vector<uint8_t> validJpegBytes() {
+  return fixtures::readBytes(writeFixture("jpeg-valid.jpg", flatImage(16, 16, 3, JCS_RGB, {1, 2, 3})));
+}
+
+std::size_t markerOffset(const std::vector<uint8_t>& jpeg, uint8_t marker) {
+  for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == marker)
+      return i;
+  return jpeg.size();
+}
+
+// Sets a 16-bit field of the frame header (after the marker: length 0, precision 2, height 3, width 5).
+std::vector<uint8_t> withFrameField(std::size_t field, uint16_t value) {
+  std::vector<uint8_t> jpeg = validJpegBytes();
+  const std::size_t at = markerOffset(jpeg, 0xC0) + 2 + field;
+  jpeg[at] = static_cast<uint8_t>(value >> 8);
+  jpeg[at + 1] = static_cast<uint8_t>(value);
+  return jpeg;
+}
+
+std::vector<uint8_t> withFrameSize(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> jpeg = withFrameField(3, height);
+  const std::size_t at = markerOffset(jpeg, 0xC0) + 2 + 5;
+  jpeg[at] = static_cast<uint8_t>(width >> 8);
+  jpeg[at + 1] = static_cast<uint8_t>(width);
+  return jpeg;
+}
+
+std::vector<uint8_t> withFrameByte(std::size_t field, uint8_t value) {
+  std::vector<uint8_t> jpeg = validJpegBytes();
+  jpeg[markerOffset(jpeg, 0xC0) + 2 + field] = value;
+  return jpeg;
+}
+
+std::vector<uint8_t> cutAt(std::vector<uint8_t> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(JpegReader, HostileFilesGiveTheFormatError) {
+  const std::vector<uint8_t> valid = validJpegBytes();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"width zero", withFrameField(5, 0)},
+      {"height zero", withFrameField(3, 0)},
+      {"area beyond the limit", withFrameSize(65535, 65535)},
+      {"precision 3", withFrameByte(2, 3)},
+      {"no components", withFrameByte(7, 0)},
+      {"frame length past the end", withFrameField(0, 0xFFFF)},
+      {"table length past the end", [] {
+         std::vector<uint8_t> jpeg = validJpegBytes();
+         const std::size_t dht = markerOffset(jpeg, 0xC4);
+         jpeg[dht + 2] = 0xFF, jpeg[dht + 3] = 0xFF;
+         return jpeg;
+       }()},
+      {"cut inside the frame header", cutAt(valid, markerOffset(valid, 0xC0) + 6)},
+      {"start of image only", cutAt(valid, 2)},
+      {"empty", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtures::tempPath(std::string("jpeg-hostile-") + c.name + ".jpg");
+    fixtures::writeBytes(path, c.bytes);
+    Array2D<RGB32Bmp> sink;
+    ImgInfo info;
+    EXPECT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), 3);
+    EXPECT_TRUE(sink.isEmpty());
+  }
+}
+
+TEST(JpegReader, OversizedHeaderIsRefusedByTheInfoToo) {
+  const std::string path = fixtures::tempPath("jpeg-hostile-info.jpg");
+  fixtures::writeBytes(path, withFrameSize(65535, 65535));
+  ImgInfo info;
+  EXPECT_EQ(ReadJpegInfo(path.c_str(), info).code(), 3);
+  fixtures::writeBytes(path, withFrameField(5, 0));
+  EXPECT_EQ(ReadJpegInfo(path.c_str(), info).code(), 3);
+}
+
+}  // namespace

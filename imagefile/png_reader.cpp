@@ -1,0 +1,203 @@
+#include "imagefile/png_reader.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "bitmaps/image_limits.h"
+#include "imagefile/file_handle.h"
+#include "imagefile/file_open.h"
+
+using KUtils::ErrorChain;
+
+namespace {
+
+// The read structure and its two information structures, released on every exit.
+class PngReadStructs {
+ public:
+  PngReadStructs() = default;
+  PngReadStructs(const PngReadStructs&) = delete;
+  PngReadStructs& operator=(const PngReadStructs&) = delete;
+  ~PngReadStructs() {
+    if (png)
+      png_destroy_read_struct(&png, info ? &info : nullptr, endInfo ? &endInfo : nullptr);
+  }
+
+  bool create() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    info = png ? png_create_info_struct(png) : nullptr;
+    endInfo = info ? png_create_info_struct(png) : nullptr;
+    return endInfo != nullptr;
+  }
+
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_infop endInfo = nullptr;
+};
+
+// What the jump-guarded steps hand back. A libpng error leaves those steps by longjmp, so they keep
+// only trivially destructible locals and write their results here.
+struct PngHeader {
+  png_uint_32 width;
+  png_uint_32 height;
+  int bitDepth;
+  int colorType;
+  int channels;
+  png_size_t rowBytes;
+};
+
+void readLayout(png_structp png, png_infop info, PngHeader* header) {
+  header->width = png_get_image_width(png, info);
+  header->height = png_get_image_height(png, info);
+  header->bitDepth = png_get_bit_depth(png, info);
+  header->colorType = png_get_color_type(png, info);
+  header->channels = png_get_channels(png, info);
+  header->rowBytes = png_get_rowbytes(png, info);
+}
+
+bool readHeaderGuarded(png_structp png, png_infop info, std::FILE* file, PngHeader* header) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_set_user_limits(png, static_cast<png_uint_32>(KUtils::maxImageSide),
+                      static_cast<png_uint_32>(KUtils::maxImageSide));
+  png_read_info(png, info);
+  readLayout(png, info, header);
+  return true;
+}
+
+// The packing and expand transforms, as png_read_png applies them.
+bool applyTransformsGuarded(png_structp png, png_infop info, PngHeader* header) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  png_set_packing(png);
+  png_set_expand(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  readLayout(png, info, header);
+  return true;
+}
+
+bool readImageGuarded(png_structp png, png_infop endInfo, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  png_read_image(png, rows);
+  png_read_end(png, endInfo);
+  return true;
+}
+
+// Grey, RGB and RGB with alpha; every other colour type is refused (0).
+int channelsOfColorType(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: return 1;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 0;
+  }
+}
+
+// One PNG file being read: the file, the libpng structures and the header, all released on every exit.
+struct PngFileRead {
+  FileHandle file;
+  PngReadStructs structs;
+  PngHeader header{};
+
+  // Opens the file, checks its signature, sets libpng up and reads the header.
+  ErrorChain start(const char* path) {
+    file.reset(openFileWithRetry(path, "rb"));
+    if (!file)
+      return makeOpenError();
+    png_byte signature[8];
+    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0)
+      return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
+    if (!structs.create())
+      return ErrorChain::make(KUtils::IMG_ERROR_INTERNAL);
+    if (!readHeaderGuarded(structs.png, structs.info, file.get(), &header) ||
+        !KUtils::isReadableImageSize(header.width, header.height))
+      return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
+    return ErrorChain();
+  }
+};
+
+float sample16(const png_byte* p) { return static_cast<float>(p[0] << 8 | p[1]) * (1.0f / 65535.0f); }
+
+void packRow(const png_byte* row, int width, int channels, int bitDepth, int y, ImgBuffer& sink) {
+  if (bitDepth == 16) {
+    for (int x = 0; x < width; ++x, row += 2 * channels) {
+      const float r = sample16(row);
+      if (channels == 1)
+        sink.setPixelRGBA(x, y, KUtils::AColor(r, r, r, 1.0f));
+      else
+        sink.setPixelRGBA(x, y, KUtils::AColor(r, sample16(row + 2), sample16(row + 4),
+                                               channels == 4 ? sample16(row + 6) : 1.0f));
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x, row += channels) {
+    const uint32_t alpha = channels == 4 ? uint32_t(row[3]) << 24 : 0xFF000000u;
+    const uint32_t argb = channels == 1 ? 0xFF000000u | uint32_t(row[0]) * 0x10101u
+                                        : alpha | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+    sink.setPixelARGB(x, y, argb);
+  }
+}
+
+void describe(const PngHeader& header, int channels, ImgInfo& info) {
+  info.width = static_cast<int32_t>(header.width);
+  info.height = static_cast<int32_t>(header.height);
+  info.bitsPerPixel = header.bitDepth * header.channels;
+  info.channels = channels;
+  info.bytesPerPixel = header.bitDepth * channels / 8;
+}
+
+}  // namespace
+
+ErrorChain ReadPngInfo(const char* path, ImgInfo& info) {
+  PngFileRead read;
+  ErrorChain failure = read.start(path);
+  if (failure.isError())
+    return failure;
+  const int channels = channelsOfColorType(read.header.colorType);
+  if (channels == 0)
+    return ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
+  describe(read.header, channels, info);
+  return ErrorChain();
+}
+
+ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
+  PngFileRead read;
+  ErrorChain failure = read.start(path);
+  if (failure.isError())
+    return failure;
+  PngHeader& header = read.header;
+  if (!applyTransformsGuarded(read.structs.png, read.structs.info, &header))
+    return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
+  const int channels = channelsOfColorType(header.colorType);
+  if (channels == 0)
+    return ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
+
+  const std::size_t rowBytes = header.rowBytes;
+  std::unique_ptr<png_byte[]> pixels(new (std::nothrow) png_byte[rowBytes * header.height]);
+  std::vector<png_bytep> rows;
+  if (!pixels)
+    return ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
+  rows.resize(header.height);
+  for (png_uint_32 y = 0; y < header.height; ++y)
+    rows[y] = pixels.get() + y * rowBytes;
+  if (!readImageGuarded(read.structs.png, read.structs.endInfo, rows.data()))
+    return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
+
+  const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
+  if (!sink.setSize(width, height) || !sink.allocate())
+    return ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
+  for (int y = 0; y < height; ++y)
+    packRow(rows[y], width, channels, header.bitDepth, y, sink);
+  if (info)
+    describe(header, channels, *info);
+  return ErrorChain();
+}

@@ -1,0 +1,9 @@
+// The PNG row of the reader table.
+#pragma once
+
+#include "bitmaps/img_buffer.h"
+#include "imagefile/img_info.h"
+#include "runtime/error_chain.h"
+
+KUtils::ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info);
+KUtils::ErrorChain ReadPngInfo(const char* path, ImgInfo& info);

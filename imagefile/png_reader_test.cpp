@@ -1,0 +1,261 @@
+#include "imagefile/png_reader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmaps/array2d.h"
+#include "bitmaps/pixel_types.h"
+#include "imagefile/test_fixtures.h"
+
+namespace {
+
+using KUtils::AColor;
+using KUtils::Array2D;
+using KUtils::AColorBmp;
+using KUtils::RGB32Bmp;
+
+std::string writeFixture(const std::string& name, const fixtures::PngImage& image) {
+  const std::string path = fixtures::tempPath(name);
+  EXPECT_TRUE(fixtures::writePng(path, image));
+  return path;
+}
+
+fixtures::PngImage image(int width, int height, int colorType, int bitDepth, std::vector<uint8_t> rows) {
+  fixtures::PngImage result;
+  result.width = width, result.height = height, result.colorType = colorType, result.bitDepth = bitDepth;
+  result.rows = std::move(rows);
+  return result;
+}
+
+struct InfoFields {
+  int width, height, bitsPerPixel, channels, bytesPerPixel;
+};
+
+void expectInfo(const ImgInfo& info, const InfoFields& expected) {
+  EXPECT_EQ(info.width, expected.width);
+  EXPECT_EQ(info.height, expected.height);
+  EXPECT_EQ(info.bitsPerPixel, expected.bitsPerPixel);
+  EXPECT_EQ(info.channels, expected.channels);
+  EXPECT_EQ(info.bytesPerPixel, expected.bytesPerPixel);
+  EXPECT_EQ(info.dataWindow.width, 0);
+  EXPECT_EQ(info.displayWindow.width, 0);
+}
+
+struct EightBitCase {
+  const char* name;
+  fixtures::PngImage png;
+  std::vector<uint32_t> argb;  // row by row
+  InfoFields loaded;
+  int infoCode;
+  InfoFields header;
+};
+
+fixtures::PngImage palette4Bit(bool transparent) {
+  fixtures::PngImage png = image(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x01, 0x20});
+  png.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+  if (transparent)
+    png.transparency = {255, 128, 0};
+  return png;
+}
+
+TEST(PngReader, EightBitImagesLoadAsPackedColours) {
+  const EightBitCase cases[] = {
+      {"grey8", image(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 255, 17, 128}),
+       {0xFF000000, 0xFFFFFFFF, 0xFF111111, 0xFF808080}, {2, 2, 8, 1, 1}, 0, {2, 2, 8, 1, 1}},
+      {"rgb8", image(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 128, 0}), {0xFF010203, 0xFFFA8000},
+       {2, 1, 24, 3, 3}, 0, {2, 1, 24, 3, 3}},
+      {"rgba8", image(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 255, 0, 0, 128}), {0x04010203, 0x80FF0000},
+       {2, 1, 32, 4, 4}, 0, {2, 1, 32, 4, 4}},
+      {"grey1", image(10, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x40}),
+       {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,
+        0xFF000000, 0xFFFFFFFF},
+       {10, 1, 8, 1, 1}, 0, {10, 1, 1, 1, 0}},
+      {"palette4", palette4Bit(false), {0xFF0A141E, 0xFF28323C, 0xFF46505A}, {3, 1, 24, 3, 3}, 5, {}},
+      {"palette4 transparent", palette4Bit(true), {0xFF0A141E, 0x8028323C, 0x0046505A}, {3, 1, 32, 4, 4}, 5, {}},
+  };
+  for (const EightBitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeFixture(std::string("png-") + c.name + ".png", c.png);
+    Array2D<RGB32Bmp> sink;
+    ImgInfo info;
+    KUtils::ErrorChain result = LoadPngFile(path.c_str(), sink, &info);
+    ASSERT_EQ(result.code(), 0);
+    for (int y = 0; y < c.png.height; ++y)
+      for (int x = 0; x < c.png.width; ++x)
+        EXPECT_EQ(sink.texel(x, y)->argb, c.argb[y * c.png.width + x]) << x << "," << y;
+    expectInfo(info, c.loaded);
+    ImgInfo header;
+    EXPECT_EQ(ReadPngInfo(path.c_str(), header).code(), c.infoCode);
+    if (c.infoCode == 0)
+      expectInfo(header, c.header);
+  }
+}
+
+TEST(PngReader, SixteenBitImagesLoadAsFloats) {
+  const struct {
+    const char* name;
+    fixtures::PngImage png;
+    AColor first, second;
+    InfoFields fields;
+  } cases[] = {
+      {"grey16", image(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0xFF, 0xFF, 0x80, 0x00}), AColor(1, 1, 1, 1),
+       AColor(32768 / 65535.0f, 32768 / 65535.0f, 32768 / 65535.0f, 1), {2, 1, 16, 1, 2}},
+      {"rgb16", image(2, 1, PNG_COLOR_TYPE_RGB, 16, {0xFF, 0xFF, 0, 0, 0, 1, 0x12, 0x34, 0, 0, 0xFF, 0xFE}),
+       AColor(1, 0, 1 / 65535.0f, 1), AColor(0x1234 / 65535.0f, 0, 0xFFFE / 65535.0f, 1), {2, 1, 48, 3, 6}},
+      {"rgba16", image(1, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0, 0, 0xFF, 0xFF, 0, 0, 0x80, 0,  //
+                                                            1, 0, 2, 0, 3, 0, 0, 0}),
+       AColor(0, 1, 0, 32768 / 65535.0f), AColor(256 / 65535.0f, 512 / 65535.0f, 768 / 65535.0f, 0),
+       {1, 2, 64, 4, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeFixture(std::string("png-") + c.name + ".png", c.png);
+    Array2D<AColorBmp> sink;
+    ImgInfo info;
+    ASSERT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 0);
+    const bool wide = c.png.width == 2;
+    EXPECT_EQ(sink.texel(0, 0)->getColor(), c.first);
+    EXPECT_EQ(sink.texel(wide ? 1 : 0, wide ? 0 : 1)->getColor(), c.second);
+    expectInfo(info, c.fields);
+    ImgInfo header;
+    ASSERT_EQ(ReadPngInfo(path.c_str(), header).code(), 0);
+    expectInfo(header, c.fields);
+  }
+}
+
+TEST(PngReader, InterlacedImageLoadsWhole) {
+  std::vector<uint8_t> rows;
+  for (int i = 0; i < 9 * 9; ++i)
+    rows.push_back(static_cast<uint8_t>(i * 3));
+  fixtures::PngImage png = image(9, 9, PNG_COLOR_TYPE_GRAY, 8, rows);
+  png.interlaced = true;
+  const std::string path = writeFixture("png-interlaced.png", png);
+  Array2D<RGB32Bmp> sink;
+  ASSERT_EQ(LoadPngFile(path.c_str(), sink, nullptr).code(), 0);
+  for (int i = 0; i < 81; ++i)
+    EXPECT_EQ(sink.texel(i % 9, i / 9)->argb, 0xFF000000u | uint32_t(i * 3) * 0x10101u);
+}
+
+TEST(PngReader, GreyWithAlphaIsRefused) {
+  const std::string path =
+      writeFixture("png-grey-alpha.png", image(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 20}));
+  Array2D<RGB32Bmp> sink;
+  ImgInfo info;
+  EXPECT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 5);
+  EXPECT_EQ(ReadPngInfo(path.c_str(), info).code(), 5);
+  EXPECT_TRUE(sink.isEmpty());
+}
+
+TEST(PngReader, MissingFileGivesTheOpenError) {
+  Array2D<RGB32Bmp> sink;
+  ImgInfo info;
+  const std::string missing = fixtures::tempPath("png-missing.png");
+  EXPECT_EQ(LoadPngFile(missing.c_str(), sink, &info).code(), 1);
+  EXPECT_EQ(ReadPngInfo(missing.c_str(), info).code(), 1);
+}
+
+// A valid 4 x 4 RGB image whose bytes the hostile cases below damage.
+std::vector<uint8_t> validPngBytes() {
+  std::vector<uint8_t> rows(4 * 4 * 3);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    rows[i] = static_cast<uint8_t>(i * 7);
+  return fixtures::readBytes(writeFixture("png-valid.png", image(4, 4, PNG_COLOR_TYPE_RGB, 8, rows)));
+}
+
+std::size_t chunkOffset(const std::vector<uint8_t>& png, const char* type) {
+  for (std::size_t i = 8; i + 8 <= png.size();) {
+    if (std::memcmp(&png[i + 4], type, 4) == 0)
+      return i;
+    const std::size_t length = std::size_t(png[i]) << 24 | png[i + 1] << 16 | png[i + 2] << 8 | png[i + 3];
+    i += 12 + length;
+  }
+  return png.size();
+}
+
+void put32(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// Sets an IHDR field and mends the chunk's checksum, so that only the value itself is hostile.
+std::vector<uint8_t> withHeaderField(std::size_t fieldOffset, uint32_t value, int width = 4) {
+  std::vector<uint8_t> png = validPngBytes();
+  const std::size_t ihdr = chunkOffset(png, "IHDR");
+  if (width == 1)
+    png[ihdr + 8 + fieldOffset] = static_cast<uint8_t>(value);
+  else
+    put32(png, ihdr + 8 + fieldOffset, value);
+  put32(png, ihdr + 8 + 13, static_cast<uint32_t>(crc32(0, &png[ihdr + 4], 17)));
+  return png;
+}
+
+std::vector<uint8_t> withBrokenIdatChecksum() {
+  std::vector<uint8_t> png = validPngBytes();
+  const std::size_t idat = chunkOffset(png, "IDAT");
+  const std::size_t length = std::size_t(png[idat + 2]) << 8 | png[idat + 3];
+  png[idat + 8 + length] ^= 0xFF;
+  return png;
+}
+
+std::vector<uint8_t> cutAt(std::vector<uint8_t> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+std::vector<uint8_t> withIdatLength(uint32_t length) {
+  std::vector<uint8_t> png = validPngBytes();
+  put32(png, chunkOffset(png, "IDAT"), length);
+  return png;
+}
+
+TEST(PngReader, HostileFilesGiveTheFormatError) {
+  const std::vector<uint8_t> valid = validPngBytes();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"width zero", withHeaderField(0, 0)},
+      {"height zero", withHeaderField(4, 0)},
+      {"width negative", withHeaderField(0, 0x80000000u)},
+      {"70000 square", withHeaderField(4, 70000)},
+      {"side beyond the limit", withHeaderField(0, 65537)},
+      {"area beyond the limit", withHeaderField(0, 0x10000000u / 4 + 1)},
+      {"bit depth 3", withHeaderField(8, 3, 1)},
+      {"colour type 7", withHeaderField(9, 7, 1)},
+      {"palette without PLTE", withHeaderField(9, 3, 1)},
+      {"broken IDAT checksum", withBrokenIdatChecksum()},
+      {"IDAT length past the end", withIdatLength(0x7FFFFFFF)},
+      {"cut inside IDAT", cutAt(valid, chunkOffset(valid, "IDAT") + 12)},
+      {"cut before IEND", cutAt(valid, chunkOffset(valid, "IEND"))},
+      {"cut inside IHDR", cutAt(valid, 20)},
+      {"signature only", cutAt(valid, 8)},
+      {"signature cut", cutAt(valid, 5)},
+      {"empty", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtures::tempPath(std::string("png-hostile-") + c.name + ".png");
+    fixtures::writeBytes(path, c.bytes);
+    Array2D<RGB32Bmp> sink;
+    ImgInfo info;
+    EXPECT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 3);
+    EXPECT_TRUE(sink.isEmpty());
+    EXPECT_EQ(info.width, 0);
+  }
+}
+
+TEST(PngReader, DamagedHeaderIsRefusedByTheInfoToo) {
+  const std::vector<uint8_t> cases[] = {withHeaderField(0, 0), withHeaderField(4, 70000), cutAt(validPngBytes(), 5)};
+  for (const std::vector<uint8_t>& bytes : cases) {
+    const std::string path = fixtures::tempPath("png-hostile-info.png");
+    fixtures::writeBytes(path, bytes);
+    ImgInfo info;
+    EXPECT_EQ(ReadPngInfo(path.c_str(), info).code(), 3);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "imagefile/reader_table.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "imagefile/format_detection.h"
+#include "imagefile/jpeg_reader.h"
+#include "imagefile/png_reader.h"
+
+// One row per reader; a file name selects the first row whose pattern it matches.
+const ImageReaderEntry imageReaderTable[] = {
+    {".PNG", LoadPngFile, ReadPngInfo, IMAGE_FILE_PNG},
+    {".JPG|.JPEG|.JPE", LoadJpegFile, ReadJpegInfo, IMAGE_FILE_JPEG},
+};
+const int imageReaderCount = sizeof imageReaderTable / sizeof imageReaderTable[0];
+
+bool matchExtensionPattern(const char* path, const char* pattern) {
+  const std::size_t pathLength = std::strlen(path);
+  for (const char* alternative = pattern;;) {
+    const char* end = std::strchr(alternative, '|');
+    const std::size_t length = end ? static_cast<std::size_t>(end - alternative) : std::strlen(alternative);
+    if (pathLength > length && ::strncasecmp(path + pathLength - length, alternative, length) == 0)
+      return true;
+    if (!end)
+      return false;
+    alternative = end + 1;
+  }
+}
+
+int DetectImageReader(const char* path) {
+  const ImageFileType type = DetectImageFileType(path);
+  if (type == IMAGE_FILE_UNKNOWN)
+    return -1;
+  for (int row = 0; row < imageReaderCount; ++row)
+    if (imageReaderTable[row].type == type)
+      return row;
+  return -1;
+}
