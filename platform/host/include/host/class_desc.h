@@ -1,0 +1,62 @@
+// Class descriptors: how the host learns of a plug-in class and creates its instances.
+#pragma once
+
+#include "host/class_id.h"
+#include "host/heap.h"
+#include "host/max_types.h"
+#include "host/mstr.h"
+
+#include <vector>
+
+class BaseInterface;
+class ParamBlockDesc2;
+class ReferenceMaker;
+class ReferenceTarget;
+
+class ClassDesc : public MaxHeapOperators {
+ public:
+  ClassDesc() = default;
+  ClassDesc(const ClassDesc&) = delete;
+  ClassDesc& operator=(const ClassDesc&) = delete;
+  virtual ~ClassDesc() = default;
+
+  virtual int IsPublic() = 0;
+  // A new instance; `loading` tells that it is made to be loaded from a scene file.
+  virtual void* Create(BOOL loading = FALSE) = 0;
+  virtual const MCHAR* ClassName() = 0;
+  virtual SClass_ID SuperClassID() = 0;
+  virtual Class_ID ClassID() = 0;
+  virtual const MCHAR* Category() = 0;
+  virtual const MCHAR* InternalName() { return nullptr; }
+  virtual HINSTANCE HInstance() { return nullptr; }
+
+  // The interfaces registered with this descriptor as owner (FPInterfaceDesc::LoadDescriptor).
+  virtual BaseInterface* GetInterface(Interface_ID id);
+
+  virtual int NumParamBlockDescs() { return 0; }
+  virtual ParamBlockDesc2* GetParamBlockDesc(int) { return nullptr; }
+  virtual ParamBlockDesc2* GetParamBlockDescByID(BlockID) { return nullptr; }
+  virtual void AddParamBlockDesc(ParamBlockDesc2*) {}
+  virtual void RemoveParamBlockDesc(ParamBlockDesc2*) {}
+  virtual void MakeAutoParamBlocks(ReferenceMaker*) {}
+};
+
+// A class descriptor that keeps the class's parameter-block descriptors and builds its blocks.
+class ClassDesc2 : public ClassDesc {
+ public:
+  int NumParamBlockDescs() override { return static_cast<int>(blockDescs.size()); }
+  ParamBlockDesc2* GetParamBlockDesc(int i) override;
+  ParamBlockDesc2* GetParamBlockDescByID(BlockID id) override;
+  void AddParamBlockDesc(ParamBlockDesc2* desc) override;
+  void RemoveParamBlockDesc(ParamBlockDesc2* desc) override;
+  // Builds a block for every automatically constructed descriptor and installs it as the owner's
+  // reference given by the descriptor. A refused (invalid) descriptor builds no block.
+  void MakeAutoParamBlocks(ReferenceMaker* owner) override;
+  // Restores every parameter of the object's automatic blocks to its default.
+  virtual void Reset(ReferenceTarget* object, BOOL updateUI = TRUE, BOOL callSetHandlers = TRUE);
+  // Refreshes the open roll-outs showing parameter `id`; recorded (HostControl::InvalidateUICalls).
+  virtual void InvalidateUI(ParamBlockDesc2* desc, ParamID id = -1, int tabIndex = -1);
+
+ private:
+  std::vector<ParamBlockDesc2*> blockDescs;
+};

@@ -1,0 +1,28 @@
+// Scene file access for objects saving and loading themselves: nested chunks with 16-bit ids.
+#pragma once
+
+#include "host/max_types.h"
+
+class ISave {
+ public:
+  virtual ~ISave() = default;
+  virtual void BeginChunk(USHORT id) = 0;
+  virtual void EndChunk() = 0;
+  virtual IOResult Write(const void* buffer, ULONG bytes, ULONG* written) = 0;
+  virtual IOResult WriteCString(const char* text) = 0;
+};
+
+class ILoad {
+ public:
+  virtual ~ILoad() = default;
+  // Opens the next chunk of the current level: IO_OK, IO_END when the level has no more chunks,
+  // IO_ERROR when the file is damaged there.
+  virtual IOResult OpenChunk() = 0;
+  virtual USHORT CurChunkID() = 0;
+  virtual ULONG CurChunkLength() = 0;  // bytes of the chunk's content
+  virtual IOResult CloseChunk() = 0;
+  // Reads exactly `bytes` from the current chunk's content, IO_ERROR when fewer are left.
+  virtual IOResult Read(void* buffer, ULONG bytes, ULONG* read) = 0;
+  // Reads the rest of the current chunk as a string; the text lives until the next read.
+  virtual IOResult ReadCStringChunk(char** text) = 0;
+};

@@ -1,0 +1,51 @@
+// Parameter maps: the roll-outs that show a block's parameters. Headless here: a map records what it
+// would show (HostControl::Rollouts) and the invalidations it receives.
+#pragma once
+
+#include "host/max_types.h"
+#include "host/mstr.h"
+#include "win/dialog.h"
+
+#include <utility>
+#include <vector>
+
+class IParamBlock2;
+class IParamMap2;
+class IMtlParams;
+class TexDADMgr;
+class MtlDADMgr;
+
+#define ROLLUP_CAT_STANDARD 4000
+
+// A roll-out's own message handler.
+class ParamMap2UserDlgProc {
+ public:
+  virtual ~ParamMap2UserDlgProc() = default;
+  virtual INT_PTR DlgProc(TimeValue t, IParamMap2* map, HWND window, UINT message, WPARAM wParam,
+                              LPARAM lParam) = 0;
+  virtual void DeleteThis() {}
+};
+
+class IParamMap2 {
+ public:
+  virtual ~IParamMap2() = default;
+  virtual MapID GetMapID() = 0;
+  virtual IParamBlock2* GetParamBlock() = 0;
+  // Shows another block of the same descriptor.
+  virtual void SetParamBlock(IParamBlock2* block) = 0;
+  // Refreshes the control of one parameter (recorded), or every control.
+  virtual void Invalidate(ParamID id, int tabIndex = 0) = 0;
+  virtual void Invalidate() = 0;
+  virtual void Enable(ParamID id, BOOL onOff, int tabIndex = 0) = 0;
+  virtual HWND GetHWnd() = 0;
+};
+
+// Creates the roll-out of map `mapId` of `block` on a dialog template and registers it with the block;
+// answers null when the block is missing or already has an open map of that id.
+IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
+                             HWND parent, TexDADMgr* textureDragDrop, MtlDADMgr* materialDragDrop,
+                             DLGTEMPLATE* dialogTemplate, const MCHAR* title, DWORD rollupFlags,
+                             ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
+                             int category = ROLLUP_CAT_STANDARD);
+// Closes a roll-out (null is accepted) and unregisters it from its block.
+void DestroyMParamMap2(IParamMap2* map);

@@ -1,0 +1,23 @@
+// The host's interfaces, as the plug-in libraries see them.
+#pragma once
+
+#include "host/animatable.h"
+#include "host/class_desc.h"
+#include "host/class_id.h"
+#include "host/color.h"
+#include "host/custom_controls.h"
+#include "host/heap.h"
+#include "host/interfaces.h"
+#include "host/interval.h"
+#include "host/iosave.h"
+#include "host/max_types.h"
+#include "host/mstr.h"
+#include "host/mtl.h"
+#include "host/mtl_render_compat.h"
+#include "host/param_dlg.h"
+#include "host/paramblock.h"
+#include "host/paramblock_desc.h"
+#include "host/parammap.h"
+#include "host/point3.h"
+#include "host/reference.h"
+#include "host/shade_context.h"

@@ -1,0 +1,88 @@
+// Steering and records of the host and Windows stand-ins, for tests and tools. Plug-in code never
+// includes this header.
+#pragma once
+
+#include "host/max_types.h"
+#include "win/dialog.h"
+#include "win/image_list.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class ClassDesc2;
+class ParamBlockDesc2;
+class IParamBlock2;
+class IParamMap2;
+class IMtlParams;
+class ParamMap2UserDlgProc;
+
+namespace HostControl {
+
+// Image lists.
+struct ImageListImage {
+  std::vector<BYTE> pixels;  // width x height x 3 bytes, rows top to bottom
+  std::vector<BYTE> mask;    // the same layout, empty without a mask
+};
+struct ImageListInfo {
+  int width = 0;
+  int height = 0;
+  UINT flags = 0;
+  std::vector<ImageListImage> images;
+};
+// Makes ImageList_Create answer null and/or ImageList_Add answer -1 until switched off again.
+void SetImageListFailures(bool failCreate, bool failAdd);
+int LiveImageLists();
+bool ImageListContents(HIMAGELIST list, ImageListInfo& info);
+
+// Start-up calls.
+int InitCommonControlsCalls();
+int InitCustomControlsCalls();
+int DisableThreadLibraryCallsCalls();
+
+// The processor count GetSystemInfo reports; 0 restores the machine's.
+void SetProcessorCount(int count);
+
+// Messages.
+struct MessageBoxCall {
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+};
+void SetMessageBoxAnswer(int answer);
+std::vector<MessageBoxCall> MessageBoxCalls();
+std::vector<std::string> DebugOutput();
+void ClearMessages();
+
+// User-interface invalidations and roll-outs.
+struct InvalidateUICall {
+  const ClassDesc2* classDesc = nullptr;
+  const ParamBlockDesc2* blockDesc = nullptr;
+  ParamID id = -1;
+  int tabIndex = -1;
+};
+std::vector<InvalidateUICall> InvalidateUICalls();
+
+struct Rollout {
+  const IParamMap2* map = nullptr;  // valid only while open
+  bool open = false;
+  MapID mapId = 0;
+  const IParamBlock2* block = nullptr;
+  const IMtlParams* materialParams = nullptr;
+  HINSTANCE instance = nullptr;
+  HWND parent = nullptr;
+  bool hadTemplate = false;
+  DLGTEMPLATE templateHeader{};  // a copy: the template itself is released after the map is made
+  std::string title;
+  DWORD rollupFlags = 0;
+  const ParamMap2UserDlgProc* dialogProc = nullptr;
+  int category = 0;
+  std::vector<std::pair<ParamID, int>> invalidated;  // (parameter id, table index); -1 id: whole map
+};
+// Every roll-out created since the last ClearRecords, in creation order.
+std::vector<Rollout> Rollouts();
+
+// Forgets the recorded calls, invalidations and roll-outs (open maps stay usable).
+void ClearRecords();
+
+}  // namespace HostControl

@@ -1,0 +1,335 @@
+// Parameter blocks: one value per declared parameter, the sub-textures held as references.
+#include "host/paramblock.h"
+
+#include "host/class_directory.h"
+#include "host/iosave.h"
+#include "host/mtl.h"
+#include "host/parammap.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+class ParamBlock2 : public IParamBlock2 {
+ public:
+  ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc(desc), owner(owner) {
+    values.resize(static_cast<size_t>(desc->Count()));
+    texmaps.assign(values.size(), nullptr);
+    nodes.assign(values.size(), nullptr);
+    for (int i = 0; i < desc->Count(); ++i) values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
+  }
+
+  // Identity.
+  Class_ID ClassID() override { return Class_ID(PARAMETER_BLOCK2_CLASS_ID, 0); }
+  SClass_ID SuperClassID() override { return PARAMETER_BLOCK2_CLASS_ID; }
+  void GetClassName(MSTR& name) override { name = "ParamBlock2"; }
+  BlockID ID() override { return desc->ID; }
+  ParamBlockDesc2* GetDesc() override { return desc; }
+  // The maker it was made for; a block loaded from a scene answers the maker that holds it.
+  ReferenceMaker* GetOwner() override { return owner ? owner : GetDependent(0); }
+  int NumParams() override { return desc->Count(); }
+  ParamID LastNotifyParamID() override { return lastNotified; }
+
+  // One reference per parameter index; only texture-map parameters use theirs.
+  int NumRefs() override { return desc->Count(); }
+  RefTargetHandle GetReference(int i) override { return InRange(i) ? texmaps[static_cast<size_t>(i)] : nullptr; }
+  void SetReference(int i, RefTargetHandle target) override {
+    if (InRange(i) && desc->GetParamDefByIndex(i).type == TYPE_TEXMAP)
+      texmaps[static_cast<size_t>(i)] = dynamic_cast<Texmap*>(target);
+  }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+
+  int NumSubs() override { return 0; }
+
+  BOOL GetValue(ParamID id, TimeValue, float& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::Float, valid, v, [&](size_t i) { return values[i].f; });
+  }
+  BOOL GetValue(ParamID id, TimeValue, int& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::Int, valid, v, [&](size_t i) { return values[i].i; });
+  }
+  BOOL GetValue(ParamID id, TimeValue, Color& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::Point3, valid, v, [&](size_t i) {
+      const Point3& p = values[i].p;
+      return Color(p.x, p.y, p.z);
+    });
+  }
+  BOOL GetValue(ParamID id, TimeValue, Point3& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::Point3, valid, v, [&](size_t i) { return values[i].p; });
+  }
+  BOOL GetValue(ParamID id, TimeValue, Texmap*& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::Texmap, valid, v, [&](size_t i) { return texmaps[i]; });
+  }
+  BOOL GetValue(ParamID id, TimeValue, const MCHAR*& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::String, valid, v, [&](size_t i) { return values[i].s.c_str(); });
+  }
+  BOOL GetValue(ParamID id, TimeValue, INode*& v, Interval& valid, int) override {
+    return Read(id, ParamStorage::Node, valid, v, [&](size_t i) { return nodes[i]; });
+  }
+
+  BOOL SetValue(ParamID id, TimeValue, float v, int) override {
+    const int i = Index(id, ParamStorage::Float);
+    if (i < 0) return FALSE;
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    if (def.hasRange) v = std::min(std::max(v, def.rangeLow.f), def.rangeHigh.f);
+    values[static_cast<size_t>(i)].f = v;
+    return Changed(id);
+  }
+  BOOL SetValue(ParamID id, TimeValue, int v, int) override {
+    const int i = Index(id, ParamStorage::Int);
+    if (i < 0) return FALSE;
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    if (def.hasRange) v = std::min(std::max(v, def.rangeLow.i), def.rangeHigh.i);
+    if (def.type == TYPE_BOOL) v = v != 0 ? 1 : 0;
+    values[static_cast<size_t>(i)].i = v;
+    return Changed(id);
+  }
+  BOOL SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex) override {
+    return SetValue(id, t, Point3(v.r, v.g, v.b), tabIndex);
+  }
+  BOOL SetValue(ParamID id, TimeValue, const Point3& v, int) override {
+    const int i = Index(id, ParamStorage::Point3);
+    if (i < 0) return FALSE;
+    values[static_cast<size_t>(i)].p = v;
+    return Changed(id);
+  }
+  BOOL SetValue(ParamID id, TimeValue, Texmap* v, int) override {
+    const int i = Index(id, ParamStorage::Texmap);
+    if (i < 0) return FALSE;
+    ReplaceReference(i, v);
+    return Changed(id);
+  }
+  BOOL SetValue(ParamID id, TimeValue, const MCHAR* v, int) override {
+    const int i = Index(id, ParamStorage::String);
+    if (i < 0) return FALSE;
+    values[static_cast<size_t>(i)].s = v ? v : "";
+    return Changed(id);
+  }
+  BOOL SetValue(ParamID id, TimeValue, INode* v, int) override {
+    const int i = Index(id, ParamStorage::Node);
+    if (i < 0) return FALSE;
+    nodes[static_cast<size_t>(i)] = v;
+    return Changed(id);
+  }
+
+  void ResetAll(BOOL, BOOL) override {
+    for (int i = 0; i < desc->Count(); ++i) ResetIndex(i);
+    Changed(-1);
+  }
+  void Reset(ParamID id, int, BOOL, BOOL) override {
+    const int i = desc->IDtoIndex(id);
+    if (i < 0) return;
+    ResetIndex(i);
+    Changed(id);
+  }
+
+  IParamMap2* GetMap(MapID mapId) override {
+    auto it = maps.find(mapId);
+    return it == maps.end() ? nullptr : it->second;
+  }
+  void SetMap(IParamMap2* map, MapID mapId) override {
+    if (map)
+      maps[mapId] = map;
+    else
+      maps.erase(mapId);
+  }
+
+  ReferenceTarget* Clone(RemapDir& remap) override {
+    auto* copy = new ParamBlock2(desc, owner);
+    copy->values = values;
+    copy->nodes = nodes;
+    for (int i = 0; i < desc->Count(); ++i)
+      if (texmaps[static_cast<size_t>(i)]) copy->ReplaceReference(i, remap.CloneRef(texmaps[static_cast<size_t>(i)]));
+    BaseClone(this, copy, remap);
+    return copy;
+  }
+
+  IOResult Save(ISave* save) override;
+  IOResult Load(ILoad* load) override;
+
+ private:
+  static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
+  bool InRange(int i) const { return i >= 0 && i < desc->Count(); }
+  // The index of parameter `id` when it stores values of `storage`, else -1.
+  int Index(ParamID id, ParamStorage storage) const {
+    const int i = desc->IDtoIndex(id);
+    return i >= 0 && StorageOf(desc->GetParamDefByIndex(i).type) == storage ? i : -1;
+  }
+  // Values hold for all time (nothing is animated here), so a read leaves `valid` as it is.
+  template <typename T, typename Source>
+  BOOL Read(ParamID id, ParamStorage storage, Interval& valid, T& out, Source source) {
+    const int i = Index(id, storage);
+    if (i < 0) return FALSE;
+    out = source(static_cast<size_t>(i));
+    valid &= FOREVER;
+    return TRUE;
+  }
+  void ResetIndex(int i) {
+    values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
+    nodes[static_cast<size_t>(i)] = nullptr;
+    if (texmaps[static_cast<size_t>(i)]) ReplaceReference(i, nullptr);
+  }
+  BOOL Changed(ParamID id) {
+    lastNotified = id;
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    return TRUE;
+  }
+
+  ParamBlockDesc2* desc;
+  ReferenceMaker* owner;
+  std::vector<ParamValue> values;
+  std::vector<Texmap*> texmaps;  // mirrors the references
+  std::vector<INode*> nodes;     // not owned
+  std::map<MapID, IParamMap2*> maps;
+  ParamID lastNotified = -1;
+
+};
+
+// Scene data of a block: the descriptor's identity, then one chunk per stored value. Texture maps are
+// references and are saved by the scene writer; nodes are not saved.
+constexpr USHORT kDescriptorChunk = 0x0001;
+constexpr USHORT kValueChunk = 0x0002;
+
+IOResult ParamBlock2::Save(ISave* save) {
+  ULONG written = 0;
+  ClassDesc2* cd = desc->cd;
+  const std::uint32_t identity[3] = {cd ? static_cast<std::uint32_t>(cd->SuperClassID()) : 0u,
+                                     cd ? static_cast<std::uint32_t>(cd->ClassID().PartA()) : 0u,
+                                     cd ? static_cast<std::uint32_t>(cd->ClassID().PartB()) : 0u};
+  const std::int16_t blockId = desc->ID;
+  save->BeginChunk(kDescriptorChunk);
+  IOResult result = save->Write(identity, sizeof identity, &written);
+  if (result == IO_OK) result = save->Write(&blockId, sizeof blockId, &written);
+  save->EndChunk();
+  for (int i = 0; i < desc->Count() && result == IO_OK; ++i) {
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    const ParamStorage storage = StorageOf(def.type);
+    if (storage == ParamStorage::Texmap || storage == ParamStorage::Node) continue;
+    const ParamValue& value = values[static_cast<size_t>(i)];
+    const std::int16_t id = def.id;
+    const std::uint8_t kind = static_cast<std::uint8_t>(storage);
+    save->BeginChunk(kValueChunk);
+    result = save->Write(&id, sizeof id, &written);
+    if (result == IO_OK) result = save->Write(&kind, sizeof kind, &written);
+    if (result == IO_OK) {
+      switch (storage) {
+        case ParamStorage::Float:
+          result = save->Write(&value.f, sizeof value.f, &written);
+          break;
+        case ParamStorage::Int:
+          result = save->Write(&value.i, sizeof value.i, &written);
+          break;
+        case ParamStorage::Point3: {
+          const float xyz[3] = {value.p.x, value.p.y, value.p.z};
+          result = save->Write(xyz, sizeof xyz, &written);
+          break;
+        }
+        default:
+          result = save->Write(value.s.data(), static_cast<ULONG>(value.s.size()), &written);
+          break;
+      }
+    }
+    save->EndChunk();
+  }
+  return result;
+}
+
+// Reads one value chunk; values of unknown parameters or of another kind are skipped (the
+// descriptor may have changed since the file was written).
+IOResult LoadValue(ILoad* load, ParamBlockDesc2* desc, std::vector<ParamValue>& values) {
+  std::int16_t id = 0;
+  std::uint8_t kind = 0;
+  ULONG read = 0;
+  const ULONG length = load->CurChunkLength();
+  if (length < sizeof id + sizeof kind) return IO_ERROR;
+  if (load->Read(&id, sizeof id, &read) != IO_OK || load->Read(&kind, sizeof kind, &read) != IO_OK) return IO_ERROR;
+  const ULONG payload = length - static_cast<ULONG>(sizeof id + sizeof kind);
+  const int i = desc->IDtoIndex(id);
+  if (i < 0 || static_cast<std::uint8_t>(StorageOf(desc->GetParamDefByIndex(i).type)) != kind) return IO_OK;
+  ParamValue& value = values[static_cast<size_t>(i)];
+  switch (static_cast<ParamStorage>(kind)) {
+    case ParamStorage::Float:
+      return payload == sizeof value.f ? load->Read(&value.f, sizeof value.f, &read) : IO_ERROR;
+    case ParamStorage::Int:
+      return payload == sizeof value.i ? load->Read(&value.i, sizeof value.i, &read) : IO_ERROR;
+    case ParamStorage::Point3: {
+      float xyz[3];
+      if (payload != sizeof xyz || load->Read(xyz, sizeof xyz, &read) != IO_OK) return IO_ERROR;
+      value.p = Point3(xyz[0], xyz[1], xyz[2]);
+      return IO_OK;
+    }
+    case ParamStorage::String: {
+      std::string text(payload, '\0');
+      if (payload > 0 && load->Read(&text[0], payload, &read) != IO_OK) return IO_ERROR;
+      value.s = text;
+      return IO_OK;
+    }
+    default:
+      return IO_OK;
+  }
+}
+
+IOResult ParamBlock2::Load(ILoad* load) {
+  IOResult result;
+  while ((result = load->OpenChunk()) == IO_OK) {
+    if (load->CurChunkID() == kValueChunk && (result = LoadValue(load, desc, values)) != IO_OK) return result;
+    if ((result = load->CloseChunk()) != IO_OK) return result;
+  }
+  return result == IO_END ? IO_OK : result;
+}
+
+}  // namespace
+
+IParamBlock2* LoadParameterBlock2(ILoad* load, ReferenceMaker* owner) {
+  std::uint32_t identity[3];
+  std::int16_t blockId = 0;
+  ULONG read = 0;
+  if (load->OpenChunk() != IO_OK || load->CurChunkID() != kDescriptorChunk ||
+      load->CurChunkLength() != sizeof identity + sizeof blockId || load->Read(identity, sizeof identity, &read) != IO_OK ||
+      load->Read(&blockId, sizeof blockId, &read) != IO_OK || load->CloseChunk() != IO_OK)
+    return nullptr;
+  ClassDesc* cd = ClassDirectory::Instance().Find(identity[0], Class_ID(identity[1], identity[2]));
+  ParamBlockDesc2* desc = cd ? cd->GetParamBlockDescByID(blockId) : nullptr;
+  if (desc == nullptr || !desc->IsValid()) return nullptr;
+  auto block = std::make_unique<ParamBlock2>(desc, owner);
+  if (block->Load(load) != IO_OK) return nullptr;
+  return block.release();
+}
+
+IParamBlock2* CreateParameterBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) {
+  if (desc == nullptr || !desc->IsValid()) return nullptr;
+  return new ParamBlock2(desc, owner);
+}
+
+namespace {
+
+// The value at t, or `value` as given when it cannot be read.
+template <typename T>
+T readAt(IParamBlock2& block, ParamID id, TimeValue t, int tabIndex, T value) {
+  Interval valid = FOREVER;
+  block.GetValue(id, t, value, valid, tabIndex);
+  return value;
+}
+
+}  // namespace
+
+float IParamBlock2::GetFloat(ParamID id, TimeValue t, int tabIndex) { return readAt(*this, id, t, tabIndex, 0.0f); }
+int IParamBlock2::GetInt(ParamID id, TimeValue t, int tabIndex) { return readAt(*this, id, t, tabIndex, 0); }
+Color IParamBlock2::GetColor(ParamID id, TimeValue t, int tabIndex) { return readAt(*this, id, t, tabIndex, Color()); }
+Point3 IParamBlock2::GetPoint3(ParamID id, TimeValue t, int tabIndex) {
+  return readAt(*this, id, t, tabIndex, Point3());
+}
+Texmap* IParamBlock2::GetTexmap(ParamID id, TimeValue t, int tabIndex) {
+  return readAt<Texmap*>(*this, id, t, tabIndex, nullptr);
+}
+const MCHAR* IParamBlock2::GetStr(ParamID id, TimeValue t, int tabIndex) {
+  return readAt<const MCHAR*>(*this, id, t, tabIndex, nullptr);
+}
+INode* IParamBlock2::GetINode(ParamID id, TimeValue t, int tabIndex) {
+  return readAt<INode*>(*this, id, t, tabIndex, nullptr);
+}

@@ -1,0 +1,87 @@
+// Headless parameter maps: each records the roll-out it would show and what it is asked to refresh.
+#include "host/parammap.h"
+
+#include "host/paramblock.h"
+#include "host_records.h"
+
+namespace {
+
+class ParamMap2 : public IParamMap2 {
+ public:
+  ParamMap2(MapID mapId, IParamBlock2* block, size_t record) : mapId(mapId), block(block), record(record) {}
+
+  MapID GetMapID() override { return mapId; }
+  IParamBlock2* GetParamBlock() override { return block; }
+  void SetParamBlock(IParamBlock2* newBlock) override {
+    if (newBlock == block || newBlock == nullptr) return;
+    if (block && block->GetMap(mapId) == this) block->SetMap(nullptr, mapId);
+    block = newBlock;
+    block->SetMap(this, mapId);
+    Update([&](HostControl::Rollout& rollout) { rollout.block = block; });
+  }
+  void Invalidate(ParamID id, int tabIndex) override {
+    Update([&](HostControl::Rollout& rollout) { rollout.invalidated.emplace_back(id, tabIndex); });
+  }
+  void Invalidate() override { Invalidate(-1, -1); }
+  void Enable(ParamID, BOOL, int) override {}
+  HWND GetHWnd() override { return nullptr; }
+
+  void Close() {
+    if (block && block->GetMap(mapId) == this) block->SetMap(nullptr, mapId);
+    Update([&](HostControl::Rollout& rollout) {
+      rollout.open = false;
+      rollout.map = nullptr;
+    });
+  }
+
+ private:
+  // Records may have been cleared since the map was made: then there is nothing to update.
+  template <typename Change>
+  void Update(Change change) {
+    HostRecords& records = hostRecords();
+    std::lock_guard<std::mutex> guard(records.lock);
+    if (record < records.rollouts.size() && records.rollouts[record].map == this) change(records.rollouts[record]);
+  }
+
+  MapID mapId;
+  IParamBlock2* block;
+  size_t record;
+};
+
+}  // namespace
+
+IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
+                             HWND parent, TexDADMgr*, MtlDADMgr*, DLGTEMPLATE* dialogTemplate, const MCHAR* title,
+                             DWORD rollupFlags, ParamMap2UserDlgProc* dialogProc, HWND, int category) {
+  if (block == nullptr || block->GetMap(mapId) != nullptr) return nullptr;
+  HostRecords& records = hostRecords();
+  ParamMap2* map;
+  {
+    std::lock_guard<std::mutex> guard(records.lock);
+    map = new ParamMap2(mapId, block, records.rollouts.size());
+    HostControl::Rollout rollout;
+    rollout.map = map;
+    rollout.open = true;
+    rollout.mapId = mapId;
+    rollout.block = block;
+    rollout.materialParams = materialParams;
+    rollout.instance = instance;
+    rollout.parent = parent;
+    rollout.hadTemplate = dialogTemplate != nullptr;
+    if (dialogTemplate) rollout.templateHeader = *dialogTemplate;
+    rollout.title = title ? title : "";
+    rollout.rollupFlags = rollupFlags;
+    rollout.dialogProc = dialogProc;
+    rollout.category = category;
+    records.rollouts.push_back(std::move(rollout));
+  }
+  block->SetMap(map, mapId);
+  return map;
+}
+
+void DestroyMParamMap2(IParamMap2* map) {
+  if (map == nullptr) return;
+  auto* own = static_cast<ParamMap2*>(map);
+  own->Close();
+  delete own;
+}

@@ -1,0 +1,6 @@
+// The renderer's host plug-in, as the plug-in libraries see it.
+#pragma once
+
+#include "kelorender/pblock_init.h"
+#include "kelorender/render_mtl.h"
+#include "kelorender/template_generator.h"

@@ -1,0 +1,34 @@
+// The renderer-material interface: a host material that the renderer shades natively carries it.
+#pragma once
+
+#include "host/max_types.h"
+
+class ShadeContext;
+
+namespace KUtils {
+
+class KeloContext;
+class BSDFSampler;
+class KeloRenderer;
+
+class KRenderMtl {
+ public:
+  virtual ~KRenderMtl() = default;
+
+  virtual void renderBegin(TimeValue, KeloRenderer*) {}
+  virtual void renderEnd(KeloRenderer*) {}
+  virtual void frameBegin(TimeValue, KeloRenderer*) {}
+  virtual void frameEnd(KeloRenderer*) {}
+  // A BSDF for the shading point of `context`, taken on the context's render thread.
+  virtual BSDFSampler* acquireBSDF(KeloContext& context, int flags) = 0;
+  // Gives back a BSDF from acquireBSDF on the same thread; null is allowed.
+  virtual void releaseBSDF(const KeloContext& context, BSDFSampler* bsdf) = 0;
+  virtual void addRenderChannelId(int) {}
+  // A further interface of the material by id; none by default.
+  virtual void* getRenderInterface(int) { return nullptr; }
+
+  // Shades the host shading context's point through acquireBSDF and releaseBSDF.
+  void shade(ShadeContext& context);
+};
+
+}  // namespace KUtils
