@@ -1,0 +1,186 @@
+// The shading context's renderer services: child rays, tracing, shadows and light.
+#include "kelocore/context.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelocore/renderer.h"
+#include "kelocore/sampling.h"
+
+namespace KUtils {
+
+namespace {
+
+// Rays deeper than this return black whatever the BRDFs ask: a guard against endless ray trees.
+constexpr int maxTraceDepth = 16;
+
+// Distance a ray starts off its surface, relative to the size of the coordinates.
+double surfaceOffset(const TracePoint& p) {
+  return 1e-5 * (1.0 + std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
+}
+
+// An orthonormal frame around a unit normal, for cosine-distributed directions.
+void frameAround(const Vector& n, Vector& x, Vector& y) {
+  const Vector a = std::fabs(n.x) < 0.9f ? Vector(1.0f, 0.0f, 0.0f) : Vector(0.0f, 1.0f, 0.0f);
+  x = normalize(cross(a, n));
+  y = cross(n, x);
+}
+
+}  // namespace
+
+KeloContext::~KeloContext() = default;
+
+KeloLog* KeloContext::getLog() const { return renderer ? renderer->getLog() : nullptr; }
+
+KeloContext* KeloContext::newContext(int kind, const Color& childWeight, int childFlags,
+                                     const Vector& childNormal) const {
+  if (!child_)
+    child_ = std::make_unique<KeloContext>();
+  KeloContext& c = *child_;
+  c.threadIndex = threadIndex;
+  c.renderer = renderer;
+  c.parent = this;
+  c.flags = childFlags;
+  c.passMode = passMode;
+  c.rayKind = kind;
+  c.reflectionDepth = reflectionDepth + 1;
+  c.diffuseDepth = diffuseDepth + (((childFlags & RC_AFTER_DIFFUSE) && !(childFlags & RC_GLOSSY)) ? 1 : 0);
+  c.rayOrigin = hitPoint;
+  c.rayDir = rayDir;
+  c.rayDirCopy = rayDir;
+  c.rayMin = 0.0;
+  c.rayMax = 1e18;
+  c.rayWeight = rayWeight * childWeight;
+  c.weight = childWeight;
+  c.originNormal = childNormal;
+  c.sampleDensity = 1.0f;
+  c.sampleColor = Color(1.0f);
+  c.skipPrimitiveId = primitiveId;
+  c.hasRayDerivs = 0;
+  c.pixelX = pixelX;
+  c.pixelY = pixelY;
+  c.sampleIndex = sampleIndex;
+  c.sampleSeed = childSampleSeed(sampleSeed, 0, c.reflectionDepth + c.diffuseDepth);
+  c.hit = 0;
+  c.shadeContext = nullptr;
+  c.channelWriter = nullptr;
+  c.extension = nullptr;
+  c.environmentOverride = environmentOverride;
+  c.environmentPriority = environmentPriority;
+  std::fill(std::begin(c.diffuseRayState), std::end(c.diffuseRayState), 0);
+  c.resultColor = c.resultTransparency = c.resultOpacity = c.resultTransparency2 = Color(0.0f);
+  c.resultAlpha = 0.0f;
+  return &c;
+}
+
+void KeloContext::trace(KeloContext& child) const {
+  child.resultColor = Color(0.0f);
+  child.resultTransparency = child.resultTransparency2 = Color(0.0f);
+  child.resultOpacity = Color(1.0f);
+  if (!renderer || child.reflectionDepth + child.diffuseDepth > maxTraceDepth)
+    return;
+  KeloCore& core = *renderer->getCore();
+  // Leave the surface on the side the ray goes to.
+  const float side = dot(child.rayDir, child.originNormal) < 0.0f ? -1.0f : 1.0f;
+  const double offset = surfaceOffset(child.rayOrigin);
+  RayRecord ray;
+  ray.origin = pointAlong(child.rayOrigin, child.originNormal, side * offset);
+  ray.dir = child.rayDir;
+  ray.tMin = child.rayMin;
+  ray.tMax = child.rayMax;
+  ray.tHit = child.rayMax;
+  ray.skipId = child.skipPrimitiveId;
+  if (!core.getRayServer().intersect(ray)) {
+    child.hit = 0;
+    child.resultColor = core.environment().eval(child.rayDir);
+    child.resultOpacity = Color(0.0f);
+    return;
+  }
+  SurfaceShader* shader = core.getRayServer().setIntersectionData(ray, child);
+  if (shader)
+    shader->shade(child);
+}
+
+Color KeloContext::traceShadow(const Vector& dir, double distance) const {
+  if (!renderer)
+    return Color(1.0f);
+  RayRecord ray;
+  const double offset = surfaceOffset(hitPoint);
+  const float side = dot(dir, geomNormal) < 0.0f ? -1.0f : 1.0f;
+  ray.origin = pointAlong(hitPoint, geomNormal, side * offset);
+  ray.dir = dir;
+  ray.tMin = 0.0;
+  ray.tMax = distance * (1.0 - 1e-6) - offset;
+  ray.tHit = ray.tMax;
+  ray.skipId = primitiveId;
+  return renderer->getCore()->getRayServer().occluded(ray) ? Color(0.0f) : Color(1.0f);
+}
+
+Color KeloContext::evalLights(BRDFSampler& brdf) const {
+  Color sum;
+  if (!renderer)
+    return sum;
+  for (const auto& lightSource : renderer->getCore()->lights()) {
+    Vector dir;
+    double distance = 0.0;
+    Color light;
+    if (!lightSource->sample(hitPoint, dir, distance, light) || light.maxComponent() <= 0.0f)
+      continue;
+    Color origLight = light;
+    light *= traceShadow(dir, distance);
+    sum += brdf.eval(*this, dir, light, origLight, deltaLightDensity, EVAL_DIFFUSE | EVAL_SPECULAR);
+  }
+  return sum;
+}
+
+Color KeloContext::getDiffuseIllumination() const {
+  Color sum;
+  if (!renderer)
+    return sum;
+  Vector n = normal;
+  if (dot(n, rayDir) > 0.0f)
+    n = -n;
+  for (const auto& lightSource : renderer->getCore()->lights()) {
+    Vector dir;
+    double distance = 0.0;
+    Color light;
+    if (!lightSource->sample(hitPoint, dir, distance, light))
+      continue;
+    const float c = dot(dir, n);
+    if (c > 0.0f && light.maxComponent() > 0.0f)
+      sum += light * traceShadow(dir, distance) * c;
+  }
+  // Indirect light: cosine-distributed rays, each seeing the scene or the environment.
+  const RenderSettings& settings = renderer->settings();
+  if (diffuseDepth >= settings.maxDiffuseDepth || settings.diffuseSamples <= 0 || (flags & RC_LIGHT_ONLY))
+    return sum;
+  Vector x, y;
+  frameAround(n, x, y);
+  KeloContext* child = newContext(RAY_SAMPLE, Color(1.0f), RC_CHILD | RC_AFTER_DIFFUSE, n);
+  Color indirect;
+  for (int s = 0; s < settings.diffuseSamples; ++s) {
+    child->sampleSeed = childSampleSeed(sampleSeed ^ 0x5bd1e995u, s, child->reflectionDepth + child->diffuseDepth);
+    const float u = getDMCParam(*child, 0), v = getDMCParam(*child, 1);
+    const float r = std::sqrt(u), phi = 6.2831853f * v;
+    child->rayDir = normalize(x * (r * std::cos(phi)) + y * (r * std::sin(phi)) + n * std::sqrt(1.0f - u));
+    child->rayDirCopy = child->rayDir;
+    trace(*child);
+    indirect += child->resultColor;
+  }
+  return sum + indirect / float(settings.diffuseSamples);
+}
+
+void KeloContext::setTransparentResult() {
+  resultColor = Color(0.0f);
+  resultTransparency = resultTransparency2 = Color(1.0f);
+  resultOpacity = Color(0.0f);
+}
+
+void KeloContext::setEnvironmentOverride(Texmap* tex, int priority, int) {
+  if (!environmentOverride || priority >= environmentPriority) {
+    environmentOverride = tex;
+    environmentPriority = priority;
+  }
+}
+
+}  // namespace KUtils

@@ -1,0 +1,140 @@
+// The renderer's shading context: one ray, where it hit, and what the shading of that hit produced.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "brdf_sampler.h"
+#include "color.h"
+#include "trace_point.h"
+#include "vector.h"
+
+class ShadeContext;
+class Texmap;
+
+namespace KUtils {
+
+class KeloRenderer;
+class KeloLog;
+class GenericPrimitive;
+class RenderChannelWriter;
+
+// Context flags. The child-ray flags a BRDF passes to newContext combine these.
+enum ContextFlags {
+  RC_REFLECTION = 0x2,        // a reflection ray
+  RC_NO_TEXTURES = 0x8,       // the BSDF is wanted without texture evaluation (light-cache pass)
+  RC_AFTER_DIFFUSE = 0x10,    // the ray continues a diffuse bounce
+  RC_LIGHT_ONLY = 0x20,       // only direct light is wanted: no traced samples
+  RC_NO_SPECULAR = 0x200,     // no specular light on this ray (glossy caustics off)
+  RC_GLOSSY = 0x1000,         // a glossy sample ray
+  RC_CHILD = 0x8000,          // a ray made by a BRDF
+};
+
+enum RayKind { RAY_CAMERA = 0, RAY_SHADOW = 1, RAY_SAMPLE = 2 };
+
+// A renderer interface handed out by id; 0xffff0003 answers the surface properties.
+class InterfaceSource {
+ public:
+  virtual void* getInterface(int id) = 0;
+
+ protected:
+  ~InterfaceSource() = default;
+};
+
+struct SurfaceProperties {
+  static constexpr int interfaceId = int(0xffff0003);
+  Color reflectionMultiplier{1.0f, 1.0f, 1.0f};
+};
+
+class KeloContext {
+ public:
+  KeloContext() = default;
+  KeloContext(const KeloContext&) = delete;
+  KeloContext& operator=(const KeloContext&) = delete;
+  ~KeloContext();
+
+  // Who shades: the render thread's index (it picks the per-thread pools), the renderer, the parent context.
+  int threadIndex = 0;
+  KeloRenderer* renderer = nullptr;
+  const KeloContext* parent = nullptr;
+  int flags = 0;
+  int passMode = 0;
+  int rayKind = RAY_CAMERA;
+  int reflectionDepth = 0;
+  int diffuseDepth = 0;
+
+  // The ray. The direction points towards the surface; the renderer keeps a copy of it beside it.
+  TracePoint rayOrigin;
+  Vector rayDir;
+  Vector rayDirCopy;
+  double rayMin = 0.0, rayMax = 1e18;
+  Color rayWeight{1.0f, 1.0f, 1.0f};  // product of the weights down the ray tree
+  Color weight{1.0f, 1.0f, 1.0f};     // the weight the BRDF that made this ray gave it
+  Vector originNormal;                // the normal at the origin, to leave the surface on the ray's side
+  float sampleDensity = 1.0f;
+  Color sampleColor{1.0f, 1.0f, 1.0f};
+  int skipPrimitiveId = -1;
+
+  // Ray differentials along screen x and y (origin and direction) and the hit position's.
+  int hasRayDerivs = 0;
+  Vector dOdx, dOdy, dDdx, dDdy;
+  Vector dPdx, dPdy;
+
+  // Deterministic sampling: pixel, sample and the seed of this ray's sample sequence.
+  int pixelX = 0, pixelY = 0, sampleIndex = 0;
+  uint32_t sampleSeed = 0;
+
+  // The hit. Normals are the surface's outward normals; hitSide is 1 when the ray hit the back.
+  int hit = 0;
+  TracePoint hitPoint;
+  double hitDist = 0.0;
+  Vector normal;          // shading normal
+  Vector geomNormal;      // geometric normal
+  Vector diffuseNormal;   // normal used for diffuse lighting
+  int hitSide = 0;
+  int normalFlip = 0;
+  Vector uvw;
+  int primitiveId = -1;
+  const GenericPrimitive* primitive = nullptr;
+
+  // What the host and the renderer hand the shading of this hit.
+  ShadeContext* shadeContext = nullptr;
+  RenderChannelWriter* channelWriter = nullptr;
+  InterfaceSource* extension = nullptr;
+  Texmap* environmentOverride = nullptr;
+  int environmentPriority = 0;
+  // Per-ray state the renderer keeps for diffuse rays (cleared by the BRDF that makes one).
+  int diffuseRayState[7] = {};
+
+  // The result of shading this context.
+  Color resultColor;
+  Color resultTransparency;
+  Color resultOpacity;
+  Color resultTransparency2;
+  float resultAlpha = 0.0f;
+
+  // A child context for a ray from this hit (reflection, sample or shadow ray), owned by this context and reused:
+  // one child is alive at a time. Its ray origin is this hit point and its direction is left to the caller.
+  KeloContext* newContext(int kind, const Color& weight, int childFlags, const Vector& childNormal) const;
+  // Traces a child's ray through the scene and shades its hit into the child's result colour and transparency.
+  void trace(KeloContext& child) const;
+  // Direct light at this hit through a BRDF's eval, shadows included.
+  Color evalLights(BRDFSampler& brdf) const;
+  // Light arriving around the current shading normal (on the side the ray came from), as a white Lambert surface
+  // sees it: direct light and, within the diffuse depth, light traced from the scene.
+  Color getDiffuseIllumination() const;
+  // Transmission of a shadow ray from this hit along dir up to the distance.
+  Color traceShadow(const Vector& dir, double distance) const;
+  // The result of a surface that lets everything through.
+  void setTransparentResult();
+  // Uses a texture as the environment of reflections from this point.
+  void setEnvironmentOverride(Texmap* tex, int priority, int reflectionsOnly);
+
+  KeloLog* getLog() const;
+  ShadeContext* getShadeContext() const { return shadeContext; }
+
+ private:
+  mutable std::unique_ptr<KeloContext> child_;
+};
+
+}  // namespace KUtils

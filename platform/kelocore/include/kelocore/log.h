@@ -1,0 +1,33 @@
+// The renderer's log: formatted lines and warnings, written from any thread.
+#pragma once
+
+#include <cstdarg>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace KUtils {
+
+class KeloLog {
+ public:
+  // A formatted information line.
+  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A formatted line at a verbosity level (higher is more detailed).
+  void printLevel(int verbosity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // A warning with its level and code ahead of the format.
+  void warning(int level, int code, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+  // What was written, one entry per call, for the tools that show it.
+  std::vector<std::string> lines() const;
+  std::vector<std::string> warnings() const;
+  void clear();
+
+ private:
+  void append(std::vector<std::string>& list, const char* format, va_list args);
+
+  mutable std::mutex lock_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace KUtils

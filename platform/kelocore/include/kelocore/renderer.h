@@ -1,0 +1,102 @@
+// The renderer: the core object with the scene and the renderer's services, and the render in progress.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "camera.h"
+#include "color_mapper.h"
+#include "environment.h"
+#include "log.h"
+#include "progress.h"
+#include "ray_server.h"
+#include "test_lights.h"
+
+namespace KUtils {
+
+class KeloContext;
+
+struct RenderSettings {
+  int maxReflectionDepth = 5;
+  int reflectionsOn = 1;
+  int glossyCaustics = 0;
+  int lightWeighting = 1;      // weigh light samples against BRDF samples
+  int maxDiffuseDepth = 1;     // diffuse bounces traced for indirect light
+  int diffuseSamples = 8;      // rays per diffuse illumination query
+  int samplesPerPixel = 1;
+  int tileSize = 16;
+};
+
+// The scene and the renderer's services, shared by every render thread.
+class KeloCore {
+ public:
+  KeloCore();
+  ~KeloCore();
+  KeloCore(const KeloCore&) = delete;
+  KeloCore& operator=(const KeloCore&) = delete;
+
+  RayServer& getRayServer() { return rayServer_; }
+  const RayServer& getRayServer() const { return rayServer_; }
+  KeloLog* getLog() { return &log_; }
+  KeloProgress* getProgress() { return &progress_; }
+  RenderSettings& settings() { return settings_; }
+  const RenderSettings& settings() const { return settings_; }
+  Environment& environment() { return environment_; }
+  const Environment& environment() const { return environment_; }
+
+  void addLight(std::unique_ptr<TestLight> light) { lights_.push_back(std::move(light)); }
+  const std::vector<std::unique_ptr<TestLight>>& lights() const { return lights_; }
+  void clearLights() { lights_.clear(); }
+
+  void setCamera(KeloCamera* camera) { camera_ = camera; }
+  KeloCamera* getCamera() const { return camera_; }
+  // A replacement colour mapper (not owned); null restores the default one.
+  void setColorMapper(KeloColorMapper* mapper) { mapper_ = mapper; }
+  KeloColorMapper* getColorMapper() { return mapper_ ? mapper_ : &defaultMapper_; }
+
+  // Interfaces the renderer answers by integer id (not owned).
+  void setInterface(int id, void* iface) { interfaces_[id] = iface; }
+  void* getInterface(int id) const;
+
+ private:
+  RayServer rayServer_;
+  KeloLog log_;
+  KeloProgress progress_;
+  RenderSettings settings_;
+  Environment environment_;
+  std::vector<std::unique_ptr<TestLight>> lights_;
+  KeloCamera* camera_ = nullptr;
+  KeloColorMapper defaultMapper_;
+  KeloColorMapper* mapper_ = nullptr;
+  std::map<int, void*> interfaces_;
+};
+
+struct FrameData {
+  int time = 0;
+  int width = 0, height = 0;
+  const KeloCamera* camera = nullptr;
+};
+
+// The render in progress, as materials and lights see it from their render and frame calls and their contexts.
+class KeloRenderer {
+ public:
+  KeloRenderer(KeloCore& core, int numThreads) : core_(core), numThreads_(numThreads) {}
+
+  int getNumThreads() const { return numThreads_; }
+  FrameData& frameData() { return frame_; }
+  const FrameData& frameData() const { return frame_; }
+  KeloCore* getCore() const { return &core_; }
+  KeloLog* getLog() const { return core_.getLog(); }
+  KeloProgress* getProgress() const { return core_.getProgress(); }
+  const RenderSettings& settings() const { return core_.settings(); }
+  // The sampling settings' answer whether a context's light samples are weighed against BRDF samples.
+  int useLightWeighting(const KeloContext& rc) const;
+
+ private:
+  KeloCore& core_;
+  int numThreads_;
+  FrameData frame_;
+};
+
+}  // namespace KUtils

@@ -1,0 +1,18 @@
+// The renderer's core object and the render in progress.
+#include "kelocore/renderer.h"
+
+#include "kelocore/context.h"
+
+namespace KUtils {
+
+KeloCore::KeloCore() = default;
+KeloCore::~KeloCore() = default;
+
+void* KeloCore::getInterface(int id) const {
+  const auto found = interfaces_.find(id);
+  return found == interfaces_.end() ? nullptr : found->second;
+}
+
+int KeloRenderer::useLightWeighting(const KeloContext&) const { return settings().lightWeighting; }
+
+}  // namespace KUtils
