@@ -12,6 +12,7 @@
 #include "progress.h"
 #include "ray_server.h"
 #include "test_lights.h"
+#include "thread_manager.h"
 
 namespace KUtils {
 
@@ -44,6 +45,7 @@ class KeloCore {
   const RenderSettings& settings() const { return settings_; }
   Environment& environment() { return environment_; }
   const Environment& environment() const { return environment_; }
+  ThreadManager* getThreadManager() { return &threadManager_; }
 
   void addLight(std::unique_ptr<TestLight> light) { lights_.push_back(std::move(light)); }
   const std::vector<std::unique_ptr<TestLight>>& lights() const { return lights_; }
@@ -70,6 +72,7 @@ class KeloCore {
   KeloColorMapper defaultMapper_;
   KeloColorMapper* mapper_ = nullptr;
   std::map<int, void*> interfaces_;
+  ThreadManager threadManager_;
 };
 
 struct FrameData {
@@ -89,6 +92,7 @@ class KeloRenderer {
   KeloCore* getCore() const { return &core_; }
   KeloLog* getLog() const { return core_.getLog(); }
   KeloProgress* getProgress() const { return core_.getProgress(); }
+  ThreadManager* getThreadManager() const { return core_.getThreadManager(); }
   const RenderSettings& settings() const { return core_.settings(); }
   // The sampling settings' answer whether a context's light samples are weighed against BRDF samples.
   int useLightWeighting(const KeloContext& rc) const;

@@ -1,0 +1,37 @@
+#include <kelocore.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace KUtils {
+namespace {
+
+TEST(KeloLog, FormatsLinesAndWarningsApart) {
+  KeloLog log;
+  log.print("Flake maps for material \"%s\" take %u MB", "paint", 12u);
+  log.warning(4, 10000, "Invalid bump normal from texture \"%s\"\n", "noise");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Flake maps for material \"paint\" take 12 MB");
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_EQ(log.warnings()[0], "Invalid bump normal from texture \"noise\"\n");
+  log.clear();
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(KeloLog, KeepsEveryLineWrittenFromManyThreads) {
+  KeloLog log;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&log, t] {
+      for (int i = 0; i < 200; ++i)
+        log.printLevel(30000, "thread %d line %d", t, i);
+    });
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(log.lines().size(), 1600u);
+}
+
+}  // namespace
+}  // namespace KUtils
