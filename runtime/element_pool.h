@@ -1,0 +1,52 @@
+// The pool of one render thread: pooled objects handed out and taken back without a lock or an allocation.
+#pragma once
+
+#include "runtime/sequence.h"
+
+namespace KUtils {
+
+// A pooled object: the object itself followed by the link to the next free element of its pool.
+template <typename T>
+class PoolElement : public T {
+ public:
+  PoolElement* nextFree = nullptr;
+};
+
+template <typename T>
+class ElementPool {
+ public:
+  static constexpr int defaultBlockCapacity = 10;
+
+  explicit ElementPool(int blockCapacity = defaultBlockCapacity) : blocks_(blockCapacity) {}
+  ElementPool(const ElementPool&) = delete;
+  ElementPool& operator=(const ElementPool&) = delete;
+
+  // The element given back last, else a new one (which may throw, as a block does). Elements come back as they were
+  // given: the caller sets them up again.
+  PoolElement<T>* take() {
+    PoolElement<T>* element = freeList_;
+    if (element)
+      freeList_ = element->nextFree;
+    else
+      element = blocks_.newElement();
+    element->nextFree = nullptr;
+    return element;
+  }
+
+  // Puts the element back for the next take; null is ignored.
+  void give(PoolElement<T>* element) {
+    if (!element)
+      return;
+    element->nextFree = freeList_;
+    freeList_ = element;
+  }
+
+  int blockCapacity() const { return blocks_.blockCapacity(); }
+  const Sequence<PoolElement<T>>& blocks() const { return blocks_; }
+
+ private:
+  PoolElement<T>* freeList_ = nullptr;
+  Sequence<PoolElement<T>> blocks_;
+};
+
+}  // namespace KUtils

@@ -1,0 +1,120 @@
+// Block sequences: chains of fixed-capacity blocks that hand out elements in order and free them all at once.
+#pragma once
+
+#include <new>
+
+#include "runtime/critical_section.h"
+
+// One block of a sequence. All its elements are built when the block is, and destroyed with it.
+template <typename T>
+struct _SequenceBlock {
+  // Throws the C string "[_SequenceBlock] Could not allocate memory" when the elements cannot be allocated.
+  explicit _SequenceBlock(int blockCapacity)
+      : capacity(blockCapacity), elements(new(std::nothrow) T[static_cast<size_t>(blockCapacity)]()) {
+    if (!elements)
+      throw outOfMemory;
+  }
+  _SequenceBlock(const _SequenceBlock&) = delete;
+  _SequenceBlock& operator=(const _SequenceBlock&) = delete;
+  ~_SequenceBlock() { delete[] elements; }
+
+  // A block, or the same exception when even its header cannot be allocated.
+  static _SequenceBlock* create(int blockCapacity) {
+    _SequenceBlock* block = new (std::nothrow) _SequenceBlock(blockCapacity);
+    if (!block)
+      throw outOfMemory;
+    return block;
+  }
+
+  static constexpr const char* outOfMemory = "[_SequenceBlock] Could not allocate memory";
+
+  _SequenceBlock* next = nullptr;
+  _SequenceBlock* prev = nullptr;
+  int used = 0;
+  const int capacity;
+  T* const elements;
+};
+
+namespace KUtils {
+
+template <typename T>
+class Sequence {
+ public:
+  using Block = _SequenceBlock<T>;
+
+  // A capacity below 1 is taken as 1: a block must hold the element it is built for.
+  explicit Sequence(int blockCapacity) : lock_(CriticalSection::initSpin) { init(blockCapacity); }
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence() { freeAllLocked(); }
+
+  // Forgets the blocks (without freeing them) and sets the capacity of new blocks.
+  void init(int blockCapacity) {
+    first_ = nullptr;
+    current_ = nullptr;
+    count_ = 0;
+    blockCapacity_ = blockCapacity < 1 ? 1 : blockCapacity;
+  }
+
+  // The next element in order; a new block is built when the current ones are full (and may throw, as a block does).
+  // Only one thread at a time may call it.
+  T* newElement() {
+    Block* last = nullptr;
+    for (Block* block = current_; block; block = block->next) {
+      if (block->used < block->capacity) {
+        current_ = block;
+        return handOut(block);
+      }
+      last = block;
+    }
+    Block* block = Block::create(blockCapacity_);
+    block->prev = last;
+    if (last)
+      last->next = block;
+    else
+      first_ = block;
+    current_ = block;
+    return handOut(block);
+  }
+
+  // newElement for many threads at once.
+  T* newElementLocked() {
+    SpinLockGuard guard(lock_);
+    return newElement();
+  }
+
+  // Destroys every block with every element, handed out or not; the capacity stays.
+  void freeAll() {
+    for (Block* block = first_; block;) {
+      Block* next = block->next;
+      delete block;
+      block = next;
+    }
+    init(blockCapacity_);
+  }
+
+  void freeAllLocked() {
+    SpinLockGuard guard(lock_);
+    freeAll();
+  }
+
+  // Elements handed out since the sequence was last freed.
+  int count() const { return count_; }
+  int blockCapacity() const { return blockCapacity_; }
+  // The chain of blocks in order, for walking every element.
+  const Block* firstBlock() const { return first_; }
+
+ private:
+  T* handOut(Block* block) {
+    ++count_;
+    return &block->elements[block->used++];
+  }
+
+  Block* first_;
+  Block* current_;
+  int count_;
+  int blockCapacity_;
+  CriticalSection lock_;
+};
+
+}  // namespace KUtils
