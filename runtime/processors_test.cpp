@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include <hostsdk_control.h>
 
 namespace {
 
-// Read by a static initialiser of this file, which may run before any of the runtime's own.
-const int processorsAtStartUp = KUtils::getNumProcessors();
+// A static initialiser of this file, which may run before any of the runtime's own, is the first to ask.
+const int processorsAtStartUp = (HostControl::SetProcessorCount(3), KUtils::getNumProcessors());
 
-TEST(Processors, TheCountIsTheSystemsAlsoInStaticInitialisers) {
-  SYSTEM_INFO info{};
-  GetSystemInfo(&info);
-  EXPECT_GE(KUtils::getNumProcessors(), 1);
-  EXPECT_EQ(KUtils::getNumProcessors(), static_cast<int>(info.dwNumberOfProcessors));
-  EXPECT_EQ(processorsAtStartUp, KUtils::getNumProcessors());
+TEST(Processors, TheCountIsReadOnFirstUseAndKept) {
+  EXPECT_EQ(processorsAtStartUp, 3);
+  HostControl::SetProcessorCount(5);
+  EXPECT_EQ(KUtils::getNumProcessors(), 3);
+  HostControl::SetProcessorCount(0);
 }
 
 }  // namespace
