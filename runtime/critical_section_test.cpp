@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,25 @@ TEST_P(CriticalSectionKinds, NestedSpinLockEntersAgainAndMustBeLeftAsOften) {
   EXPECT_FALSE(freeForOtherThreads(section));
   section.leave();
   EXPECT_TRUE(freeForOtherThreads(section));
+}
+
+TEST_P(CriticalSectionKinds, SpinLockWaitsOutAHolderLongerThanItsAttempts) {
+  KUtils::CriticalSection section(GetParam());
+  std::atomic<bool> held{false};
+  bool released = false;
+  std::thread holder([&] {
+    section.enter();
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    released = true;
+    section.leave();
+  });
+  while (!held)
+    std::this_thread::yield();
+  KUtils::spinLock(section);
+  EXPECT_TRUE(released);
+  section.leave();
+  holder.join();
 }
 
 TEST_P(CriticalSectionKinds, SpinLockExcludesOtherThreads) {
