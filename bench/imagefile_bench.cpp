@@ -60,6 +60,9 @@ const std::string& jpegPath() {
   return path;
 }
 
+// The files are written before any timing starts.
+const bool filesWritten = !pngPath().empty() && !jpegPath().empty();
+
 void LoadImageFileInto8Bit(benchmark::State& state, const std::string& (*path)()) {
   for (auto _ : state) {
     KUtils::Array2D<KUtils::RGB32Bmp> sink;

@@ -4,17 +4,17 @@
 
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <new>
 
 #include "bitmaps/channel_range.h"
+#include "bitmaps/chunk_memory.h"
 #include "bitmaps/image_limits.h"
 #include "bitmaps/img_buffer_ex.h"
 
 namespace KUtils {
 
 template <class T, int ChunkBytes = 0x100000>
-class Array2D : public ImgBufferEx<T> {
+class Array2D final : public ImgBufferEx<T> {
  public:
   static constexpr int chunkTexels = ChunkBytes / static_cast<int>(sizeof(T));
 
@@ -40,10 +40,9 @@ class Array2D : public ImgBufferEx<T> {
     if (!chunks)
       return false;
     numChunks = static_cast<int>(chunkCount);
-    int64_t remaining = count;
-    for (int i = 0; i < numChunks; ++i, remaining -= chunkTexels) {
-      const int64_t texels = remaining < chunkTexels ? remaining : chunkTexels;
-      chunks[i] = static_cast<T*>(std::calloc(static_cast<size_t>(texels), sizeof(T)));
+    storedTexels = count;
+    for (int i = 0; i < numChunks; ++i) {
+      chunks[i] = static_cast<T*>(allocateZeroedChunk(chunkBytes(i)));
       if (!chunks[i]) {
         freeData();
         return false;
@@ -56,12 +55,13 @@ class Array2D : public ImgBufferEx<T> {
   void freeData() override {
     if (chunks) {
       for (int i = 0; i < numChunks; ++i)
-        std::free(chunks[i]);
+        freeZeroedChunk(chunks[i], chunkBytes(i));
       delete[] chunks;
       chunks = nullptr;
     }
     numChunks = 0;
     texelsPerChunk = 0;
+    storedTexels = 0;
   }
 
   void setPixelARGB(int x, int y, uint32_t argb) override {
@@ -83,10 +83,13 @@ class Array2D : public ImgBufferEx<T> {
   bool isEmpty() override { return chunks == nullptr; }
 
   T* texel(int x, int y) override {
-    if (!chunks || static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
+    if (static_cast<unsigned>(x) >= static_cast<unsigned>(width) ||
         static_cast<unsigned>(y) >= static_cast<unsigned>(height))
       return nullptr;
+    // The size may have been set anew since the storage was made: never index past the storage.
     const int64_t index = static_cast<int64_t>(y) * width + x;
+    if (index >= storedTexels)
+      return nullptr;
     return chunks[index / chunkTexels] + index % chunkTexels;
   }
 
@@ -96,11 +99,18 @@ class Array2D : public ImgBufferEx<T> {
   int getTexelsPerChunk() const { return texelsPerChunk; }
 
  private:
+  // The last chunk holds only the texels still to place.
+  size_t chunkBytes(int chunk) const {
+    const int64_t remaining = storedTexels - static_cast<int64_t>(chunk) * chunkTexels;
+    return static_cast<size_t>(remaining < chunkTexels ? remaining : chunkTexels) * sizeof(T);
+  }
+
   int width = 0;
   int height = 0;
   int numChunks = 0;
   int texelsPerChunk = 0;
   T** chunks = nullptr;  // owned, as are the chunks
+  int64_t storedTexels = 0;  // the storage's texel count; the size may change before it is freed
   ChannelRange range;
 };
 

@@ -69,6 +69,19 @@ TEST(Array2D, OutsideTexelsAreNotStorage) {
   EXPECT_EQ(array.getWidth(), 4);
 }
 
+TEST(Array2D, ResizingWithoutAllocatingNeverReachesPastTheStorage) {
+  Array2D<RGB32Bmp> array;
+  ASSERT_TRUE(array.setSize(10, 10));
+  ASSERT_TRUE(array.allocate());
+  ASSERT_TRUE(array.setSize(100, 100));
+  EXPECT_EQ(array.texel(50, 50), nullptr);
+  EXPECT_NE(array.texel(99, 0), nullptr);
+  array.setPixelARGB(99, 99, 0xFFFFFFFF);
+  ASSERT_TRUE(array.setSize(16000, 16000));
+  array.freeData();  // frees exactly the storage that was made
+  EXPECT_TRUE(array.isEmpty());
+}
+
 TEST(Array2D, RefusesSizesBeyondTheLimits) {
   const struct {
     int width, height;

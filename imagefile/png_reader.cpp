@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "bitmaps/image_limits.h"
 #include "imagefile/file_handle.h"
@@ -48,6 +47,7 @@ struct PngHeader {
   int colorType;
   int channels;
   png_size_t rowBytes;
+  int passes;
 };
 
 void readLayout(png_structp png, png_infop info, PngHeader* header) {
@@ -77,17 +77,10 @@ bool applyTransformsGuarded(png_structp png, png_infop info, PngHeader* header) 
     return false;
   png_set_packing(png);
   png_set_expand(png);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   readLayout(png, info, header);
-  return true;
-}
-
-bool readImageGuarded(png_structp png, png_infop endInfo, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png)))
-    return false;
-  png_read_image(png, rows);
-  png_read_end(png, endInfo);
+  header->passes = passes;
   return true;
 }
 
@@ -147,6 +140,35 @@ void packRow(const png_byte* row, int width, int channels, int bitDepth, int y, 
   }
 }
 
+// Where the decoded rows go: `pixels` holds one row, or the whole image when it is interlaced.
+struct PngRowsToSink {
+  png_bytep pixels;
+  std::size_t rowBytes;
+  int width;
+  int height;
+  int channels;
+  int bitDepth;
+  int passes;
+  ImgBuffer* sink;
+};
+
+// A plain image goes to the sink row by row; an interlaced one needs every pass over the whole image
+// before a row is complete.
+bool readRowsGuarded(png_structp png, png_infop endInfo, const PngRowsToSink* job) {
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  for (int pass = 0; pass < job->passes; ++pass) {
+    for (int y = 0; y < job->height; ++y) {
+      png_bytep row = job->passes > 1 ? job->pixels + static_cast<std::size_t>(y) * job->rowBytes : job->pixels;
+      png_read_row(png, row, nullptr);
+      if (pass == job->passes - 1)
+        packRow(row, job->width, job->channels, job->bitDepth, y, *job->sink);
+    }
+  }
+  png_read_end(png, endInfo);
+  return true;
+}
+
 void describe(const PngHeader& header, int channels, ImgInfo& info) {
   info.width = static_cast<int32_t>(header.width);
   info.height = static_cast<int32_t>(header.height);
@@ -181,22 +203,15 @@ ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
   if (channels == 0)
     return ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
 
-  const std::size_t rowBytes = header.rowBytes;
-  std::unique_ptr<png_byte[]> pixels(new (std::nothrow) png_byte[rowBytes * header.height]);
-  std::vector<png_bytep> rows;
-  if (!pixels)
-    return ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
-  rows.resize(header.height);
-  for (png_uint_32 y = 0; y < header.height; ++y)
-    rows[y] = pixels.get() + y * rowBytes;
-  if (!readImageGuarded(read.structs.png, read.structs.endInfo, rows.data()))
-    return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
-
   const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
-  if (!sink.setSize(width, height) || !sink.allocate())
+  const std::size_t bufferRows = header.passes > 1 ? header.height : 1;
+  std::unique_ptr<png_byte[]> pixels(new (std::nothrow) png_byte[header.rowBytes * bufferRows]);
+  if (!pixels || !sink.setSize(width, height) || !sink.allocate())
     return ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
-  for (int y = 0; y < height; ++y)
-    packRow(rows[y], width, channels, header.bitDepth, y, sink);
+  const PngRowsToSink job{pixels.get(), header.rowBytes, width, height, channels, header.bitDepth, header.passes,
+                          &sink};
+  if (!readRowsGuarded(read.structs.png, read.structs.endInfo, &job))
+    return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
   if (info)
     describe(header, channels, *info);
   return ErrorChain();
