@@ -8,7 +8,8 @@
 namespace {
 
 constexpr char kMagic[8] = {'K', 'E', 'L', 'O', 'S', 'C', 'N', '1'};
-constexpr size_t kHeaderBytes = 6;  // id, length
+constexpr size_t kFileHeaderBytes = sizeof kMagic + 4;  // magic, length of the chunks after it
+constexpr size_t kHeaderBytes = 6;                        // a chunk's id and length
 
 void putLittleEndian(std::vector<std::uint8_t>& out, size_t at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -22,7 +23,7 @@ std::uint32_t getLittleEndian(const std::uint8_t* in, int bytes) {
 
 }  // namespace
 
-ChunkFileWriter::ChunkFileWriter() : bytes(std::begin(kMagic), std::end(kMagic)) {}
+ChunkFileWriter::ChunkFileWriter() : bytes(std::begin(kMagic), std::end(kMagic)) { bytes.resize(kFileHeaderBytes); }
 
 void ChunkFileWriter::BeginChunk(USHORT id) {
   openChunks.push_back(bytes.size());
@@ -57,10 +58,17 @@ IOResult ChunkFileWriter::WriteCString(const char* text) {
   return Write(s, static_cast<ULONG>(std::strlen(s) + 1), &written);
 }
 
+std::vector<std::uint8_t> ChunkFileWriter::Bytes() const {
+  std::vector<std::uint8_t> file = bytes;
+  putLittleEndian(file, sizeof kMagic, file.size() - kFileHeaderBytes, 4);
+  return file;
+}
+
 IOResult ChunkFileWriter::Finish(const std::string& path) {
-  if (failed || !openChunks.empty()) return IO_ERROR;
+  if (failed || !openChunks.empty() || bytes.size() - kFileHeaderBytes > 0xffffffffu) return IO_ERROR;
+  const std::vector<std::uint8_t> file = Bytes();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   out.close();
   return out ? IO_OK : IO_ERROR;
 }
@@ -75,9 +83,11 @@ ChunkFileReader::ChunkFileReader(const std::string& path) {
 
 ChunkFileReader::ChunkFileReader(std::vector<std::uint8_t> bytes) : data(std::move(bytes)) { Start(); }
 
+// The recorded length tells a file cut at a chunk boundary from a whole one.
 void ChunkFileReader::Start() {
-  if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return;
-  frames.push_back({0, sizeof kMagic, data.size(), sizeof kMagic});
+  if (data.size() < kFileHeaderBytes || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return;
+  if (getLittleEndian(data.data() + sizeof kMagic, 4) != data.size() - kFileHeaderBytes) return;
+  frames.push_back({0, kFileHeaderBytes, data.size(), kFileHeaderBytes});
   open = true;
 }
 

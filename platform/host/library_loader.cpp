@@ -42,6 +42,8 @@ struct LibraryLoader::Handle {
   }
 };
 
+LibraryLoader::LibraryLoader() = default;
+
 LibraryLoader::~LibraryLoader() {
   while (!libraries.empty()) {
     for (ClassDesc* desc : libraries.back()->classes) ClassDirectory::Instance().Remove(desc);

@@ -5,6 +5,7 @@
 #include "hostsdk.h"
 #include "host/class_directory.h"
 #include "host/scene_file.h"
+#include "platform/host/test_texmap.h"
 
 #include <memory>
 
@@ -26,18 +27,9 @@ inline IOResult LoadBaseData(MtlBase& object, ILoad* load) {
 
 enum TestParam : ParamID { kColor = 0, kAmount = 1, kCount = 2, kSwitch = 3, kMap = 4 };
 
-class TestTexmap : public Texmap {
+class TestTexmap : public ConstantTexmap {
  public:
-  AColor color{0.2f, 0.2f, 0.2f, 0.5f};
   Class_ID ClassID() override { return Class_ID(0x7e570001, 2); }
-  AColor EvalColor(ShadeContext&) override { return color; }
-  Point3 EvalNormalPerturb(ShadeContext&) override { return Point3(); }
-  void Update(TimeValue, Interval&) override {}
-  void Reset() override {}
-  ParamDlg* CreateParamDlg(HWND, IMtlParams*) override { return nullptr; }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
-    return REF_SUCCEED;
-  }
   ReferenceTarget* Clone(RemapDir&) override {
     auto* copy = new TestTexmap;
     copy->color = color;

@@ -1,4 +1,5 @@
-// The scene file on disk: a short header, then nested chunks. A chunk is a 16-bit id, a 32-bit length
+// The scene file on disk: a header (8 magic bytes and the 32-bit length of what follows), then nested
+// chunks. A chunk is a 16-bit id, a 32-bit length
 // of its content, then the content: data, sub-chunks, or both. All numbers are little-endian.
 #pragma once
 
@@ -17,9 +18,10 @@ class ChunkFileWriter : public ISave {
   // Data belongs to a chunk: a write outside every chunk fails.
   IOResult Write(const void* buffer, ULONG bytes, ULONG* written) override;
   IOResult WriteCString(const char* text) override;
-  // Writes the file; IO_ERROR when chunks are unbalanced, a chunk grew beyond 4 GB or the disk fails.
+  // Completes the header and writes the file; IO_ERROR when chunks are unbalanced, a chunk grew beyond 4 GB or the disk fails.
   IOResult Finish(const std::string& path);
-  const std::vector<std::uint8_t>& Bytes() const { return bytes; }
+  // The file as Finish writes it (header completed), for readers in memory.
+  std::vector<std::uint8_t> Bytes() const;
 
  private:
   std::vector<std::uint8_t> bytes;
@@ -35,7 +37,7 @@ class ChunkFileReader : public ILoad {
 
   explicit ChunkFileReader(const std::string& path);
   explicit ChunkFileReader(std::vector<std::uint8_t> data);
-  // False when the file could not be read or has no scene-file header.
+  // False when the file could not be read, has no scene-file header or is not as long as it says.
   bool IsOpen() const { return open; }
 
   IOResult OpenChunk() override;

@@ -45,7 +45,7 @@ class FPInterfaceDesc : public FPInterface {
   virtual HINSTANCE HInstance() { return nullptr; }
 
   bool IsLoaded() const { return loaded; }
-  const MSTR& InternalName() const { return internalName; }
+  const MSTR& InterfaceName() const { return internalName; }
   ClassDesc* Owner() const { return owner; }
   USHORT Flags() const { return flags; }
 

@@ -21,7 +21,7 @@ struct PluginLibrary {
 
 class LibraryLoader {
  public:
-  LibraryLoader() = default;
+  LibraryLoader();
   LibraryLoader(const LibraryLoader&) = delete;
   LibraryLoader& operator=(const LibraryLoader&) = delete;
   // Unregisters the classes and unloads the libraries, newest first. Objects made from them must be

@@ -1,0 +1,136 @@
+#include "host/paramblock.h"
+
+#include "test_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(IParamBlock2, StartsWithTheDefaults) {
+  TestMtlPtr mtl = NewTestMtl();
+  IParamBlock2* block = mtl->pblock;
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->ID(), 0);
+  EXPECT_EQ(block->GetDesc(), &testBlockDesc);
+  EXPECT_EQ(block->GetOwner(), mtl.get());
+  EXPECT_EQ(block->NumParams(), 5);
+  EXPECT_EQ(block->GetColor(kColor), Color(0.3f, 0.4f, 0.5f));
+  EXPECT_FLOAT_EQ(block->GetFloat(kAmount), 0.5f);
+  EXPECT_EQ(block->GetInt(kCount), 8);
+  EXPECT_EQ(block->GetInt(kSwitch), 1);
+  EXPECT_EQ(block->GetTexmap(kMap), nullptr);
+}
+
+TEST(IParamBlock2, GetValueAnswersTheKindItHoldsAndKeepsTheInterval) {
+  TestMtlPtr mtl = NewTestMtl();
+  IParamBlock2* block = mtl->pblock;
+  Interval valid(0, 100);
+  float f = -1.0f;
+  EXPECT_TRUE(block->GetValue(kAmount, 0, f, valid));
+  EXPECT_FLOAT_EQ(f, 0.5f);
+  EXPECT_EQ(valid, Interval(0, 100)) << "constant values hold for all time";
+  int i = -1;
+  EXPECT_FALSE(block->GetValue(kAmount, 0, i, valid)) << "a float is not read as an int";
+  EXPECT_EQ(i, -1);
+  EXPECT_FALSE(block->GetValue(99, 0, f, valid)) << "no such parameter";
+  Point3 p;
+  EXPECT_TRUE(block->GetValue(kColor, 0, p, valid)) << "a colour reads as a point";
+  EXPECT_EQ(p, Point3(0.3f, 0.4f, 0.5f));
+  Interval empty;
+  EXPECT_TRUE(block->GetValue(kCount, 0, i, empty));
+  EXPECT_TRUE(empty.Empty()) << "an empty interval stays empty";
+}
+
+TEST(IParamBlock2, SetValueClampsToTheRange) {
+  TestMtlPtr mtl = NewTestMtl();
+  IParamBlock2* block = mtl->pblock;
+  struct Case {
+    float set, expected;
+  };
+  for (const Case& c : {Case{0.25f, 0.25f}, Case{-3.0f, 0.0f}, Case{7.0f, 1.0f}}) {
+    EXPECT_TRUE(block->SetValue(kAmount, 0, c.set));
+    EXPECT_FLOAT_EQ(block->GetFloat(kAmount), c.expected) << c.set;
+  }
+  block->SetValue(kCount, 0, 5000);
+  EXPECT_EQ(block->GetInt(kCount), 1000);
+  block->SetValue(kCount, 0, -2);
+  EXPECT_EQ(block->GetInt(kCount), 1);
+  block->SetValue(kSwitch, 0, 7);
+  EXPECT_EQ(block->GetInt(kSwitch), 1) << "a bool stores 0 or 1";
+  EXPECT_FALSE(block->SetValue(kAmount, 0, 3)) << "an int is not written to a float";
+}
+
+TEST(IParamBlock2, SetValueSendsTheChangeMessageWithTheParameter) {
+  TestMtlPtr mtl = NewTestMtl();
+  IParamBlock2* block = mtl->pblock;
+  const struct {
+    ParamID id;
+    std::function<void()> set;
+  } cases[] = {
+      {kColor, [&] { block->SetValue(kColor, 0, Color(1, 0, 0)); }},
+      {kAmount, [&] { block->SetValue(kAmount, 0, 0.75f); }},
+      {kCount, [&] { block->SetValue(kCount, 0, 3); }},
+      {kSwitch, [&] { block->SetValue(kSwitch, 0, FALSE); }},
+      {kMap, [&] { block->SetValue(kMap, 0, static_cast<Texmap*>(nullptr)); }},
+  };
+  int expected = 0;
+  for (const auto& c : cases) {
+    c.set();
+    EXPECT_EQ(mtl->changeMessages, ++expected) << c.id;
+    EXPECT_EQ(mtl->lastChanged, c.id);
+    EXPECT_EQ(block->LastNotifyParamID(), c.id);
+  }
+  block->ResetAll();
+  EXPECT_EQ(mtl->changeMessages, ++expected);
+  EXPECT_EQ(block->LastNotifyParamID(), -1);
+  EXPECT_EQ(block->GetColor(kColor), Color(0.3f, 0.4f, 0.5f));
+  EXPECT_FLOAT_EQ(block->GetFloat(kAmount), 0.5f);
+}
+
+TEST(IParamBlock2, HoldsTexturesAsReferences) {
+  TestMtlPtr mtl = NewTestMtl();
+  IParamBlock2* block = mtl->pblock;
+  auto* texture = new TestTexmap;
+  ASSERT_TRUE(block->SetValue(kMap, 0, texture));
+  EXPECT_EQ(block->GetTexmap(kMap), texture);
+  EXPECT_EQ(texture->NumDependents(), 1);
+  EXPECT_EQ(block->GetReference(testBlockDesc.IDtoIndex(kMap)), texture);
+  // Deleted elsewhere: the block forgets it.
+  texture->DeleteThis();
+  EXPECT_EQ(block->GetTexmap(kMap), nullptr);
+  // Reset releases (and so deletes) a texture the block alone holds.
+  block->SetValue(kMap, 0, new TestTexmap);
+  block->Reset(kMap);
+  EXPECT_EQ(block->GetTexmap(kMap), nullptr);
+}
+
+TEST(IParamBlock2, CloneCopiesValuesAndClonesTextures) {
+  TestMtlPtr mtl = NewTestMtl();
+  auto* texture = new TestTexmap;
+  texture->color = AColor(1, 0, 0, 1);
+  mtl->pblock->SetValue(kMap, 0, texture);
+  mtl->pblock->SetValue(kAmount, 0, 0.125f);
+  RemapDir remap;
+  TestMtlPtr copy(static_cast<TestMtl*>(remap.CloneRef(mtl.get())));
+  ASSERT_NE(copy->pblock, nullptr);
+  EXPECT_NE(copy->pblock, mtl->pblock);
+  EXPECT_FLOAT_EQ(copy->pblock->GetFloat(kAmount), 0.125f);
+  auto* copiedTexture = static_cast<TestTexmap*>(copy->pblock->GetTexmap(kMap));
+  ASSERT_NE(copiedTexture, nullptr);
+  EXPECT_NE(copiedTexture, texture);
+  EXPECT_EQ(copiedTexture->color, texture->color);
+  copy->pblock->SetValue(kAmount, 0, 0.5f);
+  EXPECT_FLOAT_EQ(mtl->pblock->GetFloat(kAmount), 0.125f) << "the blocks are separate";
+  EXPECT_EQ(mtl->changeMessages, 2) << "the clone's change reaches only the clone";
+}
+
+TEST(ClassDesc2, ResetRestoresTheDefaultsOfTheAutomaticBlocks) {
+  TestMtlPtr mtl = NewTestMtl();
+  mtl->pblock->SetValue(kCount, 0, 77);
+  mtl->Reset();
+  EXPECT_EQ(mtl->pblock->GetInt(kCount), 8);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "host/parammap.h"
+
+#include "hostsdk_control.h"
+#include "test_classes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ParamMaps : public ::testing::Test {
+ protected:
+  void SetUp() override { HostControl::ClearRecords(); }
+  void TearDown() override { HostControl::ClearRecords(); }
+};
+
+TEST_F(ParamMaps, CreationRecordsTheRollOutAndRegistersTheMap) {
+  TestMtlPtr mtl = NewTestMtl();
+  IMtlParams editor;
+  DLGTEMPLATE dialogTemplate{};
+  dialogTemplate.cdit = 3;
+  auto* instance = reinterpret_cast<HINSTANCE>(0x1000);
+  IParamMap2* map = CreateMParamMap2(4, mtl->pblock, &editor, instance, nullptr, nullptr, nullptr, &dialogTemplate,
+                                     "Maps", 0, nullptr, nullptr, ROLLUP_CAT_STANDARD);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetMapID(), 4);
+  EXPECT_EQ(map->GetParamBlock(), mtl->pblock);
+  EXPECT_EQ(mtl->pblock->GetMap(4), map);
+  EXPECT_EQ(mtl->pblock->GetMap(0), nullptr);
+  EXPECT_EQ(CreateMParamMap2(4, mtl->pblock, &editor, instance, nullptr, nullptr, nullptr, &dialogTemplate, "Again", 0),
+            nullptr)
+      << "one open map per map id";
+  EXPECT_EQ(CreateMParamMap2(0, nullptr, &editor, instance, nullptr, nullptr, nullptr, nullptr, "No block", 0), nullptr);
+
+  const auto rollouts = HostControl::Rollouts();
+  ASSERT_EQ(rollouts.size(), 1u);
+  const HostControl::Rollout& rollout = rollouts[0];
+  EXPECT_TRUE(rollout.open);
+  EXPECT_EQ(rollout.map, map);
+  EXPECT_EQ(rollout.mapId, 4);
+  EXPECT_EQ(rollout.block, mtl->pblock);
+  EXPECT_EQ(rollout.materialParams, &editor);
+  EXPECT_EQ(rollout.instance, instance);
+  EXPECT_TRUE(rollout.hadTemplate);
+  EXPECT_EQ(rollout.templateHeader.cdit, 3);
+  EXPECT_EQ(rollout.title, "Maps");
+  EXPECT_EQ(rollout.category, ROLLUP_CAT_STANDARD);
+
+  map->Invalidate(kMap, 0);
+  map->Invalidate();
+  DestroyMParamMap2(map);
+  EXPECT_EQ(mtl->pblock->GetMap(4), nullptr);
+  const HostControl::Rollout closed = HostControl::Rollouts()[0];
+  EXPECT_FALSE(closed.open);
+  ASSERT_EQ(closed.invalidated.size(), 2u);
+  EXPECT_EQ(closed.invalidated[0], std::make_pair(static_cast<ParamID>(kMap), 0));
+  EXPECT_EQ(closed.invalidated[1].first, -1);
+  DestroyMParamMap2(nullptr);
+}
+
+TEST_F(ParamMaps, SetParamBlockMovesTheMapToAnotherBlock) {
+  TestMtlPtr first = NewTestMtl();
+  TestMtlPtr second = NewTestMtl();
+  IMtlParams editor;
+  IParamMap2* map =
+      CreateMParamMap2(0, first->pblock, &editor, nullptr, nullptr, nullptr, nullptr, nullptr, "Base", 0);
+  ASSERT_NE(map, nullptr);
+  map->SetParamBlock(second->pblock);
+  EXPECT_EQ(map->GetParamBlock(), second->pblock);
+  EXPECT_EQ(first->pblock->GetMap(0), nullptr);
+  EXPECT_EQ(second->pblock->GetMap(0), map);
+  EXPECT_EQ(HostControl::Rollouts()[0].block, second->pblock);
+  DestroyMParamMap2(map);
+  EXPECT_EQ(second->pblock->GetMap(0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "host/scene_file.h"
+
+#include "host/chunk_file.h"
+#include "test_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string tempPath(const char* name) {
+  const char* dir = std::getenv("KELO_TEST_TMP");
+  return std::string(dir ? dir : "/tmp") + "/" + name;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class SceneFile : public ::testing::Test {
+ protected:
+  RegisteredTestClasses classes;
+};
+
+TEST_F(SceneFile, RoundTripKeepsValuesBaseDataAndSharedTextures) {
+  TestMtlPtr first = NewTestMtl();
+  TestMtlPtr second = NewTestMtl();
+  first->SetName("Paint");
+  first->SetGBufID(3);
+  first->pblock->SetValue(kAmount, 0, 0.25f);
+  first->pblock->SetValue(kCount, 0, 42);
+  first->pblock->SetValue(kSwitch, 0, FALSE);
+  first->pblock->SetValue(kColor, 0, Color(1, 0.5f, 0));
+  auto* shared = new TestTexmap;
+  shared->SetName("Shared");
+  first->pblock->SetValue(kMap, 0, shared);
+  second->pblock->SetValue(kMap, 0, shared);
+  const std::string path = tempPath("round_trip.kscn");
+  std::string error;
+  ASSERT_EQ(SaveScene(path, {first.get(), second.get()}, &error), IO_OK) << error;
+
+  std::vector<SceneObject> roots;
+  ASSERT_EQ(LoadScene(path, roots, &error), IO_OK) << error;
+  ASSERT_EQ(roots.size(), 2u);
+  auto* loaded = dynamic_cast<TestMtl*>(roots[0].get());
+  auto* loadedSecond = dynamic_cast<TestMtl*>(roots[1].get());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loadedSecond, nullptr);
+  EXPECT_STREQ(loaded->GetName().data(), "Paint");
+  EXPECT_EQ(loaded->GetGBufID(), 3u);
+  ASSERT_NE(loaded->pblock, nullptr);
+  EXPECT_EQ(loaded->pblock->GetOwner(), loaded);
+  EXPECT_FLOAT_EQ(loaded->pblock->GetFloat(kAmount), 0.25f);
+  EXPECT_EQ(loaded->pblock->GetInt(kCount), 42);
+  EXPECT_EQ(loaded->pblock->GetInt(kSwitch), 0);
+  EXPECT_EQ(loaded->pblock->GetColor(kColor), Color(1, 0.5f, 0));
+  Texmap* texture = loaded->pblock->GetTexmap(kMap);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_STREQ(texture->GetName().data(), "Shared");
+  EXPECT_EQ(loadedSecond->pblock->GetTexmap(kMap), texture) << "a shared texture stays shared";
+  // The loaded block notifies its new owner.
+  loaded->pblock->SetValue(kCount, 0, 5);
+  EXPECT_EQ(loaded->changeMessages, 1);
+  EXPECT_EQ(loaded->lastChanged, kCount);
+}
+
+TEST_F(SceneFile, EveryTruncationFailsCleanly) {
+  TestMtlPtr mtl = NewTestMtl();
+  mtl->pblock->SetValue(kMap, 0, new TestTexmap);
+  const std::string path = tempPath("truncated.kscn");
+  ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
+  const std::vector<std::uint8_t> whole = readFile(path);
+  for (size_t size = 0; size < whole.size(); ++size) {
+    ChunkFileReader reader(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(size)));
+    std::vector<SceneObject> roots;
+    std::string error;
+    EXPECT_EQ(LoadScene(reader, roots, &error), IO_ERROR) << size;
+    EXPECT_TRUE(roots.empty());
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST_F(SceneFile, EveryCorruptByteFailsCleanlyOrLoads) {
+  // Flipping each byte in turn must never crash or leak; the loader answers IO_OK or IO_ERROR.
+  TestMtlPtr mtl = NewTestMtl();
+  mtl->pblock->SetValue(kMap, 0, new TestTexmap);
+  const std::string path = tempPath("corrupt.kscn");
+  ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
+  const std::vector<std::uint8_t> whole = readFile(path);
+  for (size_t at = 0; at < whole.size(); ++at) {
+    for (std::uint8_t flip : {0x01, 0x80, 0xff}) {
+      std::vector<std::uint8_t> bytes = whole;
+      bytes[at] ^= flip;
+      ChunkFileReader reader(bytes);
+      std::vector<SceneObject> roots;
+      const IOResult result = LoadScene(reader, roots);
+      EXPECT_TRUE(result == IO_OK || result == IO_ERROR) << at;
+      if (result == IO_ERROR) {
+        EXPECT_TRUE(roots.empty());
+      }
+    }
+  }
+}
+
+TEST_F(SceneFile, UnknownClassesAndRootsReferencedElsewhereAreErrors) {
+  TestMtlPtr mtl = NewTestMtl();
+  auto* texture = new TestTexmap;
+  mtl->pblock->SetValue(kMap, 0, texture);
+  std::string error;
+  EXPECT_EQ(SaveScene(tempPath("bad_roots.kscn"), {mtl.get(), texture}, &error), IO_ERROR);
+  EXPECT_NE(error.find("also referenced"), std::string::npos);
+
+  const std::string path = tempPath("unknown_class.kscn");
+  ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
+  ClassDirectory::Instance().Remove(&testTexmapDesc);
+  std::vector<SceneObject> roots;
+  EXPECT_EQ(LoadScene(path, roots, &error), IO_ERROR);
+  EXPECT_NE(error.find("no class"), std::string::npos) << error;
+  ClassDirectory::Instance().Add(&testTexmapDesc);
+  EXPECT_EQ(LoadScene(tempPath("no_such_scene.kscn"), roots, &error), IO_ERROR);
+}
+
+}  // namespace
