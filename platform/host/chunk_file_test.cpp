@@ -1,16 +1,12 @@
 #include "host/chunk_file.h"
 
+#include "platform/host/test_temp.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-std::string tempPath(const char* name) {
-  const char* dir = std::getenv("KELO_TEST_TMP");
-  return std::string(dir ? dir : "/tmp") + "/" + name;
-}
 
 // A file with a top chunk 0x10 holding data and two sub-chunks, and an unknown top chunk 0x99.
 std::vector<std::uint8_t> sample() {
@@ -39,7 +35,7 @@ TEST(ChunkFile, RoundTripThroughADiskFile) {
   ULONG written = 0;
   writer.Write(&number, sizeof number, &written);
   writer.EndChunk();
-  const std::string path = tempPath("chunk_round_trip.kscn");
+  const std::string path = HostTestPath("chunk_round_trip.kscn");
   ASSERT_EQ(writer.Finish(path), IO_OK);
 
   ChunkFileReader reader(path);
@@ -99,10 +95,10 @@ TEST(ChunkFile, ReadsStayInsideTheChunk) {
 TEST(ChunkFile, WriterRefusesUnbalancedChunksAndStrayData) {
   ChunkFileWriter open;
   open.BeginChunk(1);
-  EXPECT_EQ(open.Finish(tempPath("unbalanced.kscn")), IO_ERROR);
+  EXPECT_EQ(open.Finish(HostTestPath("unbalanced.kscn")), IO_ERROR);
   ChunkFileWriter extraEnd;
   extraEnd.EndChunk();
-  EXPECT_EQ(extraEnd.Finish(tempPath("unbalanced.kscn")), IO_ERROR);
+  EXPECT_EQ(extraEnd.Finish(HostTestPath("unbalanced.kscn")), IO_ERROR);
   ChunkFileWriter stray;
   ULONG written = 0;
   EXPECT_EQ(stray.Write("x", 1, &written), IO_ERROR);
@@ -164,7 +160,7 @@ TEST(ChunkFile, CorruptLengthsAreErrors) {
   }
   ChunkFileReader wrongMagic(std::vector<std::uint8_t>{'N', 'O', 'T', 'A', 'S', 'C', 'N', '1'});
   EXPECT_FALSE(wrongMagic.IsOpen());
-  ChunkFileReader missing(tempPath("no_such_file.kscn"));
+  ChunkFileReader missing(HostTestPath("no_such_file.kscn"));
   EXPECT_FALSE(missing.IsOpen());
   EXPECT_EQ(missing.OpenChunk(), IO_ERROR);
 }

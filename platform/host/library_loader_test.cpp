@@ -4,9 +4,10 @@
 #include "hostsdk_control.h"
 #include "windows.h"
 
+#include "platform/host/test_temp.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -50,8 +51,7 @@ TEST(LibraryLoader, LoadsAGoodLibraryAndRegistersItsClasses) {
 }
 
 TEST(LibraryLoader, SkipsBrokenLibrariesWithAClearMessage) {
-  const std::string notALibrary = std::string(std::getenv("KELO_TEST_TMP") ? std::getenv("KELO_TEST_TMP") : "/tmp") +
-                                  "/not_a_library.so";
+  const std::string notALibrary = HostTestPath("not_a_library.so");
   std::ofstream(notALibrary) << "plain text";
   struct Case {
     std::string path;

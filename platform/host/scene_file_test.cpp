@@ -3,18 +3,14 @@
 #include "host/chunk_file.h"
 #include "test_classes.h"
 
+#include "platform/host/test_temp.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace {
-
-std::string tempPath(const char* name) {
-  const char* dir = std::getenv("KELO_TEST_TMP");
-  return std::string(dir ? dir : "/tmp") + "/" + name;
-}
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,7 +35,7 @@ TEST_F(SceneFile, RoundTripKeepsValuesBaseDataAndSharedTextures) {
   shared->SetName("Shared");
   first->pblock->SetValue(kMap, 0, shared);
   second->pblock->SetValue(kMap, 0, shared);
-  const std::string path = tempPath("round_trip.kscn");
+  const std::string path = HostTestPath("round_trip.kscn");
   std::string error;
   ASSERT_EQ(SaveScene(path, {first.get(), second.get()}, &error), IO_OK) << error;
 
@@ -71,7 +67,7 @@ TEST_F(SceneFile, RoundTripKeepsValuesBaseDataAndSharedTextures) {
 TEST_F(SceneFile, EveryTruncationFailsCleanly) {
   TestMtlPtr mtl = NewTestMtl();
   mtl->pblock->SetValue(kMap, 0, new TestTexmap);
-  const std::string path = tempPath("truncated.kscn");
+  const std::string path = HostTestPath("truncated.kscn");
   ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
   const std::vector<std::uint8_t> whole = readFile(path);
   for (size_t size = 0; size < whole.size(); ++size) {
@@ -88,7 +84,7 @@ TEST_F(SceneFile, EveryCorruptByteFailsCleanlyOrLoads) {
   // Flipping each byte in turn must never crash or leak; the loader answers IO_OK or IO_ERROR.
   TestMtlPtr mtl = NewTestMtl();
   mtl->pblock->SetValue(kMap, 0, new TestTexmap);
-  const std::string path = tempPath("corrupt.kscn");
+  const std::string path = HostTestPath("corrupt.kscn");
   ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
   const std::vector<std::uint8_t> whole = readFile(path);
   for (size_t at = 0; at < whole.size(); ++at) {
@@ -111,17 +107,17 @@ TEST_F(SceneFile, UnknownClassesAndRootsReferencedElsewhereAreErrors) {
   auto* texture = new TestTexmap;
   mtl->pblock->SetValue(kMap, 0, texture);
   std::string error;
-  EXPECT_EQ(SaveScene(tempPath("bad_roots.kscn"), {mtl.get(), texture}, &error), IO_ERROR);
+  EXPECT_EQ(SaveScene(HostTestPath("bad_roots.kscn"), {mtl.get(), texture}, &error), IO_ERROR);
   EXPECT_NE(error.find("also referenced"), std::string::npos);
 
-  const std::string path = tempPath("unknown_class.kscn");
+  const std::string path = HostTestPath("unknown_class.kscn");
   ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
   ClassDirectory::Instance().Remove(&testTexmapDesc);
   std::vector<SceneObject> roots;
   EXPECT_EQ(LoadScene(path, roots, &error), IO_ERROR);
   EXPECT_NE(error.find("no class"), std::string::npos) << error;
   ClassDirectory::Instance().Add(&testTexmapDesc);
-  EXPECT_EQ(LoadScene(tempPath("no_such_scene.kscn"), roots, &error), IO_ERROR);
+  EXPECT_EQ(LoadScene(HostTestPath("no_such_scene.kscn"), roots, &error), IO_ERROR);
 }
 
 }  // namespace
