@@ -4,14 +4,24 @@
 
 #include <cstring>
 
+#include "imagefile/bmp_reader.h"
 #include "imagefile/format_detection.h"
+#include "imagefile/hdr_reader.h"
 #include "imagefile/jpeg_reader.h"
+#include "imagefile/pic_reader.h"
 #include "imagefile/png_reader.h"
+#include "imagefile/sgi_reader.h"
+#include "imagefile/tga_reader.h"
 
 // One row per reader; a file name selects the first row whose pattern it matches.
 const ImageReaderEntry imageReaderTable[] = {
     {".PNG", LoadPngFile, ReadPngInfo, IMAGE_FILE_PNG},
+    {".TGA", LoadTgaFile, ReadTgaInfo, IMAGE_FILE_TGA},
     {".JPG|.JPEG|.JPE", LoadJpegFile, ReadJpegInfo, IMAGE_FILE_JPEG},
+    {".BMP", LoadBmpFile, ReadBmpInfo, IMAGE_FILE_BMP},
+    {".HDR", LoadHdrFile, ReadHdrInfo, IMAGE_FILE_HDR},
+    {".SGI|.RGB|.RGBA", LoadSgiFile, ReadSgiInfo, IMAGE_FILE_SGI},
+    {".PIC", LoadPicFile, ReadPicInfo, IMAGE_FILE_PIC},
 };
 const int imageReaderCount = sizeof imageReaderTable / sizeof imageReaderTable[0];
 

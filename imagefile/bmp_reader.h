@@ -1,0 +1,14 @@
+// Windows bitmap reader: uncompressed 1, 4, 8, 24 and 32 bits per pixel.
+#pragma once
+
+#include <cstdio>
+
+#include "bitmaps/img_buffer.h"
+#include "imagefile/img_info.h"
+#include "runtime/error_chain.h"
+
+KUtils::ErrorChain LoadBmpFile(const char* path, ImgBuffer& sink, ImgInfo* info);
+KUtils::ErrorChain ReadBmpInfo(const char* path, ImgInfo& info);
+
+// LoadBmpFile on a stream positioned at the file's first byte; the stream stays open.
+KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info);

@@ -1,0 +1,29 @@
+// Radiance RGBE (.hdr) reader: the text header and flat or run-length scanlines.
+#pragma once
+
+#include <cstdio>
+
+#include "bitmaps/img_buffer.h"
+#include "imagefile/img_info.h"
+#include "runtime/error_chain.h"
+
+struct RgbeHeaderInfo {
+  int valid = 0;  // 1 program type read, 2 gamma read, 4 exposure read
+  char programType[16] = {};
+  float gamma = 1.0f;
+  float exposure = 1.0f;
+};
+
+// Reads the header and the size line: 0 on success, -1 on failure (with a message on stderr).
+// The size line's first number is the scanline count (height), the second the scanline length.
+int readRgbeHeader(FILE* file, int* width, int* height, RgbeHeaderInfo* header);
+
+// Reads scanlineCount scanlines of scanlineWidth pixels as 3 floats each (4 with alpha, the fourth
+// 1.0): 0 on success, -1 on failure (with a message on stderr).
+int readRgbePixels(FILE* file, float* data, int scanlineWidth, int scanlineCount, bool withAlpha);
+
+KUtils::ErrorChain LoadHdrFile(const char* path, ImgBuffer& sink, ImgInfo* info);
+KUtils::ErrorChain ReadHdrInfo(const char* path, ImgInfo& info);
+
+// LoadHdrFile on a stream positioned at the file's first byte; the stream stays open.
+KUtils::ErrorChain loadHdrStream(FILE* file, ImgBuffer& sink, ImgInfo* info);
