@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imagefile/bmp_reader.h"
+#include "imagefile/exr_reader.h"
 #include "imagefile/format_detection.h"
 #include "imagefile/hdr_reader.h"
 #include "imagefile/jpeg_reader.h"
@@ -12,6 +13,7 @@
 #include "imagefile/png_reader.h"
 #include "imagefile/sgi_reader.h"
 #include "imagefile/tga_reader.h"
+#include "imagefile/tiff_reader.h"
 
 // One row per reader; a file name selects the first row whose pattern it matches.
 const ImageReaderEntry imageReaderTable[] = {
@@ -19,9 +21,11 @@ const ImageReaderEntry imageReaderTable[] = {
     {".TGA", LoadTgaFile, ReadTgaInfo, IMAGE_FILE_TGA},
     {".JPG|.JPEG|.JPE", LoadJpegFile, ReadJpegInfo, IMAGE_FILE_JPEG},
     {".BMP", LoadBmpFile, ReadBmpInfo, IMAGE_FILE_BMP},
+    {".EXR", LoadExrFile, ReadExrInfo, IMAGE_FILE_EXR},
     {".HDR", LoadHdrFile, ReadHdrInfo, IMAGE_FILE_HDR},
     {".SGI|.RGB|.RGBA", LoadSgiFile, ReadSgiInfo, IMAGE_FILE_SGI},
     {".PIC", LoadPicFile, ReadPicInfo, IMAGE_FILE_PIC},
+    {".TIF|.TIFF", LoadTiffFile, ReadTiffInfo, IMAGE_FILE_TIFF},
 };
 const int imageReaderCount = sizeof imageReaderTable / sizeof imageReaderTable[0];
 

@@ -1,0 +1,18 @@
+// TIFF reader: header and whole-image decode of arbitrary bytes, into an 8-bit and a float sink.
+#include <cstdint>
+
+#include "bitmaps/array2d.h"
+#include "bitmaps/pixel_types.h"
+#include "fuzz/fuzz_input_file.h"
+#include "imagefile/tiff_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* path = fuzzing::inputFile(data, size, ".tif");
+  ImgInfo info;
+  ReadTiffInfo(path, info);
+  KUtils::Array2D<KUtils::RGB32Bmp> sink;
+  LoadTiffFile(path, sink, &info);
+  KUtils::Array2D<KUtils::AColorBmp> floatSink;
+  LoadTiffFile(path, floatSink, nullptr);
+  return 0;
+}

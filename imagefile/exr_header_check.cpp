@@ -1,0 +1,122 @@
+#include "imagefile/exr_header_check.h"
+
+#include <Iex.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bitmaps/image_limits.h"
+
+namespace {
+
+constexpr uint32_t kMagic = 20000630;
+constexpr uint32_t kLongNamesFlag = 0x400;
+constexpr uint32_t kMultiPartFlag = 0x1000;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+class HeaderScanner {
+ public:
+  HeaderScanner(std::FILE* file, long fileSize, const char* path) : file(file), fileSize(fileSize), path(path) {}
+
+  uint32_t readUint32() {
+    uint8_t bytes[4];
+    readBytes(bytes, 4);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  }
+
+  void readBytes(uint8_t* out, size_t count) {
+    if (std::fread(out, 1, count, file) != count)
+      fail("header ends early");
+  }
+
+  // A NUL-terminated name of at most maxLength characters; empty at the end of a header.
+  std::string readName(size_t maxLength) {
+    std::string name;
+    for (;;) {
+      const int c = std::fgetc(file);
+      if (c == EOF)
+        fail("header ends early");
+      if (c == 0)
+        return name;
+      if (name.size() == maxLength)
+        fail("attribute name too long");
+      name.push_back(static_cast<char>(c));
+    }
+  }
+
+  // Checks the size of every attribute of one header; the data window and tiles are kept.
+  void scanHeader(size_t maxNameLength) {
+    for (;;) {
+      const std::string name = readName(maxNameLength);
+      if (name.empty())
+        return;
+      const std::string type = readName(maxNameLength);
+      const int32_t size = static_cast<int32_t>(readUint32());
+      const long position = std::ftell(file);
+      if (size < 0 || size > fileSize - position)
+        fail("attribute \"" + name + "\" runs past the end of the file");
+      if (name == "dataWindow" && type == "box2i" && size == 16 && !haveDataWindow) {
+        const int32_t minX = static_cast<int32_t>(readUint32()), minY = static_cast<int32_t>(readUint32());
+        const int32_t maxX = static_cast<int32_t>(readUint32()), maxY = static_cast<int32_t>(readUint32());
+        dataWidth = static_cast<int64_t>(maxX) - minX + 1;
+        dataHeight = static_cast<int64_t>(maxY) - minY + 1;
+        haveDataWindow = true;
+      } else if (name == "tiles" && type == "tiledesc" && size == 9 && !haveTiles) {
+        tileWidth = readUint32();
+        tileHeight = readUint32();
+        haveTiles = true;
+        std::fseek(file, 1, SEEK_CUR);
+      } else {
+        std::fseek(file, size, SEEK_CUR);
+      }
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& reason) const {
+    throw Iex::InputExc("Cannot read image file \"" + std::string(path) + "\". " + reason + ".");
+  }
+
+  bool haveDataWindow = false, haveTiles = false;
+  int64_t dataWidth = 0, dataHeight = 0;
+  uint32_t tileWidth = 0, tileHeight = 0;
+
+ private:
+  std::FILE* file;
+  long fileSize;
+  const char* path;
+};
+
+}  // namespace
+
+bool exrHeaderWithinLimits(const char* path) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  if (!file)
+    throw Iex::InputExc("Cannot open image file \"" + std::string(path) + "\". " + std::strerror(errno) + ".");
+  std::fseek(file.get(), 0, SEEK_END);
+  const long fileSize = std::ftell(file.get());
+  std::fseek(file.get(), 0, SEEK_SET);
+  HeaderScanner scanner(file.get(), fileSize, path);
+  if (scanner.readUint32() != kMagic)
+    return true;  // not OpenEXR: the library says so in its own words
+  const uint32_t version = scanner.readUint32();
+  const size_t maxNameLength = (version & kLongNamesFlag) ? 255 : 31;
+  if (version & kMultiPartFlag) {
+    // Headers follow one another until an empty one.
+    for (int c = std::fgetc(file.get()); c != 0 && c != EOF; c = std::fgetc(file.get())) {
+      std::ungetc(c, file.get());
+      scanner.scanHeader(maxNameLength);
+    }
+  } else {
+    scanner.scanHeader(maxNameLength);
+  }
+  if (scanner.haveDataWindow && !KUtils::isReadableImageSize(scanner.dataWidth, scanner.dataHeight))
+    return false;
+  return !scanner.haveTiles || KUtils::isReadableImageSize(scanner.tileWidth, scanner.tileHeight);
+}

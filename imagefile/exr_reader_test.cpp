@@ -1,0 +1,151 @@
+#include "imagefile/exr_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bitmaps/array2d.h"
+#include "bitmaps/pixel_types.h"
+#include "imagefile/exr_test_writer.h"
+#include "imagefile/test_fixtures.h"
+
+namespace {
+
+using Sink = KUtils::Array2D<AColorEXR>;
+
+Imf::Header headerWithWindows(const Imath::Box2i& dataWindow, const Imath::Box2i& displayWindow) {
+  Imf::Header header(displayWindow, dataWindow);
+  return header;
+}
+
+TEST(ExrReader, DataWindowBecomesTheSinkOrigin) {
+  const std::string path = fixtures::tempPath("data_window.exr");
+  writeScanlineExr(path, headerWithWindows(Imath::Box2i({10, 20}, {109, 69}), Imath::Box2i({0, 0}, {199, 99})), exrPattern);
+  Sink sink;
+  ImgInfo info;
+  ASSERT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), 0);
+  EXPECT_EQ(info.width, 100);
+  EXPECT_EQ(info.height, 50);
+  EXPECT_EQ(info.bitsPerPixel, 32);
+  EXPECT_EQ(info.channels, 4);
+  EXPECT_EQ(info.bytesPerPixel, 0);
+  EXPECT_EQ(info.dataWindow.x, 10);
+  EXPECT_EQ(info.dataWindow.y, 20);
+  EXPECT_EQ(info.dataWindow.width, 100);
+  EXPECT_EQ(info.dataWindow.height, 50);
+  EXPECT_EQ(info.displayWindow.width, 200);
+  EXPECT_EQ(info.displayWindow.height, 100);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const Imf::Rgba expected = exrPattern(x + 10, y + 20, 0);
+      const KUtils::AColor actual = sink.texel(x, y)->getColor();
+      ASSERT_EQ(actual, KUtils::AColor(expected.r, expected.g, expected.b, expected.a)) << x << ", " << y;
+    }
+}
+
+// A window far from the origin: the frame buffer offset must not overflow an int.
+TEST(ExrReader, DataWindowFarBelowTheOrigin) {
+  const std::string path = fixtures::tempPath("far_window.exr");
+  const Imath::Box2i window({-5, -40000000}, {1000, -39999998});
+  writeScanlineExr(path, headerWithWindows(window, window), exrPattern);
+  Sink sink;
+  ImgInfo info;
+  ASSERT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), 0);
+  EXPECT_EQ(info.width, 1006);
+  EXPECT_EQ(info.height, 3);
+  const Imf::Rgba expected = exrPattern(1000, -39999998, 0);
+  EXPECT_EQ(sink.texel(1005, 2)->getColor(), KUtils::AColor(expected.r, expected.g, expected.b, expected.a));
+}
+
+TEST(ExrReader, ReadExrInfoFillsBothWindows) {
+  const std::string path = fixtures::tempPath("info.exr");
+  writeScanlineExr(path, headerWithWindows(Imath::Box2i({1, 2}, {4, 8}), Imath::Box2i({0, 0}, {9, 9})), exrPattern);
+  ImgInfo info;
+  info.bytesPerPixel = 77;
+  ASSERT_EQ(ReadExrInfo(path.c_str(), info).code(), 0);
+  EXPECT_EQ(info.width, 4);
+  EXPECT_EQ(info.height, 7);
+  EXPECT_EQ(info.bytesPerPixel, 0);
+  EXPECT_EQ(info.dataWindow.x, 1);
+  EXPECT_EQ(info.dataWindow.y, 2);
+  EXPECT_EQ(info.displayWindow.width, 10);
+}
+
+TEST(ExrReader, PngFileGivesAReadError) {
+  const std::string path = fixtures::tempPath("not_exr.exr");
+  fixtures::writeBytes(path, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+  ImgInfo info;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReadExrInfo(path.c_str(), info).code(), 2);
+  Sink sink;
+  EXPECT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), 2);
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find(path), std::string::npos) << messages;
+}
+
+// Offsets of a box2i attribute's four ints in a file's header.
+size_t boxAttributeOffset(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const std::string key = name + std::string(1, '\0') + "box2i" + std::string(1, '\0');
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t at = text.find(key);
+  return at == std::string::npos ? 0 : at + key.size() + 4;
+}
+
+void putInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+struct HostileExr {
+  const char* reason;
+  std::vector<uint8_t> bytes;
+  int code;
+};
+
+TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
+  const std::string validPath = fixtures::tempPath("valid_small.exr");
+  writeScanlineExr(validPath, Imf::Header(8, 4), exrPattern);
+  const std::vector<uint8_t> valid = fixtures::readBytes(validPath);
+  const size_t box = boxAttributeOffset(valid, "dataWindow");
+  ASSERT_NE(box, 0u);
+  const auto withDataWindow = [&](int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+    std::vector<uint8_t> bytes = valid;
+    putInt(bytes, box, minX);
+    putInt(bytes, box + 4, minY);
+    putInt(bytes, box + 8, maxX);
+    putInt(bytes, box + 12, maxY);
+    return bytes;
+  };
+  // The size field of the first attribute ("channels"), just after the magic number and version.
+  const size_t firstSize = 8 + std::string("channels").size() + 1 + std::string("chlist").size() + 1;
+  const auto withAttributeSize = [&](int32_t size) {
+    std::vector<uint8_t> bytes = valid;
+    putInt(bytes, firstSize, size);
+    return bytes;
+  };
+  const std::vector<HostileExr> cases = {
+      {"valid baseline", valid, 0},
+      {"empty data window", withDataWindow(0, 0, -1, -1), 3},
+      {"width above the side limit", withDataWindow(0, 0, 70000, 3), 3},
+      {"area above the pixel limit", withDataWindow(0, 0, 30000, 30000), 3},
+      {"huge negative origin", withDataWindow(-2000000000, 0, 7, 3), 3},
+      {"a billion lines (the library would allocate their offset table)", withDataWindow(0, 0, 0, 1 << 30), 3},
+      {"attribute value past the end of the file", withAttributeSize(0x7FFFFFF0), 2},
+      {"attribute of negative size", withAttributeSize(-5), 2},
+      {"truncated after the header", std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(box) + 40), 2},
+      {"magic number only", {0x76, 0x2F, 0x31, 0x01}, 2},
+      {"empty file", {}, 2},
+  };
+  for (const HostileExr& c : cases) {
+    const std::string path = fixtures::tempPath("hostile.exr");
+    fixtures::writeBytes(path, c.bytes);
+    Sink sink;
+    ImgInfo info;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), c.code) << c.reason;
+    testing::internal::GetCapturedStderr();
+  }
+}
+
+}  // namespace

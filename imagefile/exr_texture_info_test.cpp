@@ -1,0 +1,78 @@
+#include "imagefile/exr_texture_info.h"
+
+#include <ImfFloatAttribute.h>
+#include <ImfVecAttribute.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "imagefile/exr_test_writer.h"
+#include "imagefile/test_fixtures.h"
+
+namespace {
+
+TEST(ExrTextureInfo, VectorRangeOverridesTheFloatRange) {
+  const std::string path = fixtures::tempPath("range.exr");
+  Imf::Header header(4, 4);
+  header.insert("minValue", Imf::FloatAttribute(0.5f));
+  header.insert("minValueVec", Imf::V3fAttribute(Imath::V3f(1, 2, 3)));
+  header.insert("maxValue", Imf::FloatAttribute(7.0f));
+  writeScanlineExr(path, header, exrPattern);
+  ExrTextureInfo info;
+  ASSERT_EQ(ReadExrTextureInfo(path.c_str(), info).code(), 0);
+  EXPECT_EQ(info.minValue, KUtils::AColor(1, 2, 3, 1));
+  EXPECT_EQ(info.maxValue, KUtils::AColor(7, 7, 7, 7));
+  EXPECT_FALSE(info.tiledMipmapped);
+  EXPECT_EQ(info.dataWindow.width, 4);
+}
+
+TEST(ExrTextureInfo, OneLevelTiledFileIsNotMipmapped) {
+  const std::string path = fixtures::tempPath("one_level.exr");
+  writeTiledExr(path, 50, 40, 16, 16, Imf::ONE_LEVEL, Imf::ROUND_DOWN, exrPattern);
+  ExrTextureInfo info;
+  info.levels.resize(3);
+  ASSERT_EQ(ReadExrTextureInfo(path.c_str(), info).code(), 0);
+  EXPECT_FALSE(info.tiledMipmapped);
+  EXPECT_EQ(info.levels.size(), 3u);
+  EXPECT_EQ(info.minValue, KUtils::AColor(0, 0, 0, 0));
+  EXPECT_EQ(info.maxValue, KUtils::AColor(1, 1, 1, 1));
+}
+
+TEST(ExrTextureInfo, MipmappedLevelsRoundDownAndUp) {
+  struct Case {
+    Imf::LevelRoundingMode rounding;
+    std::vector<std::array<int, 4>> levels;
+  };
+  const Case cases[] = {
+      {Imf::ROUND_DOWN, {{2, 1, 100, 60}, {1, 1, 50, 30}, {1, 1, 25, 15}, {1, 1, 12, 7}, {1, 1, 6, 3}, {1, 1, 3, 1}, {1, 1, 1, 1}}},
+      {Imf::ROUND_UP, {{2, 1, 100, 60}, {1, 1, 50, 30}, {1, 1, 25, 15}, {1, 1, 13, 8}, {1, 1, 7, 4}, {1, 1, 4, 2}, {1, 1, 2, 1}, {1, 1, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = fixtures::tempPath("mipmap.exr");
+    writeTiledExr(path, 100, 60, 64, 64, Imf::MIPMAP_LEVELS, c.rounding, exrPattern);
+    ExrTextureInfo info;
+    ASSERT_EQ(ReadExrTextureInfo(path.c_str(), info).code(), 0);
+    EXPECT_TRUE(info.tiledMipmapped);
+    EXPECT_EQ(info.roundUp, c.rounding == Imf::ROUND_UP);
+    EXPECT_EQ(info.tileWidth, 64);
+    EXPECT_EQ(info.tileHeight, 64);
+    ASSERT_EQ(info.levels.size(), c.levels.size());
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+      const ExrLevelInfo& level = info.level(static_cast<int>(i));
+      EXPECT_EQ((std::array<int, 4>{level.numXTiles, level.numYTiles, level.width, level.height}), c.levels[i]) << "level " << i;
+    }
+  }
+}
+
+TEST(ExrTextureInfo, UnreadableFileGivesAReadErrorSilently) {
+  const std::string path = fixtures::tempPath("garbage.exr");
+  fixtures::writeBytes(path, {0x76, 0x2F, 0x31, 0x01, 2, 0, 0});
+  ExrTextureInfo info;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReadExrTextureInfo(path.c_str(), info).code(), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "imagefile/exr_writer.h"
+
+#include <ImfChannelList.h>
+#include <ImfFloatAttribute.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+#include <ImfIntAttribute.h>
+#include <ImfMatrixAttribute.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <kelocore.h>
+
+#include "imagefile/test_fixtures.h"
+
+namespace {
+
+// An image whose pixel (x, y) is (x, y, x + y, 0.5) scaled to values halves hold exactly.
+class TestImage : public ExrImageSource {
+ public:
+  TestImage(int width, int height, int failingRow = -1) : w(width), h(height), failingRow(failingRow) {}
+  int width() const override { return w; }
+  int height() const override { return h; }
+  bool fetch(int colourChannel, int alphaChannel, const ImgRect& rect, int formatCode, int rowBytes, void* buffer, int, int,
+             int) override {
+    lastColourChannel = colourChannel;
+    lastAlphaChannel = alphaChannel;
+    EXPECT_EQ(formatCode, 303);
+    EXPECT_EQ(rowBytes, w * 16);
+    EXPECT_EQ(rect.x0, 0);
+    EXPECT_EQ(rect.x1, w);
+    EXPECT_EQ(rect.y1, rect.y0 + 1);
+    EXPECT_EQ(rect.height, 1);
+    if (rect.y0 == failingRow)
+      return false;
+    float* out = static_cast<float*>(buffer);
+    for (int x = 0; x < w; ++x) {
+      const KUtils::AColor c = colour(x, rect.y0);
+      out[4 * x] = c.r, out[4 * x + 1] = c.g, out[4 * x + 2] = c.b, out[4 * x + 3] = c.a;
+    }
+    return true;
+  }
+  static KUtils::AColor colour(int x, int y) { return KUtils::AColor(x * 0.25f, y * 0.5f, (x + y) * 0.125f, 0.5f); }
+
+  int lastColourChannel = 0, lastAlphaChannel = 0;
+
+ private:
+  int w, h, failingRow;
+};
+
+// Restores the start settings after each test.
+class ExrWriter : public testing::Test {
+ protected:
+  void TearDown() override { exrWriteSettings() = ExrWriteSettings(); }
+};
+
+void expectPixels(const std::string& path, int width, int height, bool withAlpha) {
+  Imf::InputFile file(path.c_str());
+  std::vector<float> values(static_cast<size_t>(width) * height * 4, -1.0f);
+  Imf::FrameBuffer frameBuffer;
+  const char* names[] = {"R", "G", "B", "A"};
+  for (int c = 0; c < 4; ++c)
+    frameBuffer.insert(names[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(&values[c]), 16, width * 16, 1, 1, 9.0));
+  file.setFrameBuffer(frameBuffer);
+  file.readPixels(0, height - 1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float* p = &values[(static_cast<size_t>(y) * width + x) * 4];
+      const KUtils::AColor e = TestImage::colour(x, y);
+      ASSERT_EQ(KUtils::AColor(p[0], p[1], p[2], p[3]), KUtils::AColor(e.r, e.g, e.b, withAlpha ? e.a : 9.0f)) << x << ", " << y;
+    }
+}
+
+TEST_F(ExrWriter, StartSettingsWriteFloatChannelsWithZip) {
+  const std::string path = fixtures::tempPath("written.exr");
+  TestImage image(7, 5);
+  ASSERT_EQ(WriteExrFile(path.c_str(), image, 3, 4).code(), 0);
+  EXPECT_EQ(image.lastColourChannel, 3);
+  EXPECT_EQ(image.lastAlphaChannel, 4);
+  Imf::InputFile file(path.c_str());
+  const Imf::Header& header = file.header();
+  EXPECT_EQ(header.compression(), Imf::ZIP_COMPRESSION);
+  EXPECT_EQ(header.dataWindow(), Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(6, 4)));
+  EXPECT_EQ(header.displayWindow(), header.dataWindow());
+  EXPECT_EQ(header.lineOrder(), Imf::INCREASING_Y);
+  int channels = 0;
+  for (auto it = header.channels().begin(); it != header.channels().end(); ++it, ++channels)
+    EXPECT_EQ(it.channel().type, Imf::FLOAT) << it.name();
+  EXPECT_EQ(channels, 4);
+  EXPECT_EQ(header.findTypedAttribute<Imf::M44fAttribute>("cameraTransform"), nullptr);
+  expectPixels(path, 7, 5, true);
+}
+
+TEST_F(ExrWriter, HalfSamplesWithoutAlpha) {
+  const std::string path = fixtures::tempPath("half.exr");
+  exrWriteSettings().bitsPerChannel = 16;
+  exrWriteSettings().compression = 5;
+  TestImage image(9, 4);
+  ASSERT_EQ(WriteExrFile(path.c_str(), image, 0, -1).code(), 0);
+  {
+    Imf::InputFile file(path.c_str());
+    EXPECT_EQ(file.header().compression(), Imf::PIZ_COMPRESSION);
+    EXPECT_EQ(file.header().channels().findChannel("A"), nullptr);
+    ASSERT_NE(file.header().channels().findChannel("R"), nullptr);
+    EXPECT_EQ(file.header().channels().findChannel("R")->type, Imf::HALF);
+  }
+  expectPixels(path, 9, 4, false);
+}
+
+TEST_F(ExrWriter, CompressionCodesMapExplicitly) {
+  const std::pair<int, Imf::Compression> table[] = {
+      {0, Imf::ZIP_COMPRESSION},  {1, Imf::NO_COMPRESSION},  {2, Imf::RLE_COMPRESSION}, {3, Imf::ZIPS_COMPRESSION},
+      {4, Imf::ZIP_COMPRESSION},  {5, Imf::PIZ_COMPRESSION}, {6, Imf::PXR24_COMPRESSION}, {7, Imf::ZIP_COMPRESSION},
+      {9, Imf::ZIP_COMPRESSION}, {-1, Imf::ZIP_COMPRESSION},
+  };
+  for (const auto& [code, compression] : table)
+    EXPECT_EQ(exrCompression(code), compression) << code;
+}
+
+TEST_F(ExrWriter, FailedFetchLeavesNoFile) {
+  const std::string path = fixtures::tempPath("failed_fetch.exr");
+  TestImage image(4, 6, 3);
+  const KUtils::ErrorChain result = WriteExrFile(path.c_str(), image, 0, 0);
+  EXPECT_EQ(result.code(), 7);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ExrWriter, ExtraAndCameraAttributes) {
+  const std::string path = fixtures::tempPath("attributes.exr");
+  exrWriteSettings().extraAttributes = "gain=2; owner='me'";
+  exrWriteSettings().writeCamera = true;
+  exrWriteSettings().camera.projection = 2;
+  exrWriteSettings().camera.fov = 45.0f;
+  exrWriteSettings().camera.transform[3][0] = 10.0f;
+  TestImage image(2, 2);
+  for (int write = 0; write < 2; ++write) {
+    ASSERT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), 0);
+    Imf::InputFile file(path.c_str());
+    EXPECT_EQ(file.header().typedAttribute<Imf::IntAttribute>("gain").value(), 2) << "write " << write;
+    EXPECT_EQ(file.header().typedAttribute<Imf::IntAttribute>("cameraProjection").value(), 2);
+    EXPECT_EQ(file.header().typedAttribute<Imf::FloatAttribute>("cameraFov").value(), 45.0f);
+    EXPECT_EQ(file.header().typedAttribute<Imf::FloatAttribute>("cameraFNumber").value(), 0.0f);
+    EXPECT_EQ(file.header().typedAttribute<Imf::M44fAttribute>("cameraTransform").value()[3][0], 10.0f);
+  }
+  EXPECT_EQ(exrWriteSettings().extraAttributes, "gain=2; owner='me'");
+}
+
+TEST_F(ExrWriter, MalformedExtraTextIsReportedAndTheFileWritten) {
+  const std::string path = fixtures::tempPath("malformed.exr");
+  exrWriteSettings().extraAttributes = "a=1;b";
+  TestImage image(3, 2);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[<unnamed>::WriteEXRExtraAttributes] Unexpected end of stream at position 5\n");
+  Imf::InputFile file(path.c_str());
+  EXPECT_EQ(file.header().typedAttribute<Imf::IntAttribute>("a").value(), 1);
+  expectPixels(path, 3, 2, true);
+}
+
+TEST_F(ExrWriter, LibraryFailuresGiveTheWriteError) {
+  struct Case {
+    const char* reason;
+    std::string path;
+    const char* extra;
+    bool camera;
+  };
+  const Case cases[] = {
+      {"folder does not exist", "/nonexistent/folder/out.exr", "", false},
+      {"attribute of a conflicting type", fixtures::tempPath("conflict.exr"), "cameraFov=wide", true},
+  };
+  for (const Case& c : cases) {
+    exrWriteSettings().extraAttributes = c.extra;
+    exrWriteSettings().writeCamera = c.camera;
+    TestImage image(2, 2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteExrFile(c.path.c_str(), image, 0, 0).code(), 7) << c.reason;
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(message.empty()) << c.reason;
+    EXPECT_FALSE(std::filesystem::exists(c.path)) << c.reason;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "imagefile/tiff_pixel_converter.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// XYZ to RGB for the Radiance standard primaries with an equal-energy white.
+KUtils::AColor xyzToRgb(float x, float y, float z) {
+  return KUtils::AColor(2.5656195f * x - 1.1669891f * y - 0.39851087f * z,
+                        -1.0220947f * x + 1.9782606f * y + 0.04382098f * z,
+                        0.07469799f * x - 0.2518506f * y + 1.1767995f * z, 1.0f);
+}
+
+float readFloat32(TiffSampleReader& reader) {
+  const uint32_t bits = reader.read(32);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A double comes as two 32-bit halves, the low half first.
+float readFloat64(TiffSampleReader& reader) {
+  const uint64_t low = reader.read(32);
+  const uint64_t high = reader.read(32);
+  const uint64_t bits = low | (high << 32);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return static_cast<float>(value);
+}
+
+}  // namespace
+
+TiffPixelConverter::TiffPixelConverter(TiffPixelKind kind, int bitsPerSample, int samplesPerPixel,
+                                       bool floatSamples, bool separatePlanes,
+                                       std::vector<KUtils::Color> palette)
+    : kind(kind), bits(bitsPerSample), samplesPerPixel(samplesPerPixel), floatSamples(floatSamples),
+      separatePlanes(separatePlanes),
+      scale(bitsPerSample >= 32 ? 1.0f / 4294967295.0f
+                                : 1.0f / static_cast<float>((uint64_t{1} << bitsPerSample) - 1)),
+      palette(std::move(palette)) {}
+
+float TiffPixelConverter::sample(TiffSampleReader& reader) const {
+  if (!floatSamples)
+    return static_cast<float>(reader.read(bits)) * scale;
+  return bits == 64 ? readFloat64(reader) : readFloat32(reader);
+}
+
+template <typename PixelFn>
+void TiffPixelConverter::convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int written,
+                                     int r, TiffPixelWriter& writer) const {
+  for (int c = 0; c < count; ++c) {
+    const KUtils::AColor colour = pixel(readers);
+    if (c < written)
+      writer.write(c, r, colour);
+  }
+}
+
+void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int written, int r,
+                                    TiffPixelWriter& writer) const {
+  // Samples beyond the ones a grey or palette pixel uses are skipped, so pixels stay aligned.
+  const auto skipExtraSamples = [this](TiffSampleReader& reader) {
+    for (int s = 1; s < samplesPerPixel; ++s)
+      sample(reader);
+  };
+  switch (kind) {
+    case TiffPixelKind::Palette:
+      convertWith(
+          [&](TiffSampleReader* in) {
+            const KUtils::Color& entry = palette[in[0].read(bits)];
+            skipExtraSamples(in[0]);
+            return KUtils::AColor(entry, 1.0f);
+          },
+          readers, count, written, r, writer);
+      break;
+    case TiffPixelKind::Grey:
+    case TiffPixelKind::MinIsWhiteGrey: {
+      const bool inverted = kind == TiffPixelKind::MinIsWhiteGrey;
+      convertWith(
+          [&](TiffSampleReader* in) {
+            const float v = sample(in[0]);
+            skipExtraSamples(in[0]);
+            const float grey = inverted ? 1.0f - v : v;
+            return KUtils::AColor(grey, grey, grey, 1.0f);
+          },
+          readers, count, written, r, writer);
+      break;
+    }
+    case TiffPixelKind::Rgb: {
+      const bool hasAlpha = samplesPerPixel == 4;
+      const int step = separatePlanes ? 1 : 0;
+      convertWith(
+          [&](TiffSampleReader* in) {
+            const float red = sample(in[0]);
+            const float green = sample(in[step]);
+            const float blue = sample(in[2 * step]);
+            const float alpha = hasAlpha ? sample(in[3 * step]) : 1.0f;
+            return KUtils::AColor(red, green, blue, alpha);
+          },
+          readers, count, written, r, writer);
+      break;
+    }
+    case TiffPixelKind::LogL:
+      convertWith(
+          [&](TiffSampleReader* in) {
+            const float luminance = readFloat32(in[0]);
+            return xyzToRgb(luminance, luminance, luminance);
+          },
+          readers, count, written, r, writer);
+      break;
+    case TiffPixelKind::LogLuv:
+      convertWith(
+          [&](TiffSampleReader* in) {
+            const float x = readFloat32(in[0]);
+            const float y = readFloat32(in[0]);
+            const float z = readFloat32(in[0]);
+            return xyzToRgb(x, y, z);
+          },
+          readers, count, written, r, writer);
+      break;
+  }
+}

@@ -1,0 +1,35 @@
+// Turns the samples of one TIFF pixel into a float colour, by photometric interpretation.
+#pragma once
+
+#include <vector>
+
+#include "imagefile/tiff_pixel_writer.h"
+#include "imagefile/tiff_sample_reader.h"
+#include "kelocore/color.h"
+
+enum class TiffPixelKind { Palette, Grey, MinIsWhiteGrey, Rgb, LogL, LogLuv };
+
+class TiffPixelConverter {
+ public:
+  // floatSamples: IEEE samples of 32 or 64 bits (SampleFormat 3) in place of unsigned integers.
+  TiffPixelConverter(TiffPixelKind kind, int bitsPerSample, int samplesPerPixel, bool floatSamples,
+                     bool separatePlanes, std::vector<KUtils::Color> palette = {});
+
+  // Reads `count` pixels of data row r from the readers (one per plane, or readers[0] for
+  // interleaved data) and writes the first `written` of them.
+  void convertRow(TiffSampleReader* readers, int count, int written, int r, TiffPixelWriter& writer) const;
+
+ private:
+  float sample(TiffSampleReader& reader) const;
+  template <typename PixelFn>
+  void convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int written, int r,
+                   TiffPixelWriter& writer) const;
+
+  TiffPixelKind kind;
+  int bits;
+  int samplesPerPixel;
+  bool floatSamples;
+  bool separatePlanes;
+  float scale;
+  std::vector<KUtils::Color> palette;
+};

@@ -1,0 +1,366 @@
+#include "imagefile/tiff_reader.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bitmaps/image_limits.h"
+#include "imagefile/file_open.h"
+#include "imagefile/tiff_pixel_converter.h"
+#include "runtime/critical_section.h"
+
+namespace {
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+struct FreeBytes {
+  void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+// Strip, tile and raster buffers are filled by libtiff before they are read: no zero fill.
+using ByteBuffer = std::unique_ptr<uint8_t[], FreeBytes>;
+
+ByteBuffer allocateBytes(uint64_t size) { return ByteBuffer(static_cast<uint8_t*>(std::malloc(size))); }
+
+// Both locks are function-local statics, so their first use from several threads makes each once.
+KUtils::CriticalSection& messageLock() {
+  static KUtils::CriticalSection lock(KUtils::CriticalSection::init);
+  return lock;
+}
+
+KUtils::CriticalSection& colourMapLock() {
+  static KUtils::CriticalSection lock(KUtils::CriticalSection::init);
+  return lock;
+}
+
+// Holds a critical section entered with a plain, blocking enter for the life of a scope.
+class EnterGuard {
+ public:
+  explicit EnterGuard(KUtils::CriticalSection& section) : section(section) { section.enter(); }
+  EnterGuard(const EnterGuard&) = delete;
+  EnterGuard& operator=(const EnterGuard&) = delete;
+  ~EnterGuard() { section.leave(); }
+
+ private:
+  KUtils::CriticalSection& section;
+};
+
+bool messagesSilenced = false;  // guarded by messageLock()
+
+KUtils::ErrorChain tiffError(int code) { return KUtils::ErrorChain::make(code); }
+
+// The tags the reader uses, with the reader's own defaults for absent ones.
+struct TiffLayout {
+  uint32_t width = 0, height = 0;
+  uint16_t bitsPerSample = 8;
+  uint16_t samplesPerPixel = 4;
+  uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  uint16_t planarConfig = PLANARCONFIG_CONTIG;
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t photometric = 0;
+  bool hasPhotometric = false;
+  bool tiled = false;
+};
+
+uint16_t readSampleFormat(TIFF* tif) {
+  uint16_t format = SAMPLEFORMAT_UINT;
+  TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &format);
+  return format == SAMPLEFORMAT_VOID ? SAMPLEFORMAT_UINT : format;
+}
+
+// Size and sample layout; the sample width is checked here because every later step divides by it
+// or reads samples of it.
+int readLayoutHeader(TIFF* tif, TiffLayout& layout) {
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &layout.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &layout.height))
+    return KUtils::IMG_ERROR_FORMAT;
+  TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &layout.bitsPerSample);
+  TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
+  layout.sampleFormat = readSampleFormat(tif);
+  if (!KUtils::isReadableImageSize(layout.width, layout.height))
+    return KUtils::IMG_ERROR_FORMAT;
+  const bool doubles = layout.bitsPerSample == 64 && layout.sampleFormat == SAMPLEFORMAT_IEEEFP;
+  if (layout.bitsPerSample == 0 || (layout.bitsPerSample > 32 && !doubles) || layout.samplesPerPixel == 0)
+    return KUtils::IMG_ERROR_FORMAT;
+  return KUtils::IMG_ERROR_NONE;
+}
+
+void describe(const TiffLayout& layout, ImgInfo& info) {
+  info.width = static_cast<int>(layout.width);
+  info.height = static_cast<int>(layout.height);
+  info.bitsPerPixel = layout.bitsPerSample * layout.samplesPerPixel;
+  info.channels = layout.samplesPerPixel;
+  info.bytesPerPixel = layout.bitsPerSample * layout.samplesPerPixel / 8;
+}
+
+void readLayoutRest(TIFF* tif, TiffLayout& layout) {
+  TIFFGetField(tif, TIFFTAG_ORIENTATION, &layout.orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
+  TIFFGetField(tif, TIFFTAG_COMPRESSION, &layout.compression);
+  layout.hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 0;
+  layout.tiled = TIFFIsTiled(tif) != 0;
+}
+
+// Whether the reader converts the file itself; everything else goes through libtiff's RGBA decoder.
+bool convertible(const TiffLayout& layout, int bits) {
+  const uint16_t spp = layout.samplesPerPixel;
+  if (spp != 1 && spp != 3 && spp != 4)
+    return false;
+  if (!layout.hasPhotometric)
+    return false;
+  switch (layout.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+      break;
+    case PHOTOMETRIC_PALETTE:
+      if (bits > 16)  // no colour map of more than 2^16 entries
+        return false;
+      break;
+    case PHOTOMETRIC_RGB:
+      if (spp < 3)  // red, green and blue must all be there
+        return false;
+      break;
+    case PHOTOMETRIC_LOGL:
+    case PHOTOMETRIC_LOGLUV:
+      if (layout.compression != COMPRESSION_SGILOG && layout.compression != COMPRESSION_SGILOG24)
+        return false;
+      break;
+    default:
+      return false;
+  }
+  if (layout.planarConfig == PLANARCONFIG_SEPARATE && layout.photometric != PHOTOMETRIC_RGB)
+    return false;
+  if (layout.sampleFormat == SAMPLEFORMAT_UINT || layout.sampleFormat == SAMPLEFORMAT_INT)
+    return true;
+  return layout.sampleFormat == SAMPLEFORMAT_IEEEFP && (bits == 32 || bits == 64);
+}
+
+TiffPixelKind pixelKind(uint16_t photometric) {
+  switch (photometric) {
+    case PHOTOMETRIC_PALETTE: return TiffPixelKind::Palette;
+    case PHOTOMETRIC_MINISWHITE: return TiffPixelKind::MinIsWhiteGrey;
+    case PHOTOMETRIC_MINISBLACK: return TiffPixelKind::Grey;
+    case PHOTOMETRIC_LOGL: return TiffPixelKind::LogL;
+    case PHOTOMETRIC_LOGLUV: return TiffPixelKind::LogLuv;
+    default: return TiffPixelKind::Rgb;
+  }
+}
+
+// Colour maps are read one at a time across the process.
+bool readPalette(TIFF* tif, int bits, std::vector<KUtils::Color>& palette) {
+  const EnterGuard guard(colourMapLock());
+  // libtiff sized the map by its own sample width, which differs from ours when the tag is absent.
+  uint16_t mapBits = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &mapBits);
+  if (mapBits != bits)
+    return false;
+  uint16_t* red = nullptr;
+  uint16_t* green = nullptr;
+  uint16_t* blue = nullptr;
+  if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+    return false;
+  const size_t entries = size_t{1} << bits;
+  palette.resize(entries);
+  for (size_t i = 0; i < entries; ++i)
+    palette[i] = KUtils::Color(red[i] / 65535.0f, green[i] / 65535.0f, blue[i] / 65535.0f);
+  return true;
+}
+
+int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& converter, TiffPixelWriter& writer) {
+  uint32_t tileWidth = 0, tileHeight = 0;
+  if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight) ||
+      tileWidth == 0 || tileHeight == 0)
+    return KUtils::IMG_ERROR_READ;
+  if (!KUtils::isReadableImageSize(tileWidth, tileHeight))
+    return KUtils::IMG_ERROR_FORMAT;
+  const tmsize_t tileSize = TIFFTileSize(tif);
+  if (tileSize <= 0)
+    return KUtils::IMG_ERROR_READ;
+  const bool separate = layout.planarConfig == PLANARCONFIG_SEPARATE;
+  const int planes = separate ? layout.samplesPerPixel : 1;
+  ByteBuffer buffer = allocateBytes(static_cast<uint64_t>(tileSize) * planes);
+  if (!buffer)
+    return KUtils::IMG_ERROR_MEMORY;
+  TiffSampleReader readers[4];
+  for (uint32_t y = 0; y < layout.height; y += tileHeight) {
+    for (uint32_t x = 0; x < layout.width; x += tileWidth) {
+      writer.setTile(static_cast<int>(x), static_cast<int>(y), static_cast<int>(tileWidth), static_cast<int>(tileHeight));
+      for (int s = 0; s < planes; ++s) {
+        uint8_t* part = buffer.get() + static_cast<size_t>(tileSize) * s;
+        if (TIFFReadTile(tif, part, x, y, 0, static_cast<uint16_t>(s)) < 0)
+          return KUtils::IMG_ERROR_READ;
+        readers[s].attach(part, static_cast<size_t>(tileSize));
+      }
+      // A tile row always holds a whole tile width, also at the image's right edge.
+      for (int r = 0; r < writer.tileClipHeight(); ++r) {
+        converter.convertRow(readers, static_cast<int>(tileWidth), writer.tileClipWidth(), r, writer);
+        for (int s = 0; s < planes; ++s)
+          readers[s].nextRow();
+      }
+    }
+  }
+  return KUtils::IMG_ERROR_NONE;
+}
+
+int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixelConverter& converter,
+                  TiffPixelWriter& writer) {
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (rowsPerStrip == 0)
+    return KUtils::IMG_ERROR_FORMAT;
+  const tmsize_t stripSize = TIFFStripSize(tif);
+  if (stripSize <= 0)
+    return KUtils::IMG_ERROR_READ;
+  const bool separate = layout.planarConfig == PLANARCONFIG_SEPARATE;
+  const int planes = separate ? layout.samplesPerPixel : 1;
+  const uint64_t samplesPerRow = separate ? 1 : layout.samplesPerPixel;
+  const uint64_t rowBytes = (samplesPerRow * bits * layout.width + 7) / 8;
+  ByteBuffer buffer = allocateBytes(static_cast<uint64_t>(stripSize) * planes);
+  if (!buffer)
+    return KUtils::IMG_ERROR_MEMORY;
+  TiffSampleReader readers[4];
+  for (uint32_t row = 0; row < layout.height; ++row) {
+    if (row % rowsPerStrip != 0) {
+      for (int s = 0; s < planes; ++s)
+        readers[s].nextRow();
+    } else {
+      tmsize_t firstPlaneBytes = 0;
+      for (int s = 0; s < planes; ++s) {
+        uint8_t* part = buffer.get() + static_cast<size_t>(stripSize) * s;
+        const tmsize_t n = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, row, static_cast<uint16_t>(s)), part, stripSize);
+        if (n < 0 || (s > 0 && n != firstPlaneBytes))
+          return KUtils::IMG_ERROR_READ;
+        firstPlaneBytes = n;
+        const uint64_t rows = rowsPerStrip < layout.height - row ? rowsPerStrip : layout.height - row;
+        if (rowsPerStrip < 65536 && static_cast<uint64_t>(n) < rows * rowBytes)
+          return KUtils::IMG_ERROR_READ;
+        readers[s].attach(part, static_cast<size_t>(n));
+      }
+    }
+    writer.setRow(static_cast<int>(row));
+    converter.convertRow(readers, static_cast<int>(layout.width), static_cast<int>(layout.width), static_cast<int>(row), writer);
+  }
+  return KUtils::IMG_ERROR_NONE;
+}
+
+// Converts the file's samples into the sink; a failure frees the sink's storage.
+int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
+  const int bits = layout.bitsPerSample;
+  if (layout.photometric == PHOTOMETRIC_LOGL || layout.photometric == PHOTOMETRIC_LOGLUV)
+    TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+  std::vector<KUtils::Color> palette;
+  if (layout.photometric == PHOTOMETRIC_PALETTE && !readPalette(tif, bits, palette))
+    return KUtils::IMG_ERROR_READ;
+  if (!sink.setSize(static_cast<int>(layout.width), static_cast<int>(layout.height)))
+    return KUtils::IMG_ERROR_FORMAT;
+  if (!sink.allocate())
+    return KUtils::IMG_ERROR_MEMORY;
+  const TiffPixelConverter converter(pixelKind(layout.photometric), bits, layout.samplesPerPixel,
+                                     layout.sampleFormat == SAMPLEFORMAT_IEEEFP,
+                                     layout.planarConfig == PLANARCONFIG_SEPARATE, std::move(palette));
+  TiffPixelWriter writer(sink, static_cast<int>(layout.width), static_cast<int>(layout.height), layout.orientation);
+  const int code = layout.tiled ? convertTiles(tif, layout, converter, writer)
+                                : convertStrips(tif, layout, bits, converter, writer);
+  if (code != KUtils::IMG_ERROR_NONE)
+    sink.freeData();
+  return code;
+}
+
+// libtiff's own RGBA decoder, for every layout the reader does not convert itself.
+int convertThroughRgba(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
+  const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
+  ByteBuffer raster = allocateBytes(pixels * sizeof(uint32_t));
+  if (!raster)
+    return KUtils::IMG_ERROR_MEMORY;
+  uint32_t* values = reinterpret_cast<uint32_t*>(raster.get());
+  if (!TIFFReadRGBAImage(tif, layout.width, layout.height, values, 0))
+    return KUtils::IMG_ERROR_UNSUPPORTED;
+  const int width = static_cast<int>(layout.width);
+  const int height = static_cast<int>(layout.height);
+  if (!sink.setSize(width, height))
+    return KUtils::IMG_ERROR_FORMAT;
+  if (!sink.allocate())
+    return KUtils::IMG_ERROR_MEMORY;
+  const bool hasAlpha = layout.samplesPerPixel == 4;
+  // Raster row 0 is the image's bottom row.
+  for (int r = 0; r < height; ++r) {
+    const uint32_t* rasterRow = values + static_cast<size_t>(r) * layout.width;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t v = rasterRow[x];
+      const float alpha = hasAlpha ? TIFFGetA(v) / 255.0f : 1.0f;
+      sink.setPixelRGBA(x, height - 1 - r, KUtils::AColor(TIFFGetR(v) / 255.0f, TIFFGetG(v) / 255.0f, TIFFGetB(v) / 255.0f, alpha));
+    }
+  }
+  return KUtils::IMG_ERROR_NONE;
+}
+
+}  // namespace
+
+void silenceTiffMessages() {
+  const EnterGuard guard(messageLock());
+  if (messagesSilenced)
+    return;
+  TIFFSetErrorHandler(nullptr);
+  TIFFSetErrorHandlerExt(nullptr);
+  TIFFSetWarningHandler(nullptr);
+  TIFFSetWarningHandlerExt(nullptr);
+  messagesSilenced = true;
+}
+
+TIFF* openTiffWithRetry(const char* path, const char* mode) {
+  // TIFFOpen leaves EINVAL in errno when the file opens but is no TIFF (it unmaps an empty
+  // mapping), which the retry rule would take for a busy file: only opening the file is retried.
+  std::FILE* file = openFileWithRetry(path, "rb");
+  if (!file)
+    return nullptr;
+  const int fd = ::dup(::fileno(file));
+  std::fclose(file);
+  if (fd < 0)
+    return nullptr;
+  TIFF* tif = TIFFFdOpen(fd, path, mode);
+  if (!tif)
+    ::close(fd);
+  return tif;
+}
+
+KUtils::ErrorChain readTiffDescription(TIFF* tif, ImgInfo* info) {
+  TiffLayout layout;
+  const int code = readLayoutHeader(tif, layout);
+  if (code != KUtils::IMG_ERROR_NONE)
+    return tiffError(code);
+  if (info)
+    describe(layout, *info);
+  return {};
+}
+
+KUtils::ErrorChain ReadTiffInfo(const char* path, ImgInfo& info) {
+  silenceTiffMessages();
+  TiffHandle tif(openTiffWithRetry(path, "r"));
+  if (!tif)
+    return makeOpenError();
+  return readTiffDescription(tif.get(), &info);
+}
+
+KUtils::ErrorChain LoadTiffFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
+  silenceTiffMessages();
+  TiffHandle tif(openTiffWithRetry(path, "r"));
+  if (!tif)
+    return makeOpenError();
+  TiffLayout layout;
+  const int headerCode = readLayoutHeader(tif.get(), layout);
+  if (headerCode != KUtils::IMG_ERROR_NONE)
+    return tiffError(headerCode);
+  if (info)
+    describe(layout, *info);
+  readLayoutRest(tif.get(), layout);
+  const int bits = layout.bitsPerSample;
+  const int code = convertible(layout, bits) ? convertPixels(tif.get(), layout, sink)
+                                             : convertThroughRgba(tif.get(), layout, sink);
+  return tiffError(code);
+}

@@ -1,0 +1,22 @@
+// The TIFF row of the reader table: header description and whole-image load through libtiff.
+#pragma once
+
+#include <tiffio.h>
+
+#include "bitmaps/img_buffer.h"
+#include "imagefile/img_info.h"
+#include "runtime/error_chain.h"
+
+KUtils::ErrorChain LoadTiffFile(const char* path, ImgBuffer& sink, ImgInfo* info);
+KUtils::ErrorChain ReadTiffInfo(const char* path, ImgInfo& info);
+
+// Fills the info (when given) from the open file's tags; code 3 when the size or sample layout is
+// missing or out of range.
+KUtils::ErrorChain readTiffDescription(TIFF* tif, ImgInfo* info);
+
+// Switches libtiff's error and warning messages off, once per process.
+void silenceTiffMessages();
+
+// Opens a TIFF file for reading, retrying the open of the file itself as openFileWithRetry does;
+// a file that opens but is no TIFF is not retried.
+TIFF* openTiffWithRetry(const char* path, const char* mode);

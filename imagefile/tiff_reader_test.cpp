@@ -1,0 +1,449 @@
+#include "imagefile/tiff_reader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmaps/array2d.h"
+#include "bitmaps/pixel_types.h"
+#include "imagefile/file_open.h"
+#include "imagefile/test_fixtures.h"
+#include "imagefile/tiff_test_writer.h"
+
+namespace {
+
+using Sink = KUtils::Array2D<KUtils::AColorBmp>;
+
+KUtils::AColor pixel(Sink& sink, int x, int y) { return sink.texel(x, y)->getColor(); }
+
+void expectColour(const KUtils::AColor& actual, float r, float g, float b, float a, const std::string& where) {
+  EXPECT_FLOAT_EQ(actual.r, r) << where;
+  EXPECT_FLOAT_EQ(actual.g, g) << where;
+  EXPECT_FLOAT_EQ(actual.b, b) << where;
+  EXPECT_FLOAT_EQ(actual.a, a) << where;
+}
+
+std::string at(int x, int y) { return "at (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// Distinct 8-bit samples for every pixel and channel.
+uint64_t pattern8(uint32_t x, uint32_t y, int s) { return (x * 7 + y * 13 + static_cast<uint32_t>(s) * 61) & 0xFF; }
+
+TEST(TiffReader, GreyStripsAcrossStripBoundaries) {
+  const std::string file = fixtures::tempPath("grey_strips.tif");
+  TiffFixture f;
+  f.width = 5;
+  f.height = 40;
+  f.rowsPerStrip = 16;
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
+  Sink sink;
+  ImgInfo info;
+  const KUtils::ErrorChain result = LoadTiffFile(file.c_str(), sink, &info);
+  ASSERT_EQ(result.code(), 0);
+  EXPECT_EQ(info.width, 5);
+  EXPECT_EQ(info.height, 40);
+  EXPECT_EQ(info.bitsPerPixel, 8);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.bytesPerPixel, 1);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const float v = static_cast<float>(pattern8(x, y, 0)) * (1.0f / 255.0f);
+      expectColour(pixel(sink, x, y), v, v, v, 1.0f, at(x, y));
+    }
+}
+
+TEST(TiffReader, MinIsWhiteLoadsInverted) {
+  const std::string file = fixtures::tempPath("min_is_white.tif");
+  TiffFixture f;
+  f.width = 2;
+  f.photometric = PHOTOMETRIC_MINISWHITE;
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t x, uint32_t, int) { return x == 0 ? 255u : 0u; }));
+  Sink sink;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+  expectColour(pixel(sink, 0, 0), 0.0f, 0.0f, 0.0f, 1.0f, "white sample");
+  expectColour(pixel(sink, 1, 0), 1.0f, 1.0f, 1.0f, 1.0f, "black sample");
+}
+
+TEST(TiffReader, SixteenBitRgbaTakesTheFourthSampleAsAlpha) {
+  const std::string file = fixtures::tempPath("rgba16.tif");
+  TiffFixture f;
+  f.width = 3;
+  f.height = 2;
+  f.bitsPerSample = 16;
+  f.samplesPerPixel = 4;
+  f.photometric = PHOTOMETRIC_RGB;
+  const auto sample = [](uint32_t x, uint32_t y, int s) -> uint64_t {
+    return s == 0 ? 65535u : (x * 1000 + y * 300 + static_cast<uint32_t>(s) * 7);
+  };
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, sample));
+  Sink sink;
+  ImgInfo info;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), 0);
+  EXPECT_EQ(info.bitsPerPixel, 64);
+  EXPECT_EQ(info.channels, 4);
+  EXPECT_EQ(info.bytesPerPixel, 8);
+  const float scale = 1.0f / 65535.0f;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      expectColour(pixel(sink, x, y), 1.0f, sample(x, y, 1) * scale, sample(x, y, 2) * scale, sample(x, y, 3) * scale, at(x, y));
+}
+
+TEST(TiffReader, OrientationMirrorsWithoutTransposing) {
+  struct Case {
+    uint16_t orientation;
+    bool mirrorX, mirrorY;
+  };
+  for (const Case& c : {Case{1, false, false}, Case{4, false, true}, Case{6, true, false}, Case{3, true, true}}) {
+    const std::string file = fixtures::tempPath("orientation.tif");
+    TiffFixture f;
+    f.width = 3;
+    f.height = 2;
+    f.orientation = c.orientation;
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
+    Sink sink;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        const int fx = c.mirrorX ? 2 - x : x;
+        const int fy = c.mirrorY ? 1 - y : y;
+        const float v = static_cast<float>(pattern8(fx, fy, 0)) / 255.0f;
+        expectColour(pixel(sink, x, y), v, v, v, 1.0f, "orientation " + std::to_string(c.orientation) + " " + at(x, y));
+      }
+  }
+}
+
+TEST(TiffReader, OneBitPaletteTakesColoursFromTheMap) {
+  const std::string file = fixtures::tempPath("palette1.tif");
+  TiffFixture f;
+  f.width = 11;  // a row of 11 bits: the next row starts on a byte boundary
+  f.height = 3;
+  f.bitsPerSample = 1;
+  f.photometric = PHOTOMETRIC_PALETTE;
+  f.colourMap = {65535, 0, 0, 32768, 0, 65535};  // entry 0 (1, 0, 0), entry 1 (0, 32768/65535, 1)
+  const auto sample = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x + y) % 3 == 0 ? 1u : 0u; };
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, sample));
+  Sink sink;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 11; ++x) {
+      if (sample(x, y, 0))
+        expectColour(pixel(sink, x, y), 0.0f, 32768.0f / 65535.0f, 1.0f, 1.0f, at(x, y));
+      else
+        expectColour(pixel(sink, x, y), 1.0f, 0.0f, 0.0f, 1.0f, at(x, y));
+    }
+}
+
+// Tiles of 16 x 16 over a 37 x 21 image: the right and bottom tiles are cut.
+TEST(TiffReader, TilesAcrossTileBoundaries) {
+  for (uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE}) {
+    const std::string file = fixtures::tempPath("tiles.tif");
+    TiffFixture f;
+    f.width = 37;
+    f.height = 21;
+    f.samplesPerPixel = 3;
+    f.photometric = PHOTOMETRIC_RGB;
+    f.planarConfig = planar;
+    f.tileWidth = 16;
+    f.tileHeight = 16;
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
+    Sink sink;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 37; ++x)
+        expectColour(pixel(sink, x, y), pattern8(x, y, 0) / 255.0f, pattern8(x, y, 1) / 255.0f, pattern8(x, y, 2) / 255.0f,
+                     1.0f, "planar " + std::to_string(planar) + " " + at(x, y));
+  }
+}
+
+// A 4-bit tiled image whose tile rows end inside a byte.
+TEST(TiffReader, FourBitGreyTilesStartEachRowOnAByte) {
+  const std::string file = fixtures::tempPath("grey4_tiles.tif");
+  TiffFixture f;
+  f.width = 20;
+  f.height = 18;
+  f.bitsPerSample = 4;
+  f.tileWidth = 16;
+  f.tileHeight = 16;
+  const auto sample = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x * 3 + y) & 0xF; };
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, sample));
+  Sink sink;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const float v = static_cast<float>(sample(x, y, 0)) * (1.0f / 15.0f);
+      expectColour(pixel(sink, x, y), v, v, v, 1.0f, at(x, y));
+    }
+}
+
+TEST(TiffReader, SeparatePlaneStripsWithAlpha) {
+  const std::string file = fixtures::tempPath("planes.tif");
+  TiffFixture f;
+  f.width = 9;
+  f.height = 7;
+  f.samplesPerPixel = 4;
+  f.photometric = PHOTOMETRIC_RGB;
+  f.planarConfig = PLANARCONFIG_SEPARATE;
+  f.rowsPerStrip = 3;
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
+  Sink sink;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x)
+      expectColour(pixel(sink, x, y), pattern8(x, y, 0) / 255.0f, pattern8(x, y, 1) / 255.0f, pattern8(x, y, 2) / 255.0f,
+                   pattern8(x, y, 3) / 255.0f, at(x, y));
+}
+
+TEST(TiffReader, FloatSamplesAreTakenUnchanged) {
+  const auto value = [](uint32_t x, uint32_t y, int s) { return -2.5f + static_cast<float>(x) * 0.75f + y * 10.0f + s * 0.125f; };
+  for (uint16_t bits : {32, 64}) {
+    const std::string file = fixtures::tempPath("float.tif");
+    TiffFixture f;
+    f.width = 4;
+    f.height = 3;
+    f.bitsPerSample = bits;
+    f.samplesPerPixel = 3;
+    f.photometric = PHOTOMETRIC_RGB;
+    f.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t y, int s) {
+      return bits == 32 ? floatBits(value(x, y, s)) : doubleBits(value(x, y, s));
+    }));
+    Sink sink;
+    ImgInfo info;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), 0);
+    EXPECT_EQ(info.bitsPerPixel, bits * 3);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        expectColour(pixel(sink, x, y), value(x, y, 0), value(x, y, 1), value(x, y, 2), 1.0f,
+                     std::to_string(bits) + " bits " + at(x, y));
+  }
+}
+
+KUtils::AColor radianceXyzToRgb(float x, float y, float z) {
+  return KUtils::AColor(2.5656195f * x - 1.1669891f * y - 0.39851087f * z, -1.0220947f * x + 1.9782606f * y + 0.04382098f * z,
+                        0.07469799f * x - 0.2518506f * y + 1.1767995f * z, 1.0f);
+}
+
+TEST(TiffReader, LogLuvAndLogLConvertXyzToRgb) {
+  const auto xyz = [](uint32_t x, uint32_t y, int s) { return 0.2f + 0.1f * static_cast<float>(x) + 0.3f * y + 0.05f * s; };
+  for (uint16_t photometric : {PHOTOMETRIC_LOGLUV, PHOTOMETRIC_LOGL}) {
+    const std::string file = fixtures::tempPath("log.tif");
+    TiffFixture f;
+    f.width = 4;
+    f.height = 2;
+    f.bitsPerSample = 32;
+    f.samplesPerPixel = photometric == PHOTOMETRIC_LOGLUV ? 3 : 1;
+    f.photometric = photometric;
+    f.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    f.compression = COMPRESSION_SGILOG;
+    f.logDataAsFloat = true;
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t y, int s) { return floatBits(xyz(x, y, s)); }));
+    Sink sink;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        // The log encodings keep about 1% of precision.
+        const KUtils::AColor expected = photometric == PHOTOMETRIC_LOGLUV
+                                            ? radianceXyzToRgb(xyz(x, y, 0), xyz(x, y, 1), xyz(x, y, 2))
+                                            : radianceXyzToRgb(xyz(x, y, 0), xyz(x, y, 0), xyz(x, y, 0));
+        const KUtils::AColor actual = pixel(sink, x, y);
+        EXPECT_NEAR(actual.r, expected.r, 0.03f) << at(x, y);
+        EXPECT_NEAR(actual.g, expected.g, 0.03f) << at(x, y);
+        EXPECT_NEAR(actual.b, expected.b, 0.03f) << at(x, y);
+        EXPECT_EQ(actual.a, 1.0f);
+      }
+  }
+}
+
+TEST(TiffReader, CmykGoesThroughTheRgbaDecoder) {
+  const std::string file = fixtures::tempPath("cmyk.tif");
+  TiffFixture f;
+  f.width = 2;
+  f.samplesPerPixel = 4;
+  f.photometric = PHOTOMETRIC_SEPARATED;
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t x, uint32_t, int s) -> uint64_t { return x == 1 && s == 0 ? 255u : 0u; }));
+  Sink sink;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+  expectColour(pixel(sink, 0, 0), 1.0f, 1.0f, 1.0f, 1.0f, "no ink");
+  // Four channels: the raster's alpha (opaque) is used.
+  expectColour(pixel(sink, 1, 0), 0.0f, 1.0f, 1.0f, 1.0f, "full cyan");
+}
+
+TEST(TiffReader, ReadTiffInfoDescribesTheHeaderOnly) {
+  const std::string file = fixtures::tempPath("info.tif");
+  TiffFixture f;
+  f.width = 300;
+  f.height = 200;
+  f.bitsPerSample = 16;
+  f.samplesPerPixel = 3;
+  f.photometric = PHOTOMETRIC_RGB;
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t, uint32_t, int) -> uint64_t { return 0; }));
+  ImgInfo info;
+  ASSERT_EQ(ReadTiffInfo(file.c_str(), info).code(), 0);
+  EXPECT_EQ(info.width, 300);
+  EXPECT_EQ(info.height, 200);
+  EXPECT_EQ(info.bitsPerPixel, 48);
+  EXPECT_EQ(info.channels, 3);
+  EXPECT_EQ(info.bytesPerPixel, 6);
+  EXPECT_EQ(info.dataWindow.width, 0);
+}
+
+TEST(TiffReader, MissingFileGivesTheOpenError) {
+  Sink sink;
+  ImgInfo info;
+  const KUtils::ErrorChain result = LoadTiffFile("/nonexistent/folder/file.tif", sink, &info);
+  EXPECT_EQ(result.code(), 1);
+  char text[128];
+  result.toText(text, sizeof text);
+  EXPECT_STREQ(text, "[makeOpenError] Failed to open file: 2 (2)");
+}
+
+// A deflate strip that holds 40 of the 96 bytes its rows need.
+TEST(TiffReader, ShortStripGivesAReadErrorAndAnEmptySink) {
+  const std::string file = fixtures::tempPath("short_strip.tif");
+  TIFF* tif = TIFFOpen(file.c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8u);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 4u);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
+  std::vector<uint8_t> rows(40, 0x55);
+  std::vector<uint8_t> packed(compressBound(40));
+  uLongf packedSize = packed.size();
+  ASSERT_EQ(compress(packed.data(), &packedSize, rows.data(), rows.size()), Z_OK);
+  ASSERT_GE(TIFFWriteRawStrip(tif, 0, packed.data(), static_cast<tmsize_t>(packedSize)), 0);
+  TIFFClose(tif);
+  Sink sink;
+  EXPECT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 2);
+  EXPECT_TRUE(sink.isEmpty());
+}
+
+int pausesTaken = 0;
+void countPause(uint32_t) { ++pausesTaken; }
+
+// libtiff sets no errno for a file that opens but is no TIFF: a stale EINVAL must not cause retries.
+TEST(TiffReader, NonTiffFileIsOpenedOnceWithoutRetry) {
+  const std::string file = fixtures::tempPath("not_a_tiff.tif");
+  fixtures::writeBytes(file, std::vector<uint8_t>(64, 'x'));
+  setOpenRetryPause(countPause);
+  pausesTaken = 0;
+  errno = EINVAL;
+  EXPECT_EQ(openTiffWithRetry(file.c_str(), "r"), nullptr);
+  ImgInfo info;
+  EXPECT_EQ(ReadTiffInfo(file.c_str(), info).code(), 1);
+  EXPECT_EQ(pausesTaken, 0);
+  setOpenRetryPause(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Crafted files, byte by byte: an 8-byte header, the pixel data at offset 8, then one directory.
+struct TiffEntry {
+  uint16_t tag;
+  uint16_t type;  // 3 SHORT, 4 LONG
+  uint32_t count;
+  uint32_t value;
+};
+
+void putLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// dataAtEnd puts the data after the directory, so that a short data part ends the file.
+std::vector<uint8_t> craftTiff(const std::vector<TiffEntry>& entries, const std::vector<uint8_t>& data,
+                               bool dataAtEnd = false) {
+  std::vector<uint8_t> out = {'I', 'I', 42, 0};
+  putLittleEndian(out, dataAtEnd ? 8 : 8 + data.size(), 4);
+  if (!dataAtEnd)
+    out.insert(out.end(), data.begin(), data.end());
+  putLittleEndian(out, entries.size(), 2);
+  for (const TiffEntry& e : entries) {
+    putLittleEndian(out, e.tag, 2);
+    putLittleEndian(out, e.type, 2);
+    putLittleEndian(out, e.count, 4);
+    putLittleEndian(out, e.value, 4);  // a SHORT sits in the low half, as little-endian requires
+  }
+  putLittleEndian(out, 0, 4);
+  if (dataAtEnd)
+    out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+// A valid 4 x 4 8-bit grey image with its data at offset 8; entries replace the tags they name
+// (removing them with count 0) or are added.
+std::vector<TiffEntry> greyEntries(const std::vector<TiffEntry>& changes = {}) {
+  std::vector<TiffEntry> entries = {
+      {256, 4, 1, 4}, {257, 4, 1, 4}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
+      {273, 4, 1, 8}, {277, 3, 1, 1}, {278, 4, 1, 4}, {279, 4, 1, 16},
+  };
+  for (const TiffEntry& change : changes) {
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const TiffEntry& e) { return e.tag == change.tag; });
+    if (it == entries.end())
+      entries.push_back(change);
+    else
+      *it = change;
+  }
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [](const TiffEntry& e) { return e.count == 0; }), entries.end());
+  std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+  return entries;
+}
+
+struct HostileTiff {
+  const char* reason;
+  std::vector<uint8_t> bytes;
+  int loadCode;
+  int infoCode;
+};
+
+// Code 1 rows are files that libtiff itself refuses to open.
+TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
+  const std::vector<uint8_t> pixels(16, 0x80);
+  std::vector<uint8_t> pixelsAndMap = pixels;
+  for (int i = 0; i < 6; ++i)
+    putLittleEndian(pixelsAndMap, 0xFFFF, 2);
+  const std::vector<HostileTiff> cases = {
+      {"valid baseline", craftTiff(greyEntries(), pixels), 0, 0},
+      {"width zero", craftTiff(greyEntries({{256, 4, 1, 0}}), pixels), 1, 1},
+      {"height zero", craftTiff(greyEntries({{257, 4, 1, 0}}), pixels), 1, 1},
+      {"width above the side limit", craftTiff(greyEntries({{256, 4, 1, 70000}}), pixels), 3, 3},
+      {"width negative as an int", craftTiff(greyEntries({{256, 4, 1, 0x80000000u}}), pixels), 3, 3},
+      {"area above the pixel limit", craftTiff(greyEntries({{256, 4, 1, 20000}, {257, 4, 1, 20000}}), pixels), 3, 3},
+      {"bits per sample zero", craftTiff(greyEntries({{258, 3, 1, 0}}), pixels), 1, 1},
+      {"bits per sample 33", craftTiff(greyEntries({{258, 3, 1, 33}}), pixels), 3, 3},
+      {"unsigned samples of 64 bits", craftTiff(greyEntries({{258, 3, 1, 64}}), pixels), 3, 3},
+      {"samples per pixel zero", craftTiff(greyEntries({{277, 3, 1, 0}}), pixels), 1, 1},
+      {"samples per pixel 65535", craftTiff(greyEntries({{277, 3, 1, 65535}}), pixels), 5, 0},
+      {"strip offset past the end", craftTiff(greyEntries({{273, 4, 1, 100000}}), pixels), 2, 0},
+      {"strip offsets counted past the end", craftTiff(greyEntries({{273, 4, 1000000, 8}}), pixels), 2, 0},
+      {"strip byte count past the end", craftTiff(greyEntries({{279, 4, 1, 1000000}}), pixels), 0, 0},
+      {"pixel data cut short by the end of the file",
+       craftTiff(greyEntries({{273, 4, 1, 8 + 2 + 9 * 12 + 4}}), std::vector<uint8_t>(5, 0x80), true), 2, 0},
+      {"rows per strip zero", craftTiff(greyEntries({{278, 4, 1, 0}}), pixels), 1, 1},
+      {"palette without bits per sample", craftTiff(greyEntries({{258, 3, 0, 0}, {262, 3, 1, 3}, {320, 3, 6, 24}}), pixelsAndMap),
+       1, 1},
+      {"tile width zero", craftTiff(greyEntries({{322, 4, 1, 0}, {323, 4, 1, 16}}), pixels), 1, 1},
+      {"tile of a million squared", craftTiff(greyEntries({{322, 4, 1, 1000000}, {323, 4, 1, 1000000}}), pixels), 3, 0},
+      {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 1, 1},
+      {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 1, 1},
+  };
+  for (const HostileTiff& c : cases) {
+    const std::string file = fixtures::tempPath("hostile.tif");
+    fixtures::writeBytes(file, c.bytes);
+    Sink sink;
+    ImgInfo info;
+    EXPECT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), c.loadCode) << c.reason;
+    EXPECT_EQ(ReadTiffInfo(file.c_str(), info).code(), c.infoCode) << c.reason;
+  }
+}
+
+}  // namespace
