@@ -63,8 +63,6 @@ void fillInfo(const BmpHeader& header, ImgInfo& info) {
   info.channels = header.bitsPerPixel / 8;
 }
 
-uint32_t paletteEntry(const unsigned char* entry) { return readLE32(entry); }
-
 }  // namespace
 
 KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
@@ -82,7 +80,7 @@ KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
     if (!readExact(file, entries, count * 4))
       return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
     for (uint32_t i = 0; i < count; ++i)
-      palette[i] = paletteEntry(entries + 4 * i);
+      palette[i] = readLE32(entries + 4 * i);
   }
   if (info)
     fillInfo(header, *info);

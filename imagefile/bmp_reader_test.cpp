@@ -29,7 +29,7 @@ ByteFixture bmpFile(const BmpSpec& spec) {
   f.le32(spec.coloursUsed).le32(0);
   for (uint32_t entry : spec.palette)
     f.le32(entry);
-  f.data().insert(f.data().end(), spec.pixels.begin(), spec.pixels.end());
+  f.append(spec.pixels);
   return f;
 }
 

@@ -20,6 +20,10 @@ class ByteFixture {
     bytes_.insert(bytes_.end(), count, uint8_t(v));
     return *this;
   }
+  ByteFixture& append(const std::vector<uint8_t>& more) {
+    bytes_.insert(bytes_.end(), more.begin(), more.end());
+    return *this;
+  }
   ByteFixture& text(const std::string& s) {
     for (char c : s)
       u8(static_cast<unsigned char>(c));

@@ -213,7 +213,7 @@ KIMemoryStream tagStream(int id, uint32_t size, std::initializer_list<int32_t> p
     ++n;
   }
   f.fill(size_t(8 - n) * 4, 0);
-  f.data().insert(f.data().end(), data.data().begin(), data.data().end());
+  f.append(data.data());
   return KIMemoryStream(f.data());
 }
 

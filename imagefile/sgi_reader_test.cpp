@@ -61,7 +61,7 @@ TEST(SgiReader, RunLengthSixteenBitRowsAreMadeOfWords) {
   for (unsigned c = 0; c < channels; ++c)
     f.be32(uint32_t(rows[c].size()));
   for (const ByteFixture& row : rows)
-    f.data().insert(f.data().end(), row.data().begin(), row.data().end());
+    f.append(row.data());
   CheckedSink sink;
   ImgInfo info;
   ASSERT_EQ(LoadSgiFile(write(f).c_str(), sink, &info).code(), 0);
