@@ -68,7 +68,10 @@ class Array2D final : public ImgBufferEx<T> {
     constexpr float scale = 1.0f / 255.0f;
     const AColor color(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
                        static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale);
-    setPixelRGBA(x, y, color);
+    if (T* target = texel(x, y)) {
+      target->setPacked(argb, color);
+      range.widen(color);
+    }
   }
 
   void setPixelRGBA(int x, int y, const AColor& color) override {

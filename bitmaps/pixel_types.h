@@ -1,5 +1,5 @@
 // The five stored pixel types. Each decides how a float colour is stored (setColor) and read back
-// (getColor).
+// (getColor), and how a packed 0xAARRGGBB colour is stored given also its decoded form (setPacked).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ struct RGB32Bmp {
   void setColor(const AColor& c) {
     argb = encodeChannel(c.a) << 24 | encodeChannel(c.r) << 16 | encodeChannel(c.g) << 8 | encodeChannel(c.b);
   }
+  // A packed colour and its decoded form; here the packed value is what the encoding would store.
+  void setPacked(uint32_t packed, const AColor&) { argb = packed; }
   AColor getColor() const {
     constexpr float scale = 1.0f / 255.0f;
     return AColor(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
@@ -44,6 +46,7 @@ struct RGB64Bmp {
   void setColor(const KUtils::AColor& c) {
     r = encodeChannel(c.r), g = encodeChannel(c.g), b = encodeChannel(c.b), a = encodeChannel(c.a);
   }
+  void setPacked(uint32_t, const KUtils::AColor& decoded) { setColor(decoded); }
   KUtils::AColor getColor() const {
     constexpr float scale = 1.0f / 65535.0f;
     return KUtils::AColor(r * scale, g * scale, b * scale, a * scale);
@@ -58,6 +61,7 @@ struct RGBE32Bmp {
 
   void setColor(const AColor& c);
   AColor getColor() const;
+  void setPacked(uint32_t, const AColor& decoded) { setColor(decoded); }
 };
 
 // Float RGBA, stored unchanged.
@@ -66,6 +70,7 @@ struct AColorBmp {
 
   void setColor(const AColor& c) { r = c.r, g = c.g, b = c.b, a = c.a; }
   AColor getColor() const { return AColor(r, g, b, a); }
+  void setPacked(uint32_t, const AColor& decoded) { setColor(decoded); }
 };
 
 }  // namespace KUtils
@@ -76,6 +81,7 @@ struct AColorEXR {
 
   void setColor(const KUtils::AColor& c) { r = c.r, g = c.g, b = c.b, a = c.a; }
   KUtils::AColor getColor() const { return KUtils::AColor(r, g, b, a); }
+  void setPacked(uint32_t, const KUtils::AColor& decoded) { setColor(decoded); }
 };
 
 static_assert(sizeof(KUtils::RGB32Bmp) == 4 && sizeof(RGB64Bmp) == 8 && sizeof(KUtils::RGBE32Bmp) == 4 &&

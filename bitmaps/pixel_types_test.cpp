@@ -37,6 +37,24 @@ TEST(RGB32Bmp, EveryByteSurvivesDecodeAndEncode) {
   }
 }
 
+TEST(PixelTypes, PackedColourStoresWhatItsDecodedFormWould) {
+  const uint32_t packed[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF4000u, 0x01020304u, 0xFE7F8081u};
+  for (uint32_t argb : packed) {
+    const AColor decoded = RGB32Bmp{argb}.getColor();
+    RGB32Bmp viaPacked, viaColor;
+    viaPacked.setPacked(argb, decoded);
+    viaColor.setColor(decoded);
+    EXPECT_EQ(viaPacked.argb, viaColor.argb) << std::hex << argb;
+    RGBE32Bmp rgbePacked, rgbeColor;
+    rgbePacked.setPacked(argb, decoded);
+    rgbeColor.setColor(decoded);
+    EXPECT_EQ(rgbePacked.getColor(), rgbeColor.getColor());
+    AColorBmp floatPacked;
+    floatPacked.setPacked(argb, decoded);
+    EXPECT_EQ(floatPacked.getColor(), decoded);
+  }
+}
+
 TEST(RGB64Bmp, EncodesByFloorOfTimes65536) {
   const struct {
     float value;
