@@ -1,6 +1,8 @@
 // Speed of the hand-written readers (BMP, Targa, SGI, Softimage PIC, Radiance HDR) on 4096 x 4096
-// files, against plain reading of the same bytes. Bytes per second count the file's bytes; pixels
-// per second the image's. The run-length files hold runs of 16 equal pixels along each row.
+// files, against plain reading of the same bytes. Each reader loads into a bitmap array (Load) and
+// into a sink that only folds the pixels together (Decode), which shows what the parsing itself
+// costs. Bytes per second count the file's bytes; pixels per second the image's. The run-length
+// files hold runs of 16 equal pixels along each row.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -108,11 +110,24 @@ void reportRates(benchmark::State& state, const BenchFile& file) {
       benchmark::Counter(double(state.iterations()) * kSide * kSide, benchmark::Counter::kIsRate);
 }
 
-template <class Pixel>
+// Keeps nothing but a fold of every pixel, so that the compiler cannot drop the decoding.
+class FoldingSink : public ImgBuffer {
+ public:
+  bool setSize(int, int) override { return true; }
+  bool allocate() override { return true; }
+  void freeData() override {}
+  void setPixelARGB(int x, int y, uint32_t colour) override { fold ^= colour + uint32_t(x) + uint32_t(y); }
+  void setPixelRGBA(int x, int y, const KUtils::AColor& colour) override {
+    fold ^= uint32_t(colour.r + colour.g + colour.b) + uint32_t(x) + uint32_t(y);
+  }
+  uint32_t fold = 0;
+};
+
+template <class Sink>
 void loadBenchmark(benchmark::State& state, const char* name, ByteFixture (*make)(),
                    KUtils::ErrorChain (*load)(const char*, ImgBuffer&, ImgInfo*)) {
   const BenchFile& file = benchFile(name, make);
-  KUtils::Array2D<Pixel> sink;
+  Sink sink;
   for (auto _ : state) {
     KUtils::ErrorChain result = load(file.path.c_str(), sink, nullptr);
     if (result.isError())
@@ -135,10 +150,14 @@ void plainReadBenchmark(benchmark::State& state, const char* name, ByteFixture (
   reportRates(state, file);
 }
 
-#define RAW_READER_BENCHMARKS(Format, Pixel, file, make, load)                                       \
-  void BM_##Format##Load(benchmark::State& state) { loadBenchmark<Pixel>(state, file, make, load); } \
-  void BM_##Format##PlainRead(benchmark::State& state) { plainReadBenchmark(state, file, make); }   \
-  BENCHMARK(BM_##Format##Load)->Unit(benchmark::kMillisecond);                                      \
+#define RAW_READER_BENCHMARKS(Format, Pixel, file, make, load)                                         \
+  void BM_##Format##Load(benchmark::State& state) {                                                  \
+    loadBenchmark<KUtils::Array2D<Pixel>>(state, file, make, load);                                  \
+  }                                                                                                   \
+  void BM_##Format##Decode(benchmark::State& state) { loadBenchmark<FoldingSink>(state, file, make, load); } \
+  void BM_##Format##PlainRead(benchmark::State& state) { plainReadBenchmark(state, file, make); }     \
+  BENCHMARK(BM_##Format##Load)->Unit(benchmark::kMillisecond);                                        \
+  BENCHMARK(BM_##Format##Decode)->Unit(benchmark::kMillisecond);                                      \
   BENCHMARK(BM_##Format##PlainRead)->Unit(benchmark::kMillisecond)
 
 RAW_READER_BENCHMARKS(Bmp24, KUtils::RGB32Bmp, "bench_4096.bmp", bmpFile, LoadBmpFile);

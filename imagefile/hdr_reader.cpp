@@ -44,12 +44,22 @@ bool readLine(FILE* file, std::string& line) {
   return !line.empty();
 }
 
+// 2^(e - 136) for every exponent byte, so that a pixel costs three multiplications.
+struct ExponentScales {
+  float scale[256];
+  ExponentScales() {
+    for (int e = 0; e < 256; ++e)
+      scale[e] = float(std::ldexp(1.0, e - 136));
+  }
+};
+
 void rgbeToFloats(const unsigned char* rgbe, float* out) {
+  static const ExponentScales scales;
   if (rgbe[3] == 0) {
     out[0] = out[1] = out[2] = 0.0f;
     return;
   }
-  const float f = float(std::ldexp(1.0, rgbe[3] - 136));
+  const float f = scales.scale[rgbe[3]];
   out[0] = rgbe[0] * f;
   out[1] = rgbe[1] * f;
   out[2] = rgbe[2] * f;
@@ -82,20 +92,21 @@ int readFlatPixels(FILE* file, float*& out, int64_t count, bool withAlpha) {
 int readPlane(FILE* file, unsigned char* plane, int width) {
   int x = 0;
   while (x < width) {
-    unsigned char pair[2];
-    if (!readExact(file, pair, 2))
+    const int first = std::getc(file);
+    const int second = std::getc(file);
+    if (second == EOF)
       return readError();
-    if (pair[0] > 128) {
-      const int count = pair[0] - 128;
+    if (first > 128) {
+      const int count = first - 128;
       if (count > width - x)
         return formatError("bad scanline data");
-      std::memset(plane + x, pair[1], size_t(count));
+      std::memset(plane + x, second, size_t(count));
       x += count;
     } else {
-      const int count = pair[0];
+      const int count = first;
       if (count == 0 || count > width - x)
         return formatError("bad scanline data");
-      plane[x] = pair[1];
+      plane[x] = static_cast<unsigned char>(second);
       if (count > 1 && !readExact(file, plane + x + 1, size_t(count - 1)))
         return readError();
       x += count;
