@@ -1,0 +1,28 @@
+#include "imagefile/psd_header.h"
+
+#include <cstring>
+
+#include "imagefile/psd_color_mode.h"
+#include "imagefile/psd_stream.h"
+
+PsdReadCode readPsdHeader(PsdStream& file, PsdHeader& header) {
+  uint8_t bytes[26];
+  if (!file.read(bytes, sizeof bytes))
+    return psdInvalidStructure;
+  header.version = PsdStream::bigEndian16(bytes + 4);
+  header.channels = PsdStream::bigEndian16(bytes + 12);
+  header.height = PsdStream::bigEndian32(bytes + 14);
+  header.width = PsdStream::bigEndian32(bytes + 18);
+  header.depth = PsdStream::bigEndian16(bytes + 22);
+  header.mode = PsdStream::bigEndian16(bytes + 24);
+
+  bool sizeOk = header.width >= 1 && header.width <= psdMaxDimension && header.height >= 1 &&
+                header.height <= psdMaxDimension;
+  bool depthOk = header.depth == 1 || header.depth == 8 || header.depth == 16 || header.depth == 32;
+  bool modeOk = header.mode <= psdCmyk || header.mode == psdMultichannel || header.mode == psdDuotone ||
+                header.mode == psdLab;
+  if (std::memcmp(bytes, "8BPS", 4) != 0 || header.version != 1 || header.channels < 1 || header.channels > 56 ||
+      !sizeOk || !depthOk || !modeOk)
+    return psdInvalidStructure;
+  return psdOk;
+}
