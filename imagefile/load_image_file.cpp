@@ -1,11 +1,15 @@
 #include "imagefile/load_image_file.h"
 
 #include "imagefile/file_open.h"
+#include "imagefile/psd_reader.h"
 #include "imagefile/reader_table.h"
 
 namespace {
 
-KUtils::ErrorChain runReader(int row, const char* path, const char*, const char*, ImgBuffer& sink, ImgInfo* info) {
+KUtils::ErrorChain runReader(int row, const char* path, const char* colorLayerName, const char* alphaChannelName,
+                             ImgBuffer& sink, ImgInfo* info) {
+  if (imageReaderTable[row].type == IMAGE_FILE_PSD)
+    return LoadPsdFile(path, colorLayerName, alphaChannelName, sink, info);
   return imageReaderTable[row].load(path, sink, info);
 }
 

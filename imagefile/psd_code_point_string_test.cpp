@@ -22,7 +22,8 @@ TEST_P(Utf8DecodeTest, DecodesUpToTheTerminatorAndNoFurther) {
   const Utf8Case& c = GetParam();
   // Exactly the bytes and the terminator on the heap: a read past the terminator is caught by the sanitizer.
   std::unique_ptr<char[]> text(new char[c.bytes.size() + 1]);
-  std::memcpy(text.get(), c.bytes.data(), c.bytes.size());
+  if (!c.bytes.empty())
+    std::memcpy(text.get(), c.bytes.data(), c.bytes.size());
   text[c.bytes.size()] = 0;
   EXPECT_EQ(CodePointString::fromUtf8(text.get()).units(), c.expected) << c.what;
 }

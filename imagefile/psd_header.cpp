@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bitmaps/image_limits.h"
 #include "imagefile/psd_color_mode.h"
 #include "imagefile/psd_stream.h"
 
@@ -24,5 +25,8 @@ PsdReadCode readPsdHeader(PsdStream& file, PsdHeader& header) {
   if (std::memcmp(bytes, "8BPS", 4) != 0 || header.version != 1 || header.channels < 1 || header.channels > 56 ||
       !sizeOk || !depthOk || !modeOk)
     return psdInvalidStructure;
+  // A valid document larger than the library's images can be.
+  if (!KUtils::isReadableImageSize(header.width, header.height))
+    return psdUnsupported;
   return psdOk;
 }

@@ -27,5 +27,6 @@ struct PsdHeader {
 };
 
 // Reads and tests the header: signature "8BPS", version 1, 1 to 56 channels, width and height 1 to the maximum,
-// depth 1, 8, 16 or 32 and a colour mode the reader knows. A file too short for it fails the test.
+// depth 1, 8, 16 or 32 and a colour mode the reader knows. A file too short for it fails the test. A document
+// beyond the library's image limits is not supported.
 PsdReadCode readPsdHeader(PsdStream& file, PsdHeader& header);

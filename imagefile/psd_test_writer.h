@@ -130,6 +130,8 @@ struct Layer {
   int sectionType = 0;  // "lsct" when not 0: 1 or 2 group, 3 group end
   std::string sectionKey;  // the blend key of a 12-byte "lsct" block
   Bytes extraBlocks;       // further additional blocks, written as they are
+  int channelCountOverride = -1;    // the channel count written, when not the real one
+  int64_t extraLengthOverride = -1;  // the extra data length written, when not the real one
 };
 
 // A layer of one colour per pixel, given row by row as RGBA, stored raw: transparency first, then R, G, B.
@@ -191,6 +193,8 @@ struct Resource {
   uint16_t id = 0;
   Bytes data;
   std::string name;
+  std::string signature = "8BIM";
+  int64_t sizeOverride = -1;  // the data size written, when not the real one
 };
 
 struct Document {
@@ -205,6 +209,7 @@ struct Document {
   bool writeLayerSection = true;
   std::vector<Layer> layers;
   bool negativeLayerCount = false;
+  int layerCountOverride = -1;  // the layer count written, when not the real one
   Bytes extraLayerSectionBlocks;  // additional blocks of the layer and mask section ("Lr16" and others)
   uint16_t compositeCompression = 0;
   std::vector<Bytes> composite;  // one raw channel each; empty means zero bytes of the right size
@@ -219,7 +224,7 @@ struct Document {
     put32(out, uint32_t(layer.left));
     put32(out, uint32_t(layer.bottom));
     put32(out, uint32_t(layer.right));
-    put16(out, unsigned(layer.channels.size()));
+    put16(out, unsigned(layer.channelCountOverride >= 0 ? size_t(layer.channelCountOverride) : layer.channels.size()));
     for (const Channel& channel : layer.channels) {
       put16(out, uint16_t(channel.id));
       put32(out, channel.lengthOverride >= 0 ? uint32_t(channel.lengthOverride)
@@ -280,15 +285,15 @@ struct Document {
       }
     }
     putBytes(extra, layer.extraBlocks);
-    put32(out, uint32_t(extra.size()));
+    put32(out, layer.extraLengthOverride >= 0 ? uint32_t(layer.extraLengthOverride) : uint32_t(extra.size()));
     putBytes(out, extra);
     return out;
   }
 
   // The layer information structure: length, count, records, channel data, padded to four bytes.
-  static Bytes layerInfo(const std::vector<Layer>& layers, bool negativeCount) {
+  static Bytes layerInfo(const std::vector<Layer>& layers, bool negativeCount, int countOverride = -1) {
     Bytes body;
-    int count = int(layers.size());
+    int count = countOverride >= 0 ? countOverride : int(layers.size());
     put16(body, uint16_t(negativeCount ? -count : count));
     for (const Layer& layer : layers)
       putBytes(body, layerRecord(layer));
@@ -321,13 +326,14 @@ struct Document {
 
     Bytes resourceSection;
     for (const Resource& resource : resources) {
-      putTag(resourceSection, "8BIM");
+      putTag(resourceSection, resource.signature.c_str());
       put16(resourceSection, resource.id);
       std::size_t nameStart = resourceSection.size();
       put8(resourceSection, unsigned(resource.name.size()));
       resourceSection.insert(resourceSection.end(), resource.name.begin(), resource.name.end());
       padTo(resourceSection, nameStart, 2);
-      put32(resourceSection, uint32_t(resource.data.size()));
+      put32(resourceSection, resource.sizeOverride >= 0 ? uint32_t(resource.sizeOverride)
+                                                        : uint32_t(resource.data.size()));
       putBytes(resourceSection, resource.data);
       if (resource.data.size() % 2)
         put8(resourceSection, 0);
@@ -336,7 +342,7 @@ struct Document {
     putBytes(out, resourceSection);
 
     if (writeLayerSection && (!layers.empty() || !extraLayerSectionBlocks.empty())) {
-      Bytes section = layers.empty() ? Bytes{0, 0, 0, 0} : layerInfo(layers, negativeLayerCount);
+      Bytes section = layers.empty() ? Bytes{0, 0, 0, 0} : layerInfo(layers, negativeLayerCount, layerCountOverride);
       put32(section, 0);  // global layer mask information
       putBytes(section, extraLayerSectionBlocks);
       put32(out, uint32_t(section.size()));

@@ -11,6 +11,7 @@
 #include "imagefile/jpeg_reader.h"
 #include "imagefile/pic_reader.h"
 #include "imagefile/png_reader.h"
+#include "imagefile/psd_reader.h"
 #include "imagefile/sgi_reader.h"
 #include "imagefile/tga_reader.h"
 #include "imagefile/tiff_reader.h"
@@ -26,6 +27,7 @@ const ImageReaderEntry imageReaderTable[] = {
     {".SGI|.RGB|.RGBA", LoadSgiFile, ReadSgiInfo, IMAGE_FILE_SGI},
     {".PIC", LoadPicFile, ReadPicInfo, IMAGE_FILE_PIC},
     {".TIF|.TIFF", LoadTiffFile, ReadTiffInfo, IMAGE_FILE_TIFF},
+    {".PSD", nullptr, ReadPsdInfo, IMAGE_FILE_PSD},
 };
 const int imageReaderCount = sizeof imageReaderTable / sizeof imageReaderTable[0];
 
