@@ -1,0 +1,151 @@
+// What the car paint and the flakes material share as host materials: the skeleton answers, the options and the
+// flake layer they both cache at Update, the five flake-map parameters under their own validity interval, the
+// texture slots, the host colour queries, Reset, and the renderer-material interface beside the host material.
+#pragma once
+
+#include <hostsdk.h>
+#include <kelorender.h>
+
+#include "carpaint/param_ids.h"
+#include "plugin/skeleton_plugin.h"
+
+template <class Derived, int SlotCount>
+class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRenderMtl {
+  using Skeleton = SkeletonPlugin<Derived, Mtl>;
+
+ public:
+  static constexpr int kSlotCount = SlotCount;
+
+  FlakeMaterial(ClassDesc2& classDesc, const TexmapSlotTable& slots) : Skeleton(classDesc, slots) {
+    flakeMapValid.SetEmpty();
+  }
+
+  Interval Validity(TimeValue t) override {
+    Interval scratch = FOREVER;
+    this->Update(t, scratch);
+    return this->ivalid;
+  }
+
+  // Every parameter back to its default; the flake maps are built again at the next frame.
+  void Reset() override {
+    mapsBuilt = 0;
+    this->ivalid.SetEmpty();
+    flakeMapValid.SetEmpty();
+    this->classDesc().Reset(this, TRUE, TRUE);
+  }
+
+  Color GetAmbient(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
+  Color GetSpecular(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
+  float GetShininess(int = 0, BOOL = FALSE) override { return 0.0f; }
+  float GetShinStr(int = 0, BOOL = FALSE) override { return 0.0f; }
+  float GetXParency(int = 0, BOOL = FALSE) override { return 0.0f; }
+  void SetAmbient(Color, TimeValue) override {}
+  void SetDiffuse(Color, TimeValue) override {}
+  void SetSpecular(Color, TimeValue) override {}
+  void SetShininess(float, TimeValue) override {}
+
+  // The host's shading goes through the renderer-material part.
+  void Shade(ShadeContext& sc) override {
+    if (this->GetGBufID()) sc.SetGBufferID(static_cast<int>(this->GetGBufID()));
+    KUtils::KRenderMtl::shade(sc);
+  }
+
+  using Mtl::GetInterface;
+  void* GetInterface(ULONG id) override {
+    switch (id) {
+      case 0x13072005:
+        return static_cast<KUtils::KRenderMtl*>(this);
+      case I_SUBMAP:
+        return static_cast<ISubMap*>(this);
+      case 0x2f96f73:
+      case 0x66b073ea:
+        return static_cast<Mtl*>(this);
+      default:
+        return Mtl::GetInterface(id);
+    }
+  }
+
+  // The BSDFs come with the renderer side of the materials; until then the renderer gets none.
+  KUtils::BSDFSampler* acquireBSDF(KUtils::KeloContext&, int) override { return nullptr; }
+  void releaseBSDF(const KUtils::KeloContext&, KUtils::BSDFSampler*) override {}
+
+ protected:
+  // Update's reading of the options and the flake layer at t, narrowing the material's validity.
+  void updateOptionsAndFlakeLayer(TimeValue t) {
+    IParamBlock2* pb = this->pblock;
+    Interval& valid = this->ivalid;
+    pb->GetValue(pb_double_sided, t, doubleSided, valid);
+    pb->GetValue(pb_cutoff_threshold, t, cutoffThreshold, valid);
+    pb->GetValue(pb_subdivs, t, subdivs, valid);
+    pb->GetValue(pb_environment_priority, t, environmentPriority, valid);
+    pb->GetValue(pb_flake_color, t, flakeColor, valid);
+    pb->GetValue(pb_flake_glossiness, t, flakeGlossiness, valid);
+    pb->GetValue(pb_flake_orientation, t, flakeOrientation, valid);
+    pb->GetValue(pb_flake_scale, t, flakeScale, valid);
+    pb->GetValue(pb_flake_map_channel, t, flakeMapChannel, valid);
+    pb->GetValue(pb_flake_mapping_type, t, flakeMappingType, valid);
+  }
+
+  // Update's reading of the flake-map parameters: only when their own interval has lapsed, and then the maps
+  // must be built again. The material's interval is narrowed by theirs.
+  void updateFlakeMapParams(TimeValue t) {
+    if (!flakeMapValid.InInterval(t)) {
+      flakeMapValid = FOREVER;
+      IParamBlock2* pb = this->pblock;
+      pb->GetValue(pb_flake_density, t, flakeDensity, flakeMapValid);
+      pb->GetValue(pb_flake_size, t, flakeSize, flakeMapValid);
+      pb->GetValue(pb_flake_map_size, t, flakeMapSize, flakeMapValid);
+      pb->GetValue(pb_flake_filtering, t, flakeFiltering, flakeMapValid);
+      pb->GetValue(pb_flake_seed, t, flakeSeed, flakeMapValid);
+      mapsBuilt = 0;
+    }
+    this->ivalid &= flakeMapValid;
+  }
+
+  // Update's reading of every texture slot at t.
+  void updateTexmapSlots(TimeValue t) {
+    for (int i = 0; i < SlotCount; ++i)
+      updateTexmapSlot(this->pblock, this->slots()[i], t, this->ivalid, subTextures[i], subTextureOn[i],
+                       subTextureAmount[i]);
+  }
+
+  void parameterChanged(ParamID id) override {
+    switch (id) {
+      case pb_flake_density:
+      case pb_flake_size:
+      case pb_flake_map_size:
+      case pb_flake_filtering:
+      case pb_flake_seed:
+        flakeMapValid.SetEmpty();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // 1 once the flake maps are built for the current flake-map parameters.
+  int mapsBuilt = 0;
+  // Validity of the cached flake-map parameters.
+  Interval flakeMapValid;
+
+  // Cached by Update.
+  int doubleSided = 0;
+  float cutoffThreshold = 0.0f;
+  int subdivs = 0;
+  int environmentPriority = 0;
+  Color flakeColor;
+  float flakeGlossiness = 0.0f;
+  float flakeOrientation = 0.0f;
+  float flakeDensity = 0.0f;
+  float flakeScale = 0.0f;
+  float flakeSize = 0.0f;
+  int flakeMapSize = 0;
+  int flakeFiltering = 0;
+  int flakeSeed = 0;
+  int flakeMapChannel = 0;
+  int flakeMappingType = 0;
+  // Per texture slot: the texture when the slot is on, its switch, its multiplier / 100.
+  Texmap* subTextures[SlotCount] = {};
+  int subTextureOn[SlotCount] = {};
+  float subTextureAmount[SlotCount] = {};
+};

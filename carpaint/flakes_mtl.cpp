@@ -1,0 +1,39 @@
+#include "carpaint/flakes_mtl.h"
+
+#include "carpaint/class_descs.h"
+#include "carpaint/param_blocks.h"
+#include "carpaint/param_dlgs.h"
+#include "plugin/param_block_registration.h"
+
+namespace {
+int pblockDescRegistered = 0;
+const TexmapSlotTable kSlotTable(FlakesMtl::kTexmapSlots);
+}  // namespace
+
+const TexmapSlot FlakesMtl::kTexmapSlots[kSlotCount] = {
+    {pb_texmap_flake_color, pb_texmap_flake_color_on, pb_texmap_flake_color_multiplier, "flake_color_texture"},
+    {pb_texmap_flake_glossiness, pb_texmap_flake_glossiness_on, pb_texmap_flake_glossiness_multiplier,
+     "flake_glossiness_texture"},
+    {pb_texmap_flake_orientation, pb_texmap_flake_orientation_on, pb_texmap_flake_orientation_multiplier,
+     "flake_orientation_texture"},
+    {pb_texmap_environment_override, pb_texmap_environment_override_on, kNoMultiplier,
+     "environment_override_texture"},
+};
+
+FlakesMtl::FlakesMtl() : FlakeMaterial(flakesClassDesc, kSlotTable) {
+  initPBlockDescOnce(flakesParamBlockDesc(), pblockDescRegistered);
+  flakesClassDesc.MakeAutoParamBlocks(this);
+}
+
+void FlakesMtl::Update(TimeValue t, Interval& valid) {
+  if (!ivalid.InInterval(t)) {
+    ivalid = FOREVER;
+    pblock->GetValue(pb_trace_reflections, t, traceReflections, ivalid);
+    updateOptionsAndFlakeLayer(t);
+    updateFlakeMapParams(t);
+    updateTexmapSlots(t);
+  }
+  valid &= ivalid;
+}
+
+ParamDlg* FlakesMtl::CreateParamDlg(HWND editor, IMtlParams* imp) { return new FlakesMtlParamDlg(this, editor, imp); }

@@ -1,0 +1,23 @@
+// The flakes material on the host side: the car paint's flake layer on its own, with its options and four
+// texture slots, and the values Update caches for the renderer.
+#pragma once
+
+#include <hostsdk.h>
+
+#include "carpaint/flake_material.h"
+
+class FlakesMtl : public FlakeMaterial<FlakesMtl, 4> {
+ public:
+  static const TexmapSlot kTexmapSlots[kSlotCount];
+
+  FlakesMtl();
+
+  void Update(TimeValue t, Interval& valid) override;
+  // The flakes material has no diffuse part to show the host.
+  Color GetDiffuse(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
+  ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) override;
+
+ protected:
+  // Cached by Update, besides the options and the flake layer: the trace switch itself.
+  int traceReflections = 0;
+};

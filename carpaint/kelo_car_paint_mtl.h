@@ -1,0 +1,28 @@
+// The car paint material on the host side: its parameters, texture slots and the values Update caches for the
+// renderer.
+#pragma once
+
+#include <hostsdk.h>
+
+#include "carpaint/flake_material.h"
+
+class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12> {
+ public:
+  static const TexmapSlot kTexmapSlots[kSlotCount];
+
+  KeloCarPaintMtl();
+
+  void Update(TimeValue t, Interval& valid) override;
+  Color GetDiffuse(int = 0, BOOL = FALSE) override;
+  ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) override;
+
+ protected:
+  // Cached by Update, besides the options and the flake layer.
+  int reflectionFlags = 0;  // bit 0 base, bit 1 flakes, bit 2 coat trace reflections
+  Color baseColor;
+  float baseReflection = 0.0f;
+  float baseGlossiness = 0.0f;
+  Color coatColor;
+  float coatStrength = 0.0f;
+  float coatGlossiness = 0.0f;
+};

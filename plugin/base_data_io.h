@@ -1,0 +1,13 @@
+// Scene load and save of a material's or texture's host base data, wrapped in chunk 0x4000. The parameter
+// block, reference 0, is saved by the host on its own.
+#pragma once
+
+#include <hostsdk.h>
+
+constexpr USHORT kBaseDataChunk = 0x4000;
+
+// Writes the base data in its chunk; a failure is returned at once.
+IOResult saveBaseData(MtlBase& object, ISave* isave);
+// Reads the base data from its chunk, skipping every other chunk. Only the end of the chunks is success: a read
+// error, of a chunk or of the base data, is returned.
+IOResult loadBaseData(MtlBase& object, ILoad* iload);

@@ -1,0 +1,3 @@
+#include "plugin/control_ids.h"
+
+int nextControlId = 100;
