@@ -69,24 +69,55 @@ TEST(BaseDataIO, OtherChunksAreSkipped) {
   EXPECT_EQ(loaded.GetName(), "paint");
 }
 
-// A file cut short anywhere is an error, not the end of the data; only a cut right after a whole chunk
-// leaves a shorter file that is still sound.
+// Chunks that open and close as scripted; every chunk is a foreign one.
+class ScriptedLoad : public ILoad {
+ public:
+  ScriptedLoad(std::vector<IOResult> opens, IOResult close) : opens(std::move(opens)), close(close) {}
+  IOResult OpenChunk() override { return next < opens.size() ? opens[next++] : IO_END; }
+  USHORT CurChunkID() override { return 0x1234; }
+  ULONG CurChunkLength() override { return 0; }
+  IOResult CloseChunk() override { return close; }
+  IOResult Read(void*, ULONG, ULONG*) override { return IO_ERROR; }
+  IOResult ReadCStringChunk(char**) override { return IO_ERROR; }
+
+ private:
+  std::vector<IOResult> opens;
+  size_t next = 0;
+  IOResult close;
+};
+
+// Only the end of the chunks is success: a chunk that cannot be opened or closed is an error.
 TEST(BaseDataIO, ReadErrorIsReturned) {
+  const struct {
+    std::vector<IOResult> opens;
+    IOResult close;
+    IOResult result;
+  } cases[] = {
+      {{IO_OK, IO_END}, IO_OK, IO_OK},
+      {{IO_OK, IO_ERROR}, IO_OK, IO_ERROR},
+      {{IO_ERROR}, IO_OK, IO_ERROR},
+      {{IO_OK, IO_END}, IO_ERROR, IO_ERROR},
+  };
+  for (const auto& c : cases) {
+    ScriptedLoad load(c.opens, c.close);
+    BareTexmap loaded;
+    EXPECT_EQ(loadBaseData(loaded, &load), c.result);
+  }
+}
+
+// A base data chunk damaged inside is an error as well.
+TEST(BaseDataIO, DamagedBaseDataIsAnError) {
   BareTexmap saved;
   saved.SetName("paint");
-  const std::vector<std::uint8_t> foreign = {1, 2, 3};
-  const auto bytes = fileOf([&](ChunkFileWriter& writer) {
-    writeChunk(writer, 0x1234, foreign);
-    ASSERT_EQ(saveBaseData(saved, &writer), IO_OK);
-  });
-  const size_t headerSize = fileOf([](ChunkFileWriter&) {}).size();
-  const size_t afterForeignChunk = headerSize + 6 + foreign.size();
-  for (size_t keep = headerSize + 1; keep < bytes.size(); ++keep) {
-    ChunkFileReader reader(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(keep)));
-    ASSERT_TRUE(reader.IsOpen());
-    BareTexmap loaded;
-    EXPECT_EQ(loadBaseData(loaded, &reader), keep == afterForeignChunk ? IO_OK : IO_ERROR) << keep;
-  }
+  auto bytes = fileOf([&](ChunkFileWriter& writer) { ASSERT_EQ(saveBaseData(saved, &writer), IO_OK); });
+  // The last sub-chunk (the flags, a 32-bit word) claims one byte less: its word no longer fits.
+  const size_t flagsLength = bytes.size() - 4 - 4;
+  ASSERT_EQ(bytes[flagsLength], 4);
+  bytes[flagsLength] = 3;
+  ChunkFileReader reader(bytes);
+  ASSERT_TRUE(reader.IsOpen());
+  BareTexmap loaded;
+  EXPECT_EQ(loadBaseData(loaded, &reader), IO_ERROR);
 }
 
 }  // namespace

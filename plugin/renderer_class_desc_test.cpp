@@ -71,7 +71,7 @@ TEST_F(RendererClassDescTest, PublishesTheCompatibilityInterface) {
   IMtlRender_Compatibility_MtlBase* published = Get_IMtlRender_Compability_MtlBase(desc);
   ASSERT_EQ(published, static_cast<IMtlRender_Compatibility_MtlBase*>(&desc));
   EXPECT_TRUE(published->IsLoaded());
-  EXPECT_EQ(published->InternalName(), "IMtlRender_Compability_MtlBase");
+  EXPECT_EQ(published->InterfaceName(), "IMtlRender_Compability_MtlBase");
   EXPECT_EQ(published->Owner(), static_cast<ClassDesc*>(&desc));
   EXPECT_EQ(published->Flags(), 0);
   EXPECT_EQ(published->HInstance(), hInstance);

@@ -19,8 +19,8 @@ fs::path makePluginFolder() {
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::copy_file(KELOCARPAINT_PATH, folder / "kelocarpaint.so");
-  fs::copy_file(fs::path(FIXTURES_FOLDER) / "other_version.so", folder / "other_version.so");
-  fs::copy_file(fs::path(FIXTURES_FOLDER) / "missing_export.so", folder / "missing_export.so");
+  fs::copy_file(OTHER_VERSION_PATH, folder / "other_version.so");
+  fs::copy_file(MISSING_EXPORT_PATH, folder / "missing_export.so");
   std::ofstream(folder / "notes.so") << "not a library\n";
   return folder;
 }
@@ -42,7 +42,7 @@ TEST(ListCommand, ListsTheClassesAndSkipsWhatCannotLoad) {
     EXPECT_NE(listing.find(row), std::string::npos) << row << "\n" << listing;
 
   const std::string messages = err.str();
-  for (const char* reason : {"missing_export.so: not a plug-in library, the export LibVersion is missing",
+  for (const char* reason : {"missing_export.so: not a plug-in library, the export LibClassDesc is missing",
                              "notes.so: cannot be loaded",
                              "other_version.so: built for host version 0x1f401400, this host is 0x23281500"})
     EXPECT_NE(messages.find(reason), std::string::npos) << reason << "\n" << messages;
