@@ -17,6 +17,27 @@ constexpr uint32_t kMagic = 20000630;
 constexpr uint32_t kLongNamesFlag = 0x400;
 constexpr uint32_t kMultiPartFlag = 0x1000;
 
+// Types whose value OpenEXR reads at its own fixed size, whatever size the header declares: a
+// different declared size would make the library read the following attributes from the wrong place.
+struct FixedSizeType {
+  const char* name;
+  int32_t size;
+};
+const FixedSizeType kFixedSizeTypes[] = {
+    {"box2i", 16}, {"box2f", 16}, {"chromaticities", 32}, {"compression", 1}, {"deepImageState", 1},
+    {"double", 8}, {"envmap", 1},  {"float", 4},           {"int", 4},         {"keycode", 28},
+    {"lineOrder", 1}, {"m33f", 36}, {"m33d", 72},         {"m44f", 64},       {"m44d", 128},
+    {"rational", 8}, {"tiledesc", 9}, {"timecode", 8},     {"v2i", 8},         {"v2f", 8},
+    {"v2d", 16},     {"v3i", 12},   {"v3f", 12},           {"v3d", 24},
+};
+
+int32_t fixedSizeOf(const std::string& type) {
+  for (const FixedSizeType& fixed : kFixedSizeTypes)
+    if (type == fixed.name)
+      return fixed.size;
+  return -1;
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -62,13 +83,22 @@ class HeaderScanner {
       const long position = std::ftell(file);
       if (size < 0 || size > fileSize - position)
         fail("attribute \"" + name + "\" runs past the end of the file");
-      if (name == "dataWindow" && type == "box2i" && size == 16 && !haveDataWindow) {
+      const int32_t fixedSize = fixedSizeOf(type);
+      if (fixedSize >= 0 && size != fixedSize)
+        fail("attribute \"" + name + "\" has a size its type does not have");
+      if (type == "chlist") {
+        checkChannelList(name, size, maxNameLength);
+      } else if (type == "preview") {
+        checkPreview(name, size);
+      } else if (type == "stringvector") {
+        checkStringVector(name, size);
+      } else if (name == "dataWindow" && type == "box2i" && !haveDataWindow) {
         const int32_t minX = static_cast<int32_t>(readUint32()), minY = static_cast<int32_t>(readUint32());
         const int32_t maxX = static_cast<int32_t>(readUint32()), maxY = static_cast<int32_t>(readUint32());
         dataWidth = static_cast<int64_t>(maxX) - minX + 1;
         dataHeight = static_cast<int64_t>(maxY) - minY + 1;
         haveDataWindow = true;
-      } else if (name == "tiles" && type == "tiledesc" && size == 9 && !haveTiles) {
+      } else if (name == "tiles" && type == "tiledesc" && !haveTiles) {
         tileWidth = readUint32();
         tileHeight = readUint32();
         haveTiles = true;
@@ -76,6 +106,43 @@ class HeaderScanner {
       } else {
         std::fseek(file, size, SEEK_CUR);
       }
+    }
+  }
+
+  // Channels, each a name and 16 bytes, up to an empty name that must end the value exactly.
+  void checkChannelList(const std::string& name, int32_t size, size_t maxNameLength) {
+    const long end = std::ftell(file) + size;
+    while (!readName(maxNameLength).empty()) {
+      std::fseek(file, 16, SEEK_CUR);
+      if (std::ftell(file) >= end)
+        break;
+    }
+    if (std::ftell(file) != end)
+      fail("channel list \"" + name + "\" does not end where its size says");
+  }
+
+  // A preview's pixels are allocated from its width and height: they must be what the size holds.
+  void checkPreview(const std::string& name, int32_t size) {
+    if (size < 8)
+      fail("preview \"" + name + "\" is too small");
+    const uint64_t width = readUint32(), height = readUint32();
+    if (8 + 4 * width * height != static_cast<uint64_t>(size))
+      fail("preview \"" + name + "\" does not hold its pixels");
+    std::fseek(file, size - 8, SEEK_CUR);
+  }
+
+  // Each string's own size must stay within the value.
+  void checkStringVector(const std::string& name, int32_t size) {
+    int64_t left = size;
+    while (left > 0) {
+      if (left < 4)
+        fail("string vector \"" + name + "\" is cut");
+      const int32_t length = static_cast<int32_t>(readUint32());
+      left -= 4;
+      if (length < 0 || length > left)
+        fail("string vector \"" + name + "\" runs past its size");
+      std::fseek(file, length, SEEK_CUR);
+      left -= length;
     }
   }
 

@@ -84,12 +84,12 @@ TEST(ExrReader, PngFileGivesAReadError) {
   EXPECT_NE(messages.find(path), std::string::npos) << messages;
 }
 
-// Offsets of a box2i attribute's four ints in a file's header.
-size_t boxAttributeOffset(const std::vector<uint8_t>& bytes, const std::string& name) {
-  const std::string key = name + std::string(1, '\0') + "box2i" + std::string(1, '\0');
+// The offset of an attribute's size field in a file's header; its value follows.
+size_t attributeSizeOffset(const std::vector<uint8_t>& bytes, const std::string& name, const std::string& type) {
+  const std::string key = name + std::string(1, '\0') + type + std::string(1, '\0');
   const std::string text(bytes.begin(), bytes.end());
   const size_t at = text.find(key);
-  return at == std::string::npos ? 0 : at + key.size() + 4;
+  return at == std::string::npos ? 0 : at + key.size();
 }
 
 void putInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
@@ -107,8 +107,12 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
   const std::string validPath = fixtures::tempPath("valid_small.exr");
   writeScanlineExr(validPath, Imf::Header(8, 4), exrPattern);
   const std::vector<uint8_t> valid = fixtures::readBytes(validPath);
-  const size_t box = boxAttributeOffset(valid, "dataWindow");
-  ASSERT_NE(box, 0u);
+  const size_t box = attributeSizeOffset(valid, "dataWindow", "box2i") + 4;
+  const size_t compressionSize = attributeSizeOffset(valid, "compression", "compression");
+  const size_t channelsSize = attributeSizeOffset(valid, "channels", "chlist");
+  ASSERT_NE(box, 4u);
+  ASSERT_NE(compressionSize, 0u);
+  ASSERT_NE(channelsSize, 0u);
   const auto withDataWindow = [&](int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
     std::vector<uint8_t> bytes = valid;
     putInt(bytes, box, minX);
@@ -117,13 +121,19 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
     putInt(bytes, box + 12, maxY);
     return bytes;
   };
-  // The size field of the first attribute ("channels"), just after the magic number and version.
-  const size_t firstSize = 8 + std::string("channels").size() + 1 + std::string("chlist").size() + 1;
-  const auto withAttributeSize = [&](int32_t size) {
+  const auto withAttributeSize = [&](size_t sizeOffset, int32_t size) {
     std::vector<uint8_t> bytes = valid;
-    putInt(bytes, firstSize, size);
+    putInt(bytes, sizeOffset, size);
     return bytes;
   };
+  // A preview of 30000 x 30000 pixels declared in 8 bytes: the library would allocate 3.6 GB for it.
+  std::vector<uint8_t> withPreview = valid;
+  const std::string preview = std::string("thumb") + '\0' + "preview" + '\0';
+  std::vector<uint8_t> previewAttribute(preview.begin(), preview.end());
+  for (int32_t v : {8, 30000, 30000})
+    for (int i = 0; i < 4; ++i)
+      previewAttribute.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  withPreview.insert(withPreview.begin() + 8, previewAttribute.begin(), previewAttribute.end());
   const std::vector<HostileExr> cases = {
       {"valid baseline", valid, 0},
       {"empty data window", withDataWindow(0, 0, -1, -1), 3},
@@ -131,8 +141,12 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
       {"area above the pixel limit", withDataWindow(0, 0, 30000, 30000), 3},
       {"huge negative origin", withDataWindow(-2000000000, 0, 7, 3), 3},
       {"a billion lines (the library would allocate their offset table)", withDataWindow(0, 0, 0, 1 << 30), 3},
-      {"attribute value past the end of the file", withAttributeSize(0x7FFFFFF0), 2},
-      {"attribute of negative size", withAttributeSize(-5), 2},
+      {"attribute value past the end of the file", withAttributeSize(channelsSize, 0x7FFFFFF0), 2},
+      {"attribute of negative size", withAttributeSize(channelsSize, -5), 2},
+      {"channel list shorter than its entries", withAttributeSize(channelsSize, 20), 2},
+      {"fixed-size attribute declared larger (the library would read on from the wrong place)",
+       withAttributeSize(compressionSize, 272), 2},
+      {"preview whose pixels its size cannot hold", withPreview, 2},
       {"truncated after the header", std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(box) + 40), 2},
       {"magic number only", {0x76, 0x2F, 0x31, 0x01}, 2},
       {"empty file", {}, 2},

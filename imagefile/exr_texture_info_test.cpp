@@ -76,3 +76,41 @@ TEST(ExrTextureInfo, UnreadableFileGivesAReadErrorSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HostileTexture {
+  const char* reason;
+  uint32_t tileWidth, tileHeight;
+  int code;
+};
+
+// The tile size is checked before the library allocates a tile offset table or a tile buffer for it.
+TEST(ExrTextureInfo, HostileTileSizesGiveTheFormatError) {
+  const std::string validPath = fixtures::tempPath("texture_valid.exr");
+  writeTiledExr(validPath, 40, 20, 16, 16, Imf::MIPMAP_LEVELS, Imf::ROUND_DOWN, exrPattern);
+  const std::vector<uint8_t> valid = fixtures::readBytes(validPath);
+  const std::string key = std::string("tiles") + '\0' + "tiledesc" + '\0';
+  const size_t tiles = std::string(valid.begin(), valid.end()).find(key) + key.size() + 4;
+  ASSERT_LT(tiles + 9, valid.size());
+  const HostileTexture cases[] = {
+      {"valid baseline", 16, 16, 0},
+      {"tile width zero", 0, 16, 3},
+      {"tile height above the side limit", 16, 100000, 3},
+      {"tile area above the pixel limit", 60000, 60000, 3},
+      {"tile width negative as an int", 0x80000000u, 16, 3},
+  };
+  for (const HostileTexture& c : cases) {
+    std::vector<uint8_t> bytes = valid;
+    for (int i = 0; i < 4; ++i) {
+      bytes[tiles + i] = static_cast<uint8_t>(c.tileWidth >> (8 * i));
+      bytes[tiles + 4 + i] = static_cast<uint8_t>(c.tileHeight >> (8 * i));
+    }
+    const std::string path = fixtures::tempPath("texture_hostile.exr");
+    fixtures::writeBytes(path, bytes);
+    ExrTextureInfo info;
+    EXPECT_EQ(ReadExrTextureInfo(path.c_str(), info).code(), c.code) << c.reason;
+  }
+}
+
+}  // namespace

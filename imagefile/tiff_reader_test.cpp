@@ -223,6 +223,22 @@ TEST(TiffReader, FloatSamplesAreTakenUnchanged) {
   }
 }
 
+// Grey floating-point samples are taken unchanged, like RGB ones.
+TEST(TiffReader, FloatGreyIsTakenUnchanged) {
+  const std::string file = fixtures::tempPath("float_grey.tif");
+  TiffFixture f;
+  f.width = 3;
+  f.bitsPerSample = 32;
+  f.sampleFormat = SAMPLEFORMAT_IEEEFP;
+  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t x, uint32_t, int) { return floatBits(1.5f - static_cast<float>(x)); }));
+  Sink sink;
+  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+  for (int x = 0; x < 3; ++x) {
+    const float v = 1.5f - static_cast<float>(x);
+    expectColour(pixel(sink, x, 0), v, v, v, 1.0f, at(x, 0));
+  }
+}
+
 KUtils::AColor radianceXyzToRgb(float x, float y, float z) {
   return KUtils::AColor(2.5656195f * x - 1.1669891f * y - 0.39851087f * z, -1.0220947f * x + 1.9782606f * y + 0.04382098f * z,
                         0.07469799f * x - 0.2518506f * y + 1.1767995f * z, 1.0f);
