@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kMagic = 20000630;
-constexpr uint32_t kLongNamesFlag = 0x400;
 constexpr uint32_t kMultiPartFlag = 0x1000;
 
 // Types whose value OpenEXR reads at its own fixed size, whatever size the header declares: a
@@ -112,10 +111,12 @@ class HeaderScanner {
   // Channels, each a name and 16 bytes, up to an empty name that must end the value exactly.
   void checkChannelList(const std::string& name, int32_t size, size_t maxNameLength) {
     const long end = std::ftell(file) + size;
-    while (!readName(maxNameLength).empty()) {
-      std::fseek(file, 16, SEEK_CUR);
+    for (;;) {
       if (std::ftell(file) >= end)
+        fail("channel list \"" + name + "\" has no end within its size");
+      if (readName(maxNameLength).empty())
         break;
+      std::fseek(file, 16, SEEK_CUR);
     }
     if (std::ftell(file) != end)
       fail("channel list \"" + name + "\" does not end where its size says");
@@ -173,7 +174,8 @@ bool exrHeaderWithinLimits(const char* path) {
   if (scanner.readUint32() != kMagic)
     return true;  // not OpenEXR: the library says so in its own words
   const uint32_t version = scanner.readUint32();
-  const size_t maxNameLength = (version & kLongNamesFlag) ? 255 : 31;
+  // OpenEXR reads names of up to 255 characters whether or not the file sets its long-names flag.
+  const size_t maxNameLength = 255;
   if (version & kMultiPartFlag) {
     // Headers follow one another until an empty one.
     for (int c = std::fgetc(file.get()); c != 0 && c != EOF; c = std::fgetc(file.get())) {

@@ -144,6 +144,8 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
       {"attribute value past the end of the file", withAttributeSize(channelsSize, 0x7FFFFFF0), 2},
       {"attribute of negative size", withAttributeSize(channelsSize, -5), 2},
       {"channel list shorter than its entries", withAttributeSize(channelsSize, 20), 2},
+      {"channel list whose end lies past its size (the library would read on into the next attribute)",
+       withAttributeSize(channelsSize, 72), 2},
       {"fixed-size attribute declared larger (the library would read on from the wrong place)",
        withAttributeSize(compressionSize, 272), 2},
       {"preview whose pixels its size cannot hold", withPreview, 2},
