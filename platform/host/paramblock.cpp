@@ -6,6 +6,8 @@
 #include "host/mtl.h"
 #include "host/parammap.h"
 
+#include "animation_track.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -20,6 +22,7 @@ class ParamBlock2 : public IParamBlock2 {
     values.resize(static_cast<size_t>(desc->Count()));
     texmaps.assign(values.size(), nullptr);
     nodes.assign(values.size(), nullptr);
+    tracks.resize(values.size());
     for (int i = 0; i < desc->Count(); ++i) values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
   }
 
@@ -47,56 +50,55 @@ class ParamBlock2 : public IParamBlock2 {
 
   int NumSubs() override { return 0; }
 
-  BOOL GetValue(ParamID id, TimeValue, float& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::Float, valid, v, [&](size_t i) { return values[i].f; });
+  BOOL GetValue(ParamID id, TimeValue t, float& v, Interval& valid, int) override {
+    return ReadValue(id, t, ParamStorage::Float, valid, v, [](const ParamValue& value) { return value.f; });
   }
-  BOOL GetValue(ParamID id, TimeValue, int& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::Int, valid, v, [&](size_t i) { return values[i].i; });
+  BOOL GetValue(ParamID id, TimeValue t, int& v, Interval& valid, int) override {
+    return ReadValue(id, t, ParamStorage::Int, valid, v, [](const ParamValue& value) { return value.i; });
   }
-  BOOL GetValue(ParamID id, TimeValue, Color& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::Point3, valid, v, [&](size_t i) {
-      const Point3& p = values[i].p;
-      return Color(p.x, p.y, p.z);
-    });
+  BOOL GetValue(ParamID id, TimeValue t, Color& v, Interval& valid, int) override {
+    return ReadValue(id, t, ParamStorage::Point3, valid, v,
+                     [](const ParamValue& value) { return Color(value.p.x, value.p.y, value.p.z); });
   }
-  BOOL GetValue(ParamID id, TimeValue, Point3& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::Point3, valid, v, [&](size_t i) { return values[i].p; });
+  BOOL GetValue(ParamID id, TimeValue t, Point3& v, Interval& valid, int) override {
+    return ReadValue(id, t, ParamStorage::Point3, valid, v, [](const ParamValue& value) { return value.p; });
   }
-  BOOL GetValue(ParamID id, TimeValue, Texmap*& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::Texmap, valid, v, [&](size_t i) { return texmaps[i]; });
+  BOOL GetValue(ParamID id, TimeValue, Texmap*& v, Interval&, int) override {
+    return ReadHeld(id, ParamStorage::Texmap, v, [&](size_t i) { return texmaps[i]; });
   }
-  BOOL GetValue(ParamID id, TimeValue, const MCHAR*& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::String, valid, v, [&](size_t i) { return values[i].s.c_str(); });
+  BOOL GetValue(ParamID id, TimeValue, const MCHAR*& v, Interval&, int) override {
+    return ReadHeld(id, ParamStorage::String, v, [&](size_t i) { return values[i].s.c_str(); });
   }
-  BOOL GetValue(ParamID id, TimeValue, INode*& v, Interval& valid, int) override {
-    return Read(id, ParamStorage::Node, valid, v, [&](size_t i) { return nodes[i]; });
+  BOOL GetValue(ParamID id, TimeValue, INode*& v, Interval&, int) override {
+    return ReadHeld(id, ParamStorage::Node, v, [&](size_t i) { return nodes[i]; });
   }
 
-  BOOL SetValue(ParamID id, TimeValue, float v, int) override {
+  BOOL SetValue(ParamID id, TimeValue t, float v, int) override {
     const int i = Index(id, ParamStorage::Float);
     if (i < 0) return FALSE;
     const ParamDef& def = desc->GetParamDefByIndex(i);
-    if (def.hasRange) v = std::min(std::max(v, def.rangeLow.f), def.rangeHigh.f);
-    values[static_cast<size_t>(i)].f = v;
-    return Changed(id);
+    ParamValue value;
+    value.f = def.hasRange ? std::min(std::max(v, def.rangeLow.f), def.rangeHigh.f) : v;
+    return Store(i, t, value);
   }
-  BOOL SetValue(ParamID id, TimeValue, int v, int) override {
+  BOOL SetValue(ParamID id, TimeValue t, int v, int) override {
     const int i = Index(id, ParamStorage::Int);
     if (i < 0) return FALSE;
     const ParamDef& def = desc->GetParamDefByIndex(i);
-    if (def.hasRange) v = std::min(std::max(v, def.rangeLow.i), def.rangeHigh.i);
-    if (def.type == TYPE_BOOL) v = v != 0 ? 1 : 0;
-    values[static_cast<size_t>(i)].i = v;
-    return Changed(id);
+    ParamValue value;
+    value.i = def.hasRange ? std::min(std::max(v, def.rangeLow.i), def.rangeHigh.i) : v;
+    if (def.type == TYPE_BOOL) value.i = value.i != 0 ? 1 : 0;
+    return Store(i, t, value);
   }
   BOOL SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex) override {
     return SetValue(id, t, Point3(v.r, v.g, v.b), tabIndex);
   }
-  BOOL SetValue(ParamID id, TimeValue, const Point3& v, int) override {
+  BOOL SetValue(ParamID id, TimeValue t, const Point3& v, int) override {
     const int i = Index(id, ParamStorage::Point3);
     if (i < 0) return FALSE;
-    values[static_cast<size_t>(i)].p = v;
-    return Changed(id);
+    ParamValue value;
+    value.p = v;
+    return Store(i, t, value);
   }
   BOOL SetValue(ParamID id, TimeValue, Texmap* v, int) override {
     const int i = Index(id, ParamStorage::Texmap);
@@ -142,6 +144,7 @@ class ParamBlock2 : public IParamBlock2 {
   ReferenceTarget* Clone(RemapDir& remap) override {
     auto* copy = new ParamBlock2(desc, owner);
     copy->values = values;
+    copy->tracks = tracks;
     copy->nodes = nodes;
     for (int i = 0; i < desc->Count(); ++i)
       if (texmaps[static_cast<size_t>(i)]) copy->ReplaceReference(i, remap.CloneRef(texmaps[static_cast<size_t>(i)]));
@@ -151,6 +154,7 @@ class ParamBlock2 : public IParamBlock2 {
 
   IOResult Save(ISave* save) override;
   IOResult Load(ILoad* load) override;
+  IOResult LoadParameter(ILoad* load, bool keys);
 
  private:
   static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
@@ -160,17 +164,43 @@ class ParamBlock2 : public IParamBlock2 {
     const int i = desc->IDtoIndex(id);
     return i >= 0 && StorageOf(desc->GetParamDefByIndex(i).type) == storage ? i : -1;
   }
-  // Values hold for all time (nothing is animated here), so a read leaves `valid` as it is.
+  // A number, colour or point: animated ones narrow `valid` to how long their value at t holds.
+  template <typename T, typename Pick>
+  BOOL ReadValue(ParamID id, TimeValue t, ParamStorage storage, Interval& valid, T& out, Pick pick) {
+    const int i = Index(id, storage);
+    if (i < 0) return FALSE;
+    const AnimationTrack& track = tracks[static_cast<size_t>(i)];
+    if (!track.Animated()) {
+      out = pick(values[static_cast<size_t>(i)]);
+      return TRUE;
+    }
+    Interval holds;
+    out = pick(track.Evaluate(t, storage, holds));
+    valid &= holds;
+    return TRUE;
+  }
+  // A texture, node or string: never animated, valid for all time.
   template <typename T, typename Source>
-  BOOL Read(ParamID id, ParamStorage storage, Interval& valid, T& out, Source source) {
+  BOOL ReadHeld(ParamID id, ParamStorage storage, T& out, Source source) {
     const int i = Index(id, storage);
     if (i < 0) return FALSE;
     out = source(static_cast<size_t>(i));
-    valid &= FOREVER;
     return TRUE;
+  }
+  // A new number, colour or point: a key at t when the parameter is animated already, or is
+  // animatable while the host animates; else the constant value.
+  BOOL Store(int i, TimeValue t, const ParamValue& value) {
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    AnimationTrack& track = tracks[static_cast<size_t>(i)];
+    if (track.Animated() || (IsAnimating() && (def.flags & P_ANIMATABLE) != 0))
+      track.SetKey(t, value);
+    else
+      values[static_cast<size_t>(i)] = value;
+    return Changed(def.id);
   }
   void ResetIndex(int i) {
     values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
+    tracks[static_cast<size_t>(i)].Clear();
     nodes[static_cast<size_t>(i)] = nullptr;
     if (texmaps[static_cast<size_t>(i)]) ReplaceReference(i, nullptr);
   }
@@ -184,16 +214,59 @@ class ParamBlock2 : public IParamBlock2 {
   ReferenceMaker* owner;
   std::vector<ParamValue> values;
   std::vector<Texmap*> texmaps;  // mirrors the references
+  std::vector<AnimationTrack> tracks;
   std::vector<INode*> nodes;     // not owned
   std::map<MapID, IParamMap2*> maps;
   ParamID lastNotified = -1;
 
 };
 
-// Scene data of a block: the descriptor's identity, then one chunk per stored value. Texture maps are
-// references and are saved by the scene writer; nodes are not saved.
+// Scene data of a block: the descriptor's identity, then one chunk per parameter: its constant value,
+// or its keys. Texture maps are references and are saved by the scene writer; nodes are not saved.
 constexpr USHORT kDescriptorChunk = 0x0001;
 constexpr USHORT kValueChunk = 0x0002;
+constexpr USHORT kKeysChunk = 0x0003;
+
+// Bytes of one value of a kind; strings have no fixed size.
+ULONG payloadSize(ParamStorage storage) {
+  return storage == ParamStorage::Point3 ? 12u : 4u;
+}
+
+IOResult writePayload(ISave* save, ParamStorage storage, const ParamValue& value) {
+  ULONG written = 0;
+  switch (storage) {
+    case ParamStorage::Float:
+      return save->Write(&value.f, sizeof value.f, &written);
+    case ParamStorage::Int:
+      return save->Write(&value.i, sizeof value.i, &written);
+    case ParamStorage::Point3: {
+      const float xyz[3] = {value.p.x, value.p.y, value.p.z};
+      return save->Write(xyz, sizeof xyz, &written);
+    }
+    default:
+      return save->Write(value.s.data(), static_cast<ULONG>(value.s.size()), &written);
+  }
+}
+
+// Reads a value of `bytes` bytes, which the caller checked against the chunk.
+IOResult readPayload(ILoad* load, ParamStorage storage, ULONG bytes, ParamValue& value) {
+  ULONG read = 0;
+  switch (storage) {
+    case ParamStorage::Float:
+      return load->Read(&value.f, sizeof value.f, &read);
+    case ParamStorage::Int:
+      return load->Read(&value.i, sizeof value.i, &read);
+    case ParamStorage::Point3: {
+      float xyz[3];
+      if (load->Read(xyz, sizeof xyz, &read) != IO_OK) return IO_ERROR;
+      value.p = Point3(xyz[0], xyz[1], xyz[2]);
+      return IO_OK;
+    }
+    default:
+      value.s.assign(bytes, '\0');
+      return bytes == 0 ? IO_OK : load->Read(&value.s[0], bytes, &read);
+  }
+}
 
 IOResult ParamBlock2::Save(ISave* save) {
   ULONG written = 0;
@@ -210,28 +283,19 @@ IOResult ParamBlock2::Save(ISave* save) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
     const ParamStorage storage = StorageOf(def.type);
     if (storage == ParamStorage::Texmap || storage == ParamStorage::Node) continue;
-    const ParamValue& value = values[static_cast<size_t>(i)];
+    const AnimationTrack& track = tracks[static_cast<size_t>(i)];
     const std::int16_t id = def.id;
     const std::uint8_t kind = static_cast<std::uint8_t>(storage);
-    save->BeginChunk(kValueChunk);
+    save->BeginChunk(track.Animated() ? kKeysChunk : kValueChunk);
     result = save->Write(&id, sizeof id, &written);
     if (result == IO_OK) result = save->Write(&kind, sizeof kind, &written);
-    if (result == IO_OK) {
-      switch (storage) {
-        case ParamStorage::Float:
-          result = save->Write(&value.f, sizeof value.f, &written);
-          break;
-        case ParamStorage::Int:
-          result = save->Write(&value.i, sizeof value.i, &written);
-          break;
-        case ParamStorage::Point3: {
-          const float xyz[3] = {value.p.x, value.p.y, value.p.z};
-          result = save->Write(xyz, sizeof xyz, &written);
-          break;
-        }
-        default:
-          result = save->Write(value.s.data(), static_cast<ULONG>(value.s.size()), &written);
-          break;
+    if (!track.Animated()) {
+      if (result == IO_OK) result = writePayload(save, storage, values[static_cast<size_t>(i)]);
+    } else {
+      for (const auto& [time, value] : track.Keys()) {
+        const std::int32_t at = time;
+        if (result == IO_OK) result = save->Write(&at, sizeof at, &written);
+        if (result == IO_OK) result = writePayload(save, storage, value);
       }
     }
     save->EndChunk();
@@ -239,45 +303,43 @@ IOResult ParamBlock2::Save(ISave* save) {
   return result;
 }
 
-// Reads one value chunk; values of unknown parameters or of another kind are skipped (the
-// descriptor may have changed since the file was written).
-IOResult LoadValue(ILoad* load, ParamBlockDesc2* desc, std::vector<ParamValue>& values) {
+// Reads one value or keys chunk. Values of unknown parameters or of another kind are skipped (the
+// descriptor may have changed since the file was written); sizes that do not fit are errors.
+IOResult ParamBlock2::LoadParameter(ILoad* load, bool keys) {
   std::int16_t id = 0;
   std::uint8_t kind = 0;
   ULONG read = 0;
   const ULONG length = load->CurChunkLength();
   if (length < sizeof id + sizeof kind) return IO_ERROR;
   if (load->Read(&id, sizeof id, &read) != IO_OK || load->Read(&kind, sizeof kind, &read) != IO_OK) return IO_ERROR;
-  const ULONG payload = length - static_cast<ULONG>(sizeof id + sizeof kind);
+  const ULONG rest = length - static_cast<ULONG>(sizeof id + sizeof kind);
   const int i = desc->IDtoIndex(id);
   if (i < 0 || static_cast<std::uint8_t>(StorageOf(desc->GetParamDefByIndex(i).type)) != kind) return IO_OK;
-  ParamValue& value = values[static_cast<size_t>(i)];
-  switch (static_cast<ParamStorage>(kind)) {
-    case ParamStorage::Float:
-      return payload == sizeof value.f ? load->Read(&value.f, sizeof value.f, &read) : IO_ERROR;
-    case ParamStorage::Int:
-      return payload == sizeof value.i ? load->Read(&value.i, sizeof value.i, &read) : IO_ERROR;
-    case ParamStorage::Point3: {
-      float xyz[3];
-      if (payload != sizeof xyz || load->Read(xyz, sizeof xyz, &read) != IO_OK) return IO_ERROR;
-      value.p = Point3(xyz[0], xyz[1], xyz[2]);
-      return IO_OK;
-    }
-    case ParamStorage::String: {
-      std::string text(payload, '\0');
-      if (payload > 0 && load->Read(&text[0], payload, &read) != IO_OK) return IO_ERROR;
-      value.s = text;
-      return IO_OK;
-    }
-    default:
-      return IO_OK;
+  const ParamStorage storage = static_cast<ParamStorage>(kind);
+  if (!keys) {
+    if (storage != ParamStorage::String && rest != payloadSize(storage)) return IO_ERROR;
+    return readPayload(load, storage, rest, values[static_cast<size_t>(i)]);
   }
+  const ULONG keyBytes = sizeof(std::int32_t) + payloadSize(storage);
+  if (!IsAnimatableStorage(storage) || rest == 0 || rest % keyBytes != 0) return IO_ERROR;
+  AnimationTrack track;
+  for (ULONG k = 0; k < rest / keyBytes; ++k) {
+    std::int32_t at = 0;
+    ParamValue value;
+    if (load->Read(&at, sizeof at, &read) != IO_OK || readPayload(load, storage, keyBytes - sizeof at, value) != IO_OK)
+      return IO_ERROR;
+    track.SetKey(at, value);
+  }
+  tracks[static_cast<size_t>(i)] = track;
+  return IO_OK;
 }
 
 IOResult ParamBlock2::Load(ILoad* load) {
   IOResult result;
   while ((result = load->OpenChunk()) == IO_OK) {
-    if (load->CurChunkID() == kValueChunk && (result = LoadValue(load, desc, values)) != IO_OK) return result;
+    const USHORT chunk = load->CurChunkID();
+    if ((chunk == kValueChunk || chunk == kKeysChunk) && (result = LoadParameter(load, chunk == kKeysChunk)) != IO_OK)
+      return result;
     if ((result = load->CloseChunk()) != IO_OK) return result;
   }
   return result == IO_END ? IO_OK : result;

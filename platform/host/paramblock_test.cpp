@@ -1,5 +1,6 @@
 #include "host/paramblock.h"
 
+#include "hostsdk_control.h"
 #include "test_classes.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,67 @@ TEST(IParamBlock2, CloneCopiesValuesAndClonesTextures) {
   copy->pblock->SetValue(kAmount, 0, 0.5f);
   EXPECT_FLOAT_EQ(mtl->pblock->GetFloat(kAmount), 0.125f) << "the blocks are separate";
   EXPECT_EQ(mtl->changeMessages, 2) << "the clone's change reaches only the clone";
+}
+
+// Keys at 0 and 100 set in animate mode.
+class AnimatedBlock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostControl::SetAnimating(true);
+    mtl->pblock->SetValue(kAmount, 0, 0.2f);
+    mtl->pblock->SetValue(kAmount, 100, 0.6f);
+    mtl->pblock->SetValue(kColor, 0, Color(0, 0, 0));
+    mtl->pblock->SetValue(kColor, 100, Color(1, 0.5f, 0));
+    mtl->pblock->SetValue(kCount, 100, 50);  // not animatable: a constant
+    HostControl::SetAnimating(false);
+  }
+  void TearDown() override { HostControl::SetAnimating(false); }
+  TestMtlPtr mtl = NewTestMtl();
+};
+
+TEST_F(AnimatedBlock, ValuesBetweenKeysNarrowTheIntervalToTheInstant) {
+  struct Case {
+    TimeValue t;
+    float amount;
+    Interval holds;
+  };
+  const Case cases[] = {
+      {-50, 0.2f, Interval(TIME_NegInfinity, 0)},
+      {0, 0.2f, Interval(TIME_NegInfinity, 0)},
+      {25, 0.3f, Interval(25, 25)},
+      {50, 0.4f, Interval(50, 50)},
+      {100, 0.6f, Interval(100, TIME_PosInfinity)},
+      {4800, 0.6f, Interval(100, TIME_PosInfinity)},
+  };
+  for (const Case& c : cases) {
+    Interval valid = FOREVER;
+    float amount = 0.0f;
+    ASSERT_TRUE(mtl->pblock->GetValue(kAmount, c.t, amount, valid));
+    EXPECT_FLOAT_EQ(amount, c.amount) << c.t;
+    EXPECT_EQ(valid, c.holds) << c.t;
+  }
+  Interval valid = FOREVER;
+  Color color;
+  mtl->pblock->GetValue(kColor, 50, color, valid);
+  EXPECT_EQ(color, Color(0.5f, 0.25f, 0.0f));
+  EXPECT_EQ(valid, Interval(50, 50));
+  int count = 0;
+  valid = FOREVER;
+  mtl->pblock->GetValue(kCount, 50, count, valid);
+  EXPECT_EQ(count, 50);
+  EXPECT_EQ(valid, FOREVER) << "a parameter that is not animatable keeps one value";
+}
+
+TEST_F(AnimatedBlock, AnAnimatedParameterTakesKeysAndResetForgetsThem) {
+  mtl->pblock->SetValue(kAmount, 50, 1.0f);  // outside animate mode, still a key
+  EXPECT_FLOAT_EQ(mtl->pblock->GetFloat(kAmount, 50), 1.0f);
+  EXPECT_FLOAT_EQ(mtl->pblock->GetFloat(kAmount, 75), 0.8f);
+  mtl->pblock->Reset(kAmount);
+  Interval valid = FOREVER;
+  float amount = 0.0f;
+  mtl->pblock->GetValue(kAmount, 50, amount, valid);
+  EXPECT_FLOAT_EQ(amount, 0.5f);
+  EXPECT_EQ(valid, FOREVER);
 }
 
 TEST(ClassDesc2, ResetRestoresTheDefaultsOfTheAutomaticBlocks) {

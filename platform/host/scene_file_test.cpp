@@ -1,6 +1,7 @@
 #include "host/scene_file.h"
 
 #include "host/chunk_file.h"
+#include "hostsdk_control.h"
 #include "test_classes.h"
 
 #include "platform/host/test_temp.h"
@@ -17,6 +18,18 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A material with base data, a texture and an animated parameter: every kind of record the loader reads.
+TestMtlPtr materialWithEverything() {
+  TestMtlPtr mtl = NewTestMtl();
+  mtl->SetName("Everything");
+  mtl->pblock->SetValue(kMap, 0, new TestTexmap);
+  HostControl::SetAnimating(true);
+  mtl->pblock->SetValue(kAmount, 0, 0.1f);
+  mtl->pblock->SetValue(kAmount, 10, 0.9f);
+  HostControl::SetAnimating(false);
+  return mtl;
+}
+
 class SceneFile : public ::testing::Test {
  protected:
   RegisteredTestClasses classes;
@@ -31,6 +44,10 @@ TEST_F(SceneFile, RoundTripKeepsValuesBaseDataAndSharedTextures) {
   first->pblock->SetValue(kCount, 0, 42);
   first->pblock->SetValue(kSwitch, 0, FALSE);
   first->pblock->SetValue(kColor, 0, Color(1, 0.5f, 0));
+  HostControl::SetAnimating(true);
+  second->pblock->SetValue(kAmount, 10, 0.1f);
+  second->pblock->SetValue(kAmount, 20, 0.3f);
+  HostControl::SetAnimating(false);
   auto* shared = new TestTexmap;
   shared->SetName("Shared");
   first->pblock->SetValue(kMap, 0, shared);
@@ -58,6 +75,11 @@ TEST_F(SceneFile, RoundTripKeepsValuesBaseDataAndSharedTextures) {
   ASSERT_NE(texture, nullptr);
   EXPECT_STREQ(texture->GetName().data(), "Shared");
   EXPECT_EQ(loadedSecond->pblock->GetTexmap(kMap), texture) << "a shared texture stays shared";
+  Interval valid = FOREVER;
+  float amount = 0.0f;
+  loadedSecond->pblock->GetValue(kAmount, 15, amount, valid);
+  EXPECT_FLOAT_EQ(amount, 0.2f) << "keys are kept";
+  EXPECT_EQ(valid, Interval(15, 15));
   // The loaded block notifies its new owner.
   loaded->pblock->SetValue(kCount, 0, 5);
   EXPECT_EQ(loaded->changeMessages, 1);
@@ -65,8 +87,7 @@ TEST_F(SceneFile, RoundTripKeepsValuesBaseDataAndSharedTextures) {
 }
 
 TEST_F(SceneFile, EveryTruncationFailsCleanly) {
-  TestMtlPtr mtl = NewTestMtl();
-  mtl->pblock->SetValue(kMap, 0, new TestTexmap);
+  TestMtlPtr mtl = materialWithEverything();
   const std::string path = HostTestPath("truncated.kscn");
   ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
   const std::vector<std::uint8_t> whole = readFile(path);
@@ -82,8 +103,7 @@ TEST_F(SceneFile, EveryTruncationFailsCleanly) {
 
 TEST_F(SceneFile, EveryCorruptByteFailsCleanlyOrLoads) {
   // Flipping each byte in turn must never crash or leak; the loader answers IO_OK or IO_ERROR.
-  TestMtlPtr mtl = NewTestMtl();
-  mtl->pblock->SetValue(kMap, 0, new TestTexmap);
+  TestMtlPtr mtl = materialWithEverything();
   const std::string path = HostTestPath("corrupt.kscn");
   ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
   const std::vector<std::uint8_t> whole = readFile(path);

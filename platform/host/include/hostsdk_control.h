@@ -82,6 +82,9 @@ struct Rollout {
 // Every roll-out created since the last ClearRecords, in creation order.
 std::vector<Rollout> Rollouts();
 
+// The host's animate mode: while on, setting an animatable parameter sets a key at that time.
+void SetAnimating(bool on);
+
 // Forgets the recorded calls, invalidations and roll-outs (open maps stay usable).
 void ClearRecords();
 

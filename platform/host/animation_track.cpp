@@ -1,0 +1,59 @@
+// Evaluation of animation tracks, and the animate mode.
+#include "animation_track.h"
+
+#include "hostsdk_control.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<bool> animating{false};
+
+ParamValue interpolate(const ParamValue& a, const ParamValue& b, float f, ParamStorage storage) {
+  ParamValue result = a;
+  switch (storage) {
+    case ParamStorage::Float:
+      result.f = a.f + (b.f - a.f) * f;
+      break;
+    case ParamStorage::Int:
+      result.i = static_cast<int>(std::lround(a.i + (b.i - a.i) * static_cast<double>(f)));
+      break;
+    case ParamStorage::Point3:
+      result.p = a.p + (b.p - a.p) * f;
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace
+
+ParamValue AnimationTrack::Evaluate(TimeValue t, ParamStorage storage, Interval& validity) const {
+  const auto first = keys.begin();
+  const auto last = std::prev(keys.end());
+  if (keys.size() == 1) {
+    validity = FOREVER;
+    return first->second;
+  }
+  if (t <= first->first) {
+    validity = Interval(TIME_NegInfinity, first->first);
+    return first->second;
+  }
+  if (t >= last->first) {
+    validity = Interval(last->first, TIME_PosInfinity);
+    return last->second;
+  }
+  validity.SetInstant(t);
+  const auto after = keys.upper_bound(t);
+  const auto before = std::prev(after);
+  const float f = static_cast<float>(static_cast<double>(t - before->first) / (after->first - before->first));
+  return interpolate(before->second, after->second, f, storage);
+}
+
+bool IsAnimating() { return animating.load(); }
+
+namespace HostControl {
+void SetAnimating(bool on) { animating.store(on); }
+}  // namespace HostControl
