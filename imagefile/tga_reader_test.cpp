@@ -5,6 +5,7 @@
 #include "imagefile/byte_fixture.h"
 #include "imagefile/checked_sink.h"
 #include "imagefile/hostile_files.h"
+#include "imagefile/load_image_file.h"
 
 namespace {
 
@@ -84,6 +85,27 @@ TEST(TgaReader, DepthsWithoutAColourRule) {
   fifteen.bytes({0x11, 0x22});
   ASSERT_EQ(LoadTgaFile(write(fifteen).c_str(), sink, nullptr).code(), 0);
   EXPECT_EQ(sink.argbPixels(), (std::vector<uint32_t>{0xFF111111, 0xFF222222}));
+}
+
+// The raw formats' rows of the reader table: by name first, then by content.
+TEST(TgaReader, RowsOfTheRawFormatsAreReachedByNameAndByContent) {
+  ByteFixture tga = tgaHeader(2, 1, 1, 24, 0);
+  tga.bytes({3, 2, 1});
+  CheckedSink sink;
+  ASSERT_EQ(LoadImageFile(tga.write("named.tga").c_str(), nullptr, nullptr, sink, nullptr).code(), 0);
+  EXPECT_EQ(sink.argb(0, 0), 0xFF010203u);
+  // The BMP reader refuses it; the content test then finds the Targa header.
+  ASSERT_EQ(LoadImageFile(tga.write("targa_named.bmp").c_str(), nullptr, nullptr, sink, nullptr).code(), 0);
+  EXPECT_EQ(sink.argb(0, 0), 0xFF010203u);
+  // Content of the other raw formats found from a name that fits none of them.
+  ByteFixture sgi;
+  sgi.be16(474).u8(0).u8(1).be16(2).be16(1).be16(1).be16(1).fill(500, 0).u8(0x42);
+  ASSERT_EQ(LoadImageFile(sgi.write("sgi.unknown").c_str(), nullptr, nullptr, sink, nullptr).code(), 0);
+  EXPECT_EQ(sink.argb(0, 0), 0xFF424242u);
+  ByteFixture hdr;
+  hdr.text("#?RADIANCE\n\n-Y 1 +X 1\n").bytes({128, 0, 0, 129});
+  ASSERT_EQ(LoadImageFile(hdr.write("hdr.unknown").c_str(), nullptr, nullptr, sink, nullptr).code(), 0);
+  EXPECT_EQ(sink.rgba(0, 0), KUtils::AColor(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 TEST(TgaReader, InfoReadsTheHeaderOnly) {
