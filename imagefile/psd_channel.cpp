@@ -31,6 +31,9 @@ void decodePackBits(PsdChannel& channel, PsdStream& file, uint64_t rowBytes) {
   std::vector<uint8_t> table(std::size_t(rows * 2));
   if (!file.read(table.data(), table.size()))
     return;
+  // Room for every row at once, when the packed bytes can fill it at all.
+  if (rows * rowBytes <= uint64_t(channel.size) * 128)
+    channel.data.reserve(std::size_t(rows * rowBytes));
   std::vector<uint8_t> packed;
   for (uint64_t row = 0; row < rows; ++row) {
     std::size_t count = PsdStream::bigEndian16(&table[std::size_t(row * 2)]);

@@ -16,6 +16,12 @@ PsdPixel pixelAt(const PsdLayer& layer, int64_t row, int64_t column) {
           layer.channels[psdAlpha].sampleAt(row, column) / 255.0f};
 }
 
+// The pixel at an index of channels that cover the layer's rect exactly.
+PsdPixel pixelAt(const PsdLayer& layer, std::size_t index) {
+  return {layer.channels[psdRed].data[index] / 255.0f, layer.channels[psdGreen].data[index] / 255.0f,
+          layer.channels[psdBlue].data[index] / 255.0f, layer.channels[psdAlpha].data[index] / 255.0f};
+}
+
 void storeColor(PsdLayer& layer, std::size_t index, const PsdPixel& p) {
   layer.channels[psdRed].data[index] = psdByteFromUnit(p.r);
   layer.channels[psdGreen].data[index] = psdByteFromUnit(p.g);
@@ -225,19 +231,24 @@ void PsdDocument::compositeLayer(PsdLayer& layer, PsdLayer& destination) {
        ancestor = ancestor->parent)
     opacity = opacity * ancestor->opacity / 255.0f;
 
+  // Both layers' channels cover their rects exactly, one byte per pixel: rows are walked by index.
+  bool masked = layer.mask != nullptr;
+  for (const PsdLayer* ancestor = layer.parent; ancestor && ancestor->hasBlendKey("pass"); ancestor = ancestor->parent)
+    masked = masked || ancestor->mask;
   const PsdBlendFunction blend = psdBlendFunction(psdBlendRow(layer.blendKey));
-  for (int64_t row = layer.rect.top; row < layer.rect.bottom; ++row)
-    for (int64_t column = layer.rect.left; column < layer.rect.right; ++column) {
-      if (!destination.rect.contains(row, column))
-        continue;
-      PsdPixel source = pixelAt(layer, row, column);
-      source.a = source.a * opacity * layer.maskChainValue(row, column);
+  const PsdRect area = layer.rect.intersect(destination.rect);
+  for (int64_t row = area.top; row < area.bottom; ++row) {
+    std::size_t from = layer.rect.indexOf(row, area.left);
+    std::size_t to = destination.rect.indexOf(row, area.left);
+    for (int64_t column = area.left; column < area.right; ++column, ++from, ++to) {
+      PsdPixel source = pixelAt(layer, from);
+      source.a = source.a * opacity * (masked ? layer.maskChainValue(row, column) : 1.0f);
       PsdPixel out;
-      blend(pixelAt(destination, row, column), source, out);
-      const std::size_t index = destination.rect.indexOf(row, column);
-      storeColor(destination, index, out);
-      destination.channels[psdAlpha].data[index] = psdByteFromUnit(out.a);
+      blend(pixelAt(destination, to), source, out);
+      storeColor(destination, to, out);
+      destination.channels[psdAlpha].data[to] = psdByteFromUnit(out.a);
     }
+  }
   if (ordinary)
     layer.releaseChannels();
 }
@@ -270,11 +281,22 @@ void PsdDocument::convertComposite(int alphaChannel) {
   const PsdColorConverter convert = psdColorConverter(fileHeader.mode);
   const std::size_t colorCount =
       std::min<std::size_t>(std::size_t(psdColorChannelCount(fileHeader.mode)), compositeImage.channels.size());
+  const PsdRect& area = compositeImage.rect;
+  const std::size_t pixels = std::size_t(area.area());
+  // Whole RGB planes are already what the conversion would make.
+  if (fileHeader.mode == psdRgb && colorCount == 3 && compositeImage.channels[0].data.size() == pixels &&
+      compositeImage.channels[1].data.size() == pixels && compositeImage.channels[2].data.size() == pixels) {
+    if (alphaChannel > psdAlpha) {
+      compositeImage.channels[psdAlpha] = std::move(compositeImage.channels[std::size_t(alphaChannel)]);
+      compositeImage.channels[psdAlpha].id = psdTransparencyId;
+    }
+    compositeImage.channels.resize(alphaChannel >= 0 ? 4 : 3);
+    return;
+  }
   PsdLayer converted;
-  converted.resetRgba(compositeImage.rect);
+  converted.resetRgba(area);
   if (alphaChannel < 0)
     converted.channels.pop_back();
-  const PsdRect& area = compositeImage.rect;
   std::size_t index = 0;
   for (int64_t row = area.top; row < area.bottom; ++row)
     for (int64_t column = area.left; column < area.right; ++column, ++index) {
@@ -298,13 +320,19 @@ void PsdDocument::compositeToOutput() {
   if (area.isEmpty())
     return;
   const bool bitmap = fileHeader.mode == psdBitmap;
+  if (!bitmap) {
+    // The converted composite covers the result exactly: its colour planes become the result's.
+    for (int c = 0; c < 3; ++c)
+      result.channels[std::size_t(c)].data = std::move(compositeImage.channels[std::size_t(c)].data);
+    result.channels[psdAlpha].data.assign(std::size_t(area.area()), 255);
+    return;
+  }
   std::size_t index = 0;
   for (int64_t row = area.top; row < area.bottom; ++row)
     for (int64_t column = area.left; column < area.right; ++column, ++index) {
+      const uint8_t value = bitmapSample(compositeImage.channels[0], row, column);
       for (int c = 0; c < 3; ++c)
-        result.channels[std::size_t(c)].data[index] =
-            bitmap ? bitmapSample(compositeImage.channels[0], row, column)
-                   : compositeImage.channels[std::size_t(c)].sampleAt(row, column);
+        result.channels[std::size_t(c)].data[index] = value;
       result.channels[psdAlpha].data[index] = 255;
     }
 }

@@ -69,8 +69,8 @@ void PsdLayer::loadChannels(PsdStream& file, int depth, int mode, const uint8_t*
 void PsdLayer::toRgba(int mode, const uint8_t* colorTable, const PsdRect& canvas) {
   const int colorCount = psdColorChannelCount(mode);
   const PsdColorConverter convert = psdColorConverter(mode);
-  const PsdChannel* alpha = nullptr;
-  const PsdChannel* colors[4] = {};
+  PsdChannel* alpha = nullptr;
+  PsdChannel* colors[4] = {};
   PsdChannel* userMask = nullptr;
   for (PsdChannel& channel : channels) {
     if (channel.id == psdTransparencyId && !alpha)
@@ -82,6 +82,28 @@ void PsdLayer::toRgba(int mode, const uint8_t* colorTable, const PsdRect& canvas
   }
 
   const PsdRect area = rect.intersect(canvas);
+  // RGB channels that cover the whole area are already what the conversion would make: they are taken over.
+  const auto whole = [&](const PsdChannel* channel) {
+    return channel && channel->rect == area && channel->data.size() == std::size_t(area.area());
+  };
+  if (mode == psdRgb && whole(colors[0]) && whole(colors[1]) && whole(colors[2]) && (!alpha || whole(alpha))) {
+    std::vector<PsdChannel> rgba(4);
+    for (int c = 0; c < 3; ++c)
+      rgba[c] = std::move(*colors[c]);
+    if (alpha) {
+      rgba[psdAlpha] = std::move(*alpha);
+    } else {
+      rgba[psdAlpha].rect = area;
+      rgba[psdAlpha].hasRect = true;
+      rgba[psdAlpha].data.assign(std::size_t(area.area()), 255);
+    }
+    const int16_t ids[4] = {0, 1, 2, psdTransparencyId};
+    for (int c = 0; c < 4; ++c)
+      rgba[c].id = ids[c];
+    finishRgba(std::move(rgba), userMask, area);
+    return;
+  }
+
   std::vector<PsdChannel> rgba = makeRgbaChannels(area);
   std::size_t index = 0;
   for (int64_t row = area.top; row < area.bottom; ++row)
@@ -98,6 +120,10 @@ void PsdLayer::toRgba(int mode, const uint8_t* colorTable, const PsdRect& canvas
       rgba[psdAlpha].data[index] = alpha ? alpha->sampleAt(row, column) : 255;
     }
 
+  finishRgba(std::move(rgba), userMask, area);
+}
+
+void PsdLayer::finishRgba(std::vector<PsdChannel> rgba, PsdChannel* userMask, const PsdRect& area) {
   if (mask && userMask)
     mask->channel = std::move(*userMask);
   else

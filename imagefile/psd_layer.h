@@ -62,4 +62,8 @@ struct PsdLayer {
   // Zero-filled R, G, B, A over a rect; the mask stays.
   void resetRgba(const PsdRect& area);
   void releaseChannels();
+
+ private:
+  // Installs the converted channels and the mask's channel.
+  void finishRgba(std::vector<PsdChannel> rgba, PsdChannel* userMask, const PsdRect& area);
 };

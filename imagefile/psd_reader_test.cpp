@@ -203,9 +203,12 @@ const HostileCase hostileCases[] = {
 
 class PsdHostileFileTest : public testing::TestWithParam<HostileCase> {};
 
+std::string hostileName(const testing::TestParamInfo<HostileCase>& info);
+
 TEST_P(PsdHostileFileTest, GivesItsErrorCode) {
   const HostileCase& c = GetParam();
-  std::string path = writeFile("hostile.psd", c.make());
+  // A file of its own: the cases run in parallel processes.
+  std::string path = writeFile("hostile-" + hostileName({c, 0}) + ".psd", c.make());
   KUtils::Array2D<KUtils::RGB32Bmp> sink;
   EXPECT_EQ(LoadPsdFile(path.c_str(), c.colorName, "Default", sink, nullptr).code(), c.code) << c.what;
 }
