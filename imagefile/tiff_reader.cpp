@@ -20,6 +20,10 @@ struct TiffCloser {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
+// The widest pixel the reader takes: 4 samples of 64 bits, 8 of 32, 16 of 16. Strips and tiles are
+// sized by it, so a file's samples per pixel cannot make libtiff decode strips of any size.
+constexpr int kMaxBitsPerPixel = 256;
+
 struct FreeBytes {
   void operator()(uint8_t* bytes) const { std::free(bytes); }
 };
@@ -86,7 +90,8 @@ int readLayoutHeader(TIFF* tif, TiffLayout& layout) {
   if (!KUtils::isReadableImageSize(layout.width, layout.height))
     return KUtils::IMG_ERROR_FORMAT;
   const bool doubles = layout.bitsPerSample == 64 && layout.sampleFormat == SAMPLEFORMAT_IEEEFP;
-  if (layout.bitsPerSample == 0 || (layout.bitsPerSample > 32 && !doubles) || layout.samplesPerPixel == 0)
+  if (layout.bitsPerSample == 0 || (layout.bitsPerSample > 32 && !doubles) || layout.samplesPerPixel == 0 ||
+      layout.bitsPerSample * layout.samplesPerPixel > kMaxBitsPerPixel)
     return KUtils::IMG_ERROR_FORMAT;
   return KUtils::IMG_ERROR_NONE;
 }
