@@ -26,6 +26,12 @@ class ParamBlock2 : public IParamBlock2 {
     for (int i = 0; i < desc->Count(); ++i) values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
   }
 
+  // Open roll-outs must not keep a block that is gone.
+  ~ParamBlock2() override {
+    const std::map<MapID, IParamMap2*> open = maps;
+    for (const auto& entry : open) entry.second->SetParamBlock(nullptr);
+  }
+
   // Identity.
   Class_ID ClassID() override { return Class_ID(PARAMETER_BLOCK2_CLASS_ID, 0); }
   SClass_ID SuperClassID() override { return PARAMETER_BLOCK2_CLASS_ID; }
@@ -142,7 +148,8 @@ class ParamBlock2 : public IParamBlock2 {
   }
 
   ReferenceTarget* Clone(RemapDir& remap) override {
-    auto* copy = new ParamBlock2(desc, owner);
+    // The copy belongs to whichever maker takes it (GetOwner then answers that maker).
+    auto* copy = new ParamBlock2(desc, nullptr);
     copy->values = values;
     copy->tracks = tracks;
     copy->nodes = nodes;

@@ -117,6 +117,7 @@ TEST(IParamBlock2, CloneCopiesValuesAndClonesTextures) {
   TestMtlPtr copy(static_cast<TestMtl*>(remap.CloneRef(mtl.get())));
   ASSERT_NE(copy->pblock, nullptr);
   EXPECT_NE(copy->pblock, mtl->pblock);
+  EXPECT_EQ(copy->pblock->GetOwner(), copy.get()) << "the copy belongs to the clone";
   EXPECT_FLOAT_EQ(copy->pblock->GetFloat(kAmount), 0.125f);
   auto* copiedTexture = static_cast<TestTexmap*>(copy->pblock->GetTexmap(kMap));
   ASSERT_NE(copiedTexture, nullptr);

@@ -12,11 +12,12 @@ class ParamMap2 : public IParamMap2 {
 
   MapID GetMapID() override { return mapId; }
   IParamBlock2* GetParamBlock() override { return block; }
+  // Null detaches the map from its block (the block is going away).
   void SetParamBlock(IParamBlock2* newBlock) override {
-    if (newBlock == block || newBlock == nullptr) return;
+    if (newBlock == block) return;
     if (block && block->GetMap(mapId) == this) block->SetMap(nullptr, mapId);
     block = newBlock;
-    block->SetMap(this, mapId);
+    if (block) block->SetMap(this, mapId);
     Update([&](HostControl::Rollout& rollout) { rollout.block = block; });
   }
   void Invalidate(ParamID id, int tabIndex) override {

@@ -73,4 +73,17 @@ TEST_F(ParamMaps, SetParamBlockMovesTheMapToAnotherBlock) {
   EXPECT_EQ(second->pblock->GetMap(0), nullptr);
 }
 
+TEST_F(ParamMaps, AMapOutlivingItsBlockLetsGoOfIt) {
+  IMtlParams editor;
+  IParamMap2* map;
+  {
+    TestMtlPtr mtl = NewTestMtl();
+    map = CreateMParamMap2(0, mtl->pblock, &editor, nullptr, nullptr, nullptr, nullptr, nullptr, "Base", 0);
+    ASSERT_NE(map, nullptr);
+  }
+  EXPECT_EQ(map->GetParamBlock(), nullptr);
+  EXPECT_EQ(HostControl::Rollouts()[0].block, nullptr);
+  DestroyMParamMap2(map);
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ class IParamMap2 {
   virtual ~IParamMap2() = default;
   virtual MapID GetMapID() = 0;
   virtual IParamBlock2* GetParamBlock() = 0;
-  // Shows another block of the same descriptor.
+  // Shows another block of the same descriptor; null leaves the map without a block.
   virtual void SetParamBlock(IParamBlock2* block) = 0;
   // Refreshes the control of one parameter (recorded), or every control.
   virtual void Invalidate(ParamID id, int tabIndex = 0) = 0;
