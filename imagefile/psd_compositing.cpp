@@ -254,7 +254,10 @@ void PsdDocument::compositeLayer(PsdLayer& layer, PsdLayer& destination) {
 }
 
 void PsdDocument::blendClippedLayers(PsdLayer& base) {
-  for (std::size_t i = std::size_t(&base - layers.data()) + 1; i < layers.size() && layers[i].clipping != 0; ++i) {
+  // The chain ends at a group marker: a group record clipped onto a layer would replace the buffers of the group
+  // being composited.
+  for (std::size_t i = std::size_t(&base - layers.data()) + 1;
+       i < layers.size() && layers[i].clipping != 0 && layers[i].kind == PsdLayerKind::layer; ++i) {
     PsdLayer& clipped = layers[i];
     if (!clipped.visible)
       continue;

@@ -236,6 +236,15 @@ TEST(PsdGroupTest, ClippingSkipsHiddenLayersAndKeepsTheBaseAlpha) {
   EXPECT_EQ(loaded.pixel(0, 1), (Pixel{0, 0, 0, 0}));
 }
 
+TEST(PsdGroupTest, ClippingChainsEndAtGroupMarkers) {
+  // The group record right above its last layer carries a clipping byte: it is not clipped onto the layer.
+  std::vector<Layer> records = inGroup({psdtest::solidLayer(0, 0, 1, 1, {1, 2, 3, 255})});
+  records.back().clipping = 1;
+  auto loaded = psdtest::load(layered(1, 1, records), "G", "Default");
+  ASSERT_EQ(loaded.code(), psdOk);
+  EXPECT_EQ(loaded.pixel(0, 0), (Pixel{1, 2, 3, 255}));
+}
+
 TEST(PsdGroupTest, GroupMarkersOutOfPlaceNeitherCrashNorDropLayers) {
   // A group end with no open group above the group's own end.
   std::vector<Layer> strayEnd = inGroup({psdtest::solidLayer(0, 0, 1, 1, {1, 2, 3, 255})});
