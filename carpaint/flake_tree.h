@@ -1,0 +1,84 @@
+// The scattered flakes in a bounding-volume tree, for the nearest flake of every texel of the flake maps.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/sequence.h"
+#include "runtime/slot_rw_lock.h"
+
+struct FlakeRecord {
+  float pos[3];
+  float normal[3];
+  float radius;
+  uint32_t seed;
+};
+
+struct FlakeTreeNode;
+
+// A child of a node: another node, or a record when the node's leaf flag for that child is set.
+union FlakeTreeChild {
+  FlakeTreeNode* node;
+  const FlakeRecord* record;
+};
+
+struct FlakeTreeNode {
+  static constexpr int axisMask = 3;
+  static constexpr int child0IsRecord = 0x80;
+  static constexpr int child1IsRecord = 0x40;
+
+  float boxMin[3];
+  float boxMax[3];
+  int flags;
+  float split;
+  FlakeTreeChild child[2];
+  float reserved;
+};
+
+static_assert(sizeof(FlakeRecord) == 32, "the memory count assumes 32-byte records");
+static_assert(sizeof(FlakeTreeNode) == 56, "the memory count assumes 56-byte nodes");
+
+struct FlakeHit {
+  const FlakeRecord* record = nullptr;  // null: no flake
+  float distanceSquared = 1e18f;
+};
+
+class FlakeTree {
+ public:
+  static constexpr int blockCapacity = 20000;
+
+  FlakeTree();
+  FlakeTree(const FlakeTree&) = delete;
+  FlakeTree& operator=(const FlakeTree&) = delete;
+
+  // Sizes the lock for threadCount slots (and frees everything first when freeFirst); false when the lock cannot be
+  // sized. Only while no other thread uses the tree.
+  bool prepare(int threadCount, bool freeFirst);
+  // Copies a record into the store; false for a slot outside the lock. May throw the store's out-of-memory text.
+  bool insert(int slot, const FlakeRecord& record);
+  // Builds the tree over every record inserted, with midpoint splits over the records' positions. May throw
+  // std::bad_alloc or the store's out-of-memory text.
+  void build();
+  // The record nearest to q (squared distance dx² + dy² + 4 dz²); the first one found wins among equal distances.
+  // The tree must not change meanwhile: many threads may ask at once, each under readLock of its own slot.
+  FlakeHit nearest(const float q[3]) const;
+  bool lockRead(int slot) { return lock_.lockRead(slot); }
+  bool unlockRead(int slot) { return lock_.unlockRead(slot); }
+
+  // Bytes held by both stores.
+  uint64_t memoryUsed() const;
+  void free();
+
+  const FlakeTreeNode* root() const { return root_; }
+  int maxDepth() const { return maxDepth_; }
+  int recordCount() const { return records_.count(); }
+
+ private:
+  FlakeTreeNode* newNode(const FlakeRecord* const* records, int count);
+
+  FlakeTreeNode* root_ = nullptr;
+  int maxDepth_ = 1;
+  KUtils::Sequence<FlakeRecord> records_;
+  KUtils::Sequence<FlakeTreeNode> nodes_;
+  KUtils::SlotRWLock lock_;
+  int locking_ = 0;
+};
