@@ -1,0 +1,27 @@
+// Where a shading point reads the flake maps: its map coordinates, its pixel's footprint there, and the tangent
+// frame that turns flake normals of the maps into directions around the shading normal.
+#pragma once
+
+#include <kelocore.h>
+
+struct FlakeMappingFrame {
+  static constexpr int explicitUVW = 0;
+  static constexpr int triplanar = 1;
+
+  KUtils::Vector uvw;
+  KUtils::Vector footprint;
+  KUtils::Vector tangent;
+  KUtils::Vector bitangent;
+  KUtils::Vector normal;
+};
+
+// An explicit texture-coordinate channel: its coordinates and their footprint, and the channel's three basis vectors
+// (each normalised) when the renderer has them (bases non-null), else an all-zero frame.
+FlakeMappingFrame explicitUVWFrame(const KUtils::Vector& uvw, const KUtils::Vector& duvw,
+                                   const KUtils::Vector* bases);
+
+// A projection of p along the dominant axis of n (both in the space the maps are fixed to, object space when the
+// object offers it); the footprint comes from the screen derivatives of the position, the frame from the shading
+// normal.
+FlakeMappingFrame triplanarFrame(const KUtils::Vector& p, const KUtils::Vector& n, const KUtils::Vector& shadingNormal,
+                                 const KUtils::Vector& dPdx, const KUtils::Vector& dPdy);
