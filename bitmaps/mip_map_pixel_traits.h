@@ -1,0 +1,48 @@
+// What differs between the pixel types of the mip-mapped buffers.
+#pragma once
+
+#include "bitmaps/pixel_types.h"
+
+namespace KUtils {
+
+struct MipMapPixelDefaults {
+  // Integer types keep sharpening filters inside the range they can store.
+  static constexpr bool limitsSharpFilters = false;
+  // The mode that `setFilterMode(3)` stores.
+  static constexpr int filterModeThree = 0;
+  static constexpr bool storesAlpha = true;
+  // Stores one pixel given in the buffer's own layout, decoded and encoded again; returns its colour.
+  template <class T>
+  static AColor storeLoaded(T& target, const T& source) {
+    const AColor color = source.getColor();
+    target.setColor(color);
+    return color;
+  }
+};
+
+template <class T>
+struct MipMapPixelTraits : MipMapPixelDefaults {};
+
+template <>
+struct MipMapPixelTraits<RGB32Bmp> : MipMapPixelDefaults {
+  static constexpr bool limitsSharpFilters = true;
+  static constexpr int filterModeThree = 1;
+};
+
+template <>
+struct MipMapPixelTraits<RGB64Bmp> : MipMapPixelDefaults {
+  static constexpr bool limitsSharpFilters = true;
+  static constexpr int filterModeThree = 1;
+  // A round trip through floats would move the top values: 16-bit pixels are kept exactly.
+  static AColor storeLoaded(RGB64Bmp& target, const RGB64Bmp& source) {
+    target = source;
+    return source.getColor();
+  }
+};
+
+template <>
+struct MipMapPixelTraits<RGBE32Bmp> : MipMapPixelDefaults {
+  static constexpr bool storesAlpha = false;
+};
+
+}  // namespace KUtils
