@@ -14,9 +14,7 @@
 #include "bitmaps/mip_level_chain.h"
 #include "bitmaps/mip_level_reduce.h"
 #include "bitmaps/mip_map_pixel_traits.h"
-#include "bitmaps/texture_coords.h"
-#include "bitmaps/texture_filter_setting.h"
-#include "bitmaps/texture_filters.h"
+#include "bitmaps/texture_lookup.h"
 #include "imagefile/img_info.h"
 #include "imagefile/load_image_file.h"
 #include "runtime/critical_section.h"
@@ -61,8 +59,16 @@ class MipMapBmpBuf final : public KUtils::MipMapBmpFloatBuf {
 
   KUtils::ErrorChain loadFromFile(const char* path, const char* colorLayerName, const char* alphaLayerName, int,
                                   bool useWindows) override {
+    return loadWith([&](ImgInfo& info) { return LoadImageFile(path, colorLayerName, alphaLayerName, level0, &info); },
+                    useWindows);
+  }
+
+  // Fills level 0 through load(info), which reads a file into finestLevel(); on an error the buffer is
+  // left empty. With useWindows the file's windows are kept when it has a data window.
+  template <class Loader>
+  KUtils::ErrorChain loadWith(Loader load, bool useWindows) {
     ImgInfo info;
-    KUtils::ErrorChain error = LoadImageFile(path, colorLayerName, alphaLayerName, level0, &info);
+    KUtils::ErrorChain error = load(info);
     if (error.isError()) {
       freeData();
       return error;
@@ -139,20 +145,8 @@ class MipMapBmpBuf final : public KUtils::MipMapBmpFloatBuf {
   AColor lookupFilteredDeriv(float u, float v, float du, float dv, int wrapMode) override {
     if (level0.isEmpty() || levelCount < 2)
       return KUtils::noDataColor;
-    // Callers pass magnitudes, but a negative or NaN footprint must not give a NaN level.
-    const double footprint = std::sqrt(std::fabs((double(bufWidth) * du) * (double(bufHeight) * dv)));
-    float level = footprint <= 1e-12 ? 0.0f : static_cast<float>(std::log(footprint) / std::log(2.0) - 0.5);
-    if (!std::isfinite(level))
-      level = 0.0f;
-    if (level <= 0.0f)
-      return lookupAtLevel(0, u, v, wrapMode);
-    if (level >= static_cast<float>(levelCount))
-      return lookupAtLevel(levelCount - 1, u, v, wrapMode);
-    const int finer = static_cast<int>(std::floor(level));
-    const float blend = level - static_cast<float>(finer);
-    const AColor c0 = lookupAtLevel(finer, u, v, wrapMode);
-    const AColor c1 = lookupAtLevel(std::min(finer + 1, levelCount - 1), u, v, wrapMode);
-    return c0 + (c1 - c0) * blend;
+    return KUtils::blendLevels(KUtils::footprintLevel(bufWidth, bufHeight, du, dv), levelCount,
+                               [&](int level) { return lookupAtLevel(level, u, v, wrapMode); });
   }
 
   int width() override { return bufWidth; }
@@ -259,20 +253,10 @@ class MipMapBmpBuf final : public KUtils::MipMapBmpFloatBuf {
     // A level whose storage could not be had gives way to the nearest finer level that was built.
     while (level > 0 && !ensureBuilt(level))
       --level;
-    const double s = position.x / dataWindow.width;
-    const double t = position.y / dataWindow.height;
-    const int w = widths[size_t(level)];
-    const int h = heights[size_t(level)];
-    const double x = axes.repeatU ? s * w - 0.5 : s * (w - 1);
-    const double y = axes.repeatV ? t * h - 0.5 : t * (h - 1);
-    const double fx = std::floor(x), fy = std::floor(y);
-    const int filter = KUtils::bitmapFilterSetting().filterFor(filterMode);
+    const int filter = Traits::filterSetting().filterFor(filterMode);
     Level& texels = *levelArray(level);
-    const auto fetch = [&](int i, int j) {
-      return decoded(texels, KUtils::wrapIndex(i, w, axes.repeatU), KUtils::wrapIndex(j, h, axes.repeatV));
-    };
-    AColor color = KUtils::filterTexels(filter, fetch, static_cast<int>(fx), static_cast<int>(fy),
-                                        static_cast<float>(x - fx), static_cast<float>(y - fy));
+    AColor color = KUtils::filteredAtLevel(position, dataWindow, widths[size_t(level)], heights[size_t(level)], axes,
+                                           filter, [&texels](int i, int j) { return decoded(texels, i, j); });
     if (filter != KUtils::FILTER_BILINEAR && Traits::limitsSharpFilters) {
       color.r = std::clamp(color.r, 0.0f, 1.0f);
       color.g = std::clamp(color.g, 0.0f, 1.0f);

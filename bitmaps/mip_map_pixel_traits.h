@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bitmaps/pixel_types.h"
+#include "bitmaps/texture_filter_setting.h"
 
 namespace KUtils {
 
@@ -11,6 +12,8 @@ struct MipMapPixelDefaults {
   // The mode that `setFilterMode(3)` stores.
   static constexpr int filterModeThree = 0;
   static constexpr bool storesAlpha = true;
+  // The process-wide reading of the filter override that the type follows.
+  static TextureFilterSetting& filterSetting() { return bitmapFilterSetting(); }
   // Stores one pixel given in the buffer's own layout, decoded and encoded again; returns its colour.
   template <class T>
   static AColor storeLoaded(T& target, const T& source) {
@@ -43,6 +46,12 @@ struct MipMapPixelTraits<RGB64Bmp> : MipMapPixelDefaults {
 template <>
 struct MipMapPixelTraits<RGBE32Bmp> : MipMapPixelDefaults {
   static constexpr bool storesAlpha = false;
+};
+
+// Float texels of OpenEXR files: a reading of the override of their own.
+template <>
+struct MipMapPixelTraits<AColorEXR> : MipMapPixelDefaults {
+  static TextureFilterSetting& filterSetting() { return exrFilterSetting(); }
 };
 
 }  // namespace KUtils
