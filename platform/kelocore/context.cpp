@@ -73,32 +73,43 @@ KeloContext* KeloContext::newContext(int kind, const Color& childWeight, int chi
   return &c;
 }
 
-void KeloContext::trace(KeloContext& child) const {
-  child.resultColor = Color(0.0f);
-  child.resultTransparency = child.resultTransparency2 = Color(0.0f);
-  child.resultOpacity = Color(1.0f);
-  if (!renderer || child.reflectionDepth + child.diffuseDepth > maxTraceDepth)
+void KeloContext::traceRay() {
+  resultColor = Color(0.0f);
+  resultTransparency = resultTransparency2 = Color(0.0f);
+  resultOpacity = Color(1.0f);
+  resultAlpha = 1.0f;
+  if (!renderer || reflectionDepth + diffuseDepth > maxTraceDepth)
     return;
   KeloCore& core = *renderer->getCore();
   // Leave the surface on the side the ray goes to.
-  const float side = dot(child.rayDir, child.originNormal) < 0.0f ? -1.0f : 1.0f;
-  const double offset = surfaceOffset(child.rayOrigin);
+  const float side = dot(rayDir, originNormal) < 0.0f ? -1.0f : 1.0f;
   RayRecord ray;
-  ray.origin = pointAlong(child.rayOrigin, child.originNormal, side * offset);
-  ray.dir = child.rayDir;
-  ray.tMin = child.rayMin;
-  ray.tMax = child.rayMax;
-  ray.tHit = child.rayMax;
-  ray.skipId = child.skipPrimitiveId;
+  ray.origin = pointAlong(rayOrigin, originNormal, side * surfaceOffset(rayOrigin));
+  ray.dir = rayDir;
+  ray.tMin = rayMin;
+  ray.tMax = ray.tHit = rayMax;
+  ray.skipId = skipPrimitiveId;
   if (!core.getRayServer().intersect(ray)) {
-    child.hit = 0;
-    child.resultColor = core.environment().eval(child.rayDir);
-    child.resultOpacity = Color(0.0f);
+    hit = 0;
+    resultColor = core.environment().eval(rayDir);
+    resultOpacity = Color(0.0f);
+    resultAlpha = 0.0f;
     return;
   }
-  SurfaceShader* shader = core.getRayServer().setIntersectionData(ray, child);
-  if (shader)
-    shader->shade(child);
+  SurfaceShader* shader = core.getRayServer().setIntersectionData(ray, *this);
+  if (!shader)
+    return;
+  shader->shade(*this);
+  const Color transparency = resultTransparency;
+  if (transparency.maxComponent() <= 1e-4f)
+    return;
+  // What lies behind a transparent surface.
+  const Color shaded = resultColor;
+  KeloContext* behind = newContext(rayKind, Color(1.0f), flags, geomNormal);
+  behind->rayDir = behind->rayDirCopy = rayDir;
+  behind->traceRay();
+  resultColor = shaded + transparency * behind->resultColor;
+  resultAlpha = 1.0f - transparency.intensity() * (1.0f - behind->resultAlpha);
 }
 
 Color KeloContext::traceShadow(const Vector& dir, double distance) const {

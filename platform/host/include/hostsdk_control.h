@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/max_types.h"
+#include "host/simple_mesh_object.h"
 #include "win/dialog.h"
 #include "win/image_list.h"
 

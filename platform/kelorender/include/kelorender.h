@@ -2,5 +2,6 @@
 #pragma once
 
 #include "kelorender/pblock_init.h"
+#include "kelorender/kelo_shade_context.h"
 #include "kelorender/render_mtl.h"
 #include "kelorender/template_generator.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/paramblock_desc.h"
+#include "kelorender/render_driver.h"
 #include "win/dialog.h"
 
 #include <string>

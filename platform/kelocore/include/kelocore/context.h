@@ -117,7 +117,9 @@ class KeloContext {
   // one child is alive at a time. Its ray origin is this hit point and its direction is left to the caller.
   KeloContext* newContext(int kind, const Color& weight, int childFlags, const Vector& childNormal) const;
   // Traces a child's ray through the scene and shades its hit into the child's result colour and transparency.
-  void trace(KeloContext& child) const;
+  void trace(KeloContext& child) const { child.traceRay(); }
+  // Traces this context's own ray and shades what it hits; a transparent hit lets the ray go on behind it.
+  void traceRay();
   // Direct light at this hit through a BRDF's eval, shadows included.
   Color evalLights(BRDFSampler& brdf) const;
   // Light arriving around the current shading normal (on the side the ray came from), as a white Lambert surface

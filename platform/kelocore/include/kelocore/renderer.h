@@ -47,8 +47,8 @@ class KeloCore {
   const Environment& environment() const { return environment_; }
   ThreadManager* getThreadManager() { return &threadManager_; }
 
-  void addLight(std::unique_ptr<TestLight> light) { lights_.push_back(std::move(light)); }
-  const std::vector<std::unique_ptr<TestLight>>& lights() const { return lights_; }
+  void addLight(std::shared_ptr<const TestLight> light) { lights_.push_back(std::move(light)); }
+  const std::vector<std::shared_ptr<const TestLight>>& lights() const { return lights_; }
   void clearLights() { lights_.clear(); }
 
   void setCamera(KeloCamera* camera) { camera_ = camera; }
@@ -67,7 +67,7 @@ class KeloCore {
   KeloProgress progress_;
   RenderSettings settings_;
   Environment environment_;
-  std::vector<std::unique_ptr<TestLight>> lights_;
+  std::vector<std::shared_ptr<const TestLight>> lights_;
   KeloCamera* camera_ = nullptr;
   KeloColorMapper defaultMapper_;
   KeloColorMapper* mapper_ = nullptr;

@@ -1,0 +1,59 @@
+// Sphere and box meshes.
+#include "host/simple_mesh_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+SimpleMeshObject SimpleMeshObject::Sphere(float radius, int segments) {
+  SimpleMeshObject object;
+  Mesh& mesh = object.mesh_;
+  segments = std::max(segments, 4);
+  const int rings = segments / 2;
+  const float pi = 3.14159265f;
+  // Poles, then the rings from top to bottom, each with `segments` vertices.
+  mesh.verts.push_back(Point3(0.0f, 0.0f, radius));
+  for (int r = 1; r < rings; ++r) {
+    const float theta = pi * float(r) / float(rings);
+    for (int s = 0; s < segments; ++s) {
+      const float phi = 2.0f * pi * float(s) / float(segments);
+      mesh.verts.push_back(Point3(radius * std::sin(theta) * std::cos(phi), radius * std::sin(theta) * std::sin(phi),
+                                  radius * std::cos(theta)));
+    }
+  }
+  mesh.verts.push_back(Point3(0.0f, 0.0f, -radius));
+  const int bottom = int(mesh.verts.size()) - 1;
+  auto ring = [segments](int r, int s) { return 1 + (r - 1) * segments + (s % segments); };
+  auto add = [&mesh](int a, int b, int c) {
+    Face f;
+    f.setVerts(a, b, c);
+    mesh.faces.push_back(f);
+  };
+  // Faces wind counter-clockwise seen from outside.
+  for (int s = 0; s < segments; ++s) {
+    add(0, ring(1, s), ring(1, s + 1));
+    for (int r = 1; r + 1 < rings; ++r) {
+      add(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1));
+      add(ring(r, s), ring(r + 1, s + 1), ring(r, s + 1));
+    }
+    add(bottom, ring(rings - 1, s + 1), ring(rings - 1, s));
+  }
+  return object;
+}
+
+SimpleMeshObject SimpleMeshObject::Box(float width, float length, float height) {
+  SimpleMeshObject object;
+  Mesh& mesh = object.mesh_;
+  const float x = 0.5f * width, y = 0.5f * length, z = 0.5f * height;
+  for (int i = 0; i < 8; ++i)
+    mesh.verts.push_back(Point3(i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : -z));
+  // Two triangles per side, counter-clockwise seen from outside.
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads) {
+    Face a, b;
+    a.setVerts(q[0], q[1], q[2]);
+    b.setVerts(q[0], q[2], q[3]);
+    mesh.faces.push_back(a);
+    mesh.faces.push_back(b);
+  }
+  return object;
+}

@@ -1,0 +1,65 @@
+// The render driver: turns a host scene into a rendered image through the renderer core, calling the renderer
+// materials' render and frame operations in the renderer's order and rendering tiles on the thread manager.
+#pragma once
+
+#include <kelocore.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "host/max_types.h"
+#include "host/node.h"
+#include "host/point3.h"
+
+namespace KUtils {
+
+struct RenderCamera {
+  Point3 position{0.0f, -5.0f, 0.0f};
+  Point3 target{0.0f, 0.0f, 0.0f};
+  Point3 up{0.0f, 0.0f, 1.0f};
+  float fov = 0.785398f;  // horizontal, radians
+};
+
+struct RenderScene {
+  std::vector<INode*> nodes;  // not owned
+  std::vector<std::shared_ptr<const TestLight>> lights;
+  RenderCamera camera;
+  Color environment;
+  Environment::Lookup environmentTexture;  // when set, instead of the constant
+  RenderSettings settings;
+  // Render channels the materials are told of and the image keeps, by id.
+  std::vector<int> channels;
+};
+
+struct RenderOptions {
+  int width = 64, height = 48;
+  int threads = 0;  // 0: one per processor
+  TimeValue time = 0;
+  KeloColorMapper* colorMapper = nullptr;  // null: the default one
+};
+
+struct RenderedImage {
+  int width = 0, height = 0;
+  std::vector<AColor> pixels;                // row by row from the top, after the colour mapper
+  std::map<int, std::vector<Color>> channels;
+  long long cameraRays = 0;
+  int aborted = 0;
+
+  const AColor& at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+class RenderDriver {
+ public:
+  RenderDriver();
+  ~RenderDriver();
+
+  // The core the render runs on: its log and progress stay readable after the render.
+  KeloCore& core() { return *core_; }
+  RenderedImage render(const RenderScene& scene, const RenderOptions& options);
+
+ private:
+  std::unique_ptr<KeloCore> core_;
+};
+
+}  // namespace KUtils

@@ -1,0 +1,296 @@
+// The render driver.
+#include "kelorender/render_driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "host/mesh.h"
+#include "host/mtl.h"
+#include "kelorender/kelo_shade_context.h"
+#include "kelorender/render_mtl.h"
+
+namespace KUtils {
+
+namespace {
+
+constexpr ULONG renderMtlInterfaceId = 0x13072005;
+
+Vector toVector(const Point3& p) { return Vector(p.x, p.y, p.z); }
+
+// Shades the hits of one node through its host material's Shade, with the renderer's host shading context.
+class NodeShader : public SurfaceShader {
+ public:
+  NodeShader(INode* node, TimeValue time) : node_(node), time_(time) {}
+
+  void shade(KeloContext& rc) override {
+    Mtl* mtl = node_->GetMtl();
+    if (!mtl) {
+      // A node without a material shades as grey Lambert.
+      rc.resultColor = rc.getDiffuseIllumination() * 0.5f;
+      rc.resultTransparency = rc.resultTransparency2 = Color(0.0f);
+      rc.resultOpacity = Color(1.0f);
+      return;
+    }
+    KeloShadeContext sc(rc, node_, time_);
+    mtl->Shade(sc);
+    rc.resultColor = Color(sc.out.c.r, sc.out.c.g, sc.out.c.b);
+    rc.resultTransparency = rc.resultTransparency2 = Color(sc.out.t.r, sc.out.t.g, sc.out.t.b);
+    rc.resultOpacity = Color(1.0f - sc.out.t.r, 1.0f - sc.out.t.g, 1.0f - sc.out.t.b);
+    rc.shadeContext = nullptr;
+  }
+
+ private:
+  INode* node_;
+  TimeValue time_;
+};
+
+// A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
+// around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp).
+TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader) {
+  TriangleMesh out;
+  out.shader = shader;
+  GeomObject* object = node.GetObjectRef();
+  if (!object)
+    return out;
+  BOOL needDelete = FALSE;
+  Mesh* mesh = object->GetRenderMesh(time, &node, needDelete);
+  if (!mesh)
+    return out;
+  const Matrix3 tm = node.GetObjTMAfterWSM(time);
+  const int vertexCount = mesh->getNumVerts();
+  std::vector<Vector> world(static_cast<size_t>(vertexCount));
+  for (int i = 0; i < vertexCount; ++i)
+    world[size_t(i)] = toVector(tm.PointTransform(mesh->getVert(i)));
+  std::vector<Vector> faceNormals;
+  std::vector<std::vector<int>> facesOfVertex(static_cast<size_t>(vertexCount));
+  for (int f = 0; f < mesh->getNumFaces(); ++f) {
+    const Face& face = mesh->faces[size_t(f)];
+    faceNormals.push_back(normalize(cross(world[face.v[1]] - world[face.v[0]], world[face.v[2]] - world[face.v[0]])));
+    for (DWORD v : face.v)
+      if (v < DWORD(vertexCount))
+        facesOfVertex[v].push_back(f);
+  }
+  for (int f = 0; f < mesh->getNumFaces(); ++f) {
+    const Face& face = mesh->faces[size_t(f)];
+    if (face.v[0] >= DWORD(vertexCount) || face.v[1] >= DWORD(vertexCount) || face.v[2] >= DWORD(vertexCount))
+      continue;
+    for (DWORD v : face.v) {
+      Vector n;
+      for (int g : facesOfVertex[v])
+        if (dot(faceNormals[size_t(g)], faceNormals[size_t(f)]) > 0.7f)
+          n += faceNormals[size_t(g)];
+      out.faces.push_back(int(out.vertices.size()));
+      out.vertices.push_back(world[v]);
+      out.normals.push_back(normalize(n));
+    }
+  }
+  if (needDelete)
+    delete mesh;
+  return out;
+}
+
+// The values of the render channels, one image per channel, written by one pixel at a time per thread.
+class ChannelImages : public RenderChannelWriter {
+ public:
+  ChannelImages(std::map<int, std::vector<Color>>& images, size_t pixel) : images_(images), pixel_(pixel) {}
+  void setPixel(size_t pixel) { pixel_ = pixel; }
+  int isWanted(int id) const override { return images_.count(id) ? 1 : 0; }
+  void write(int id, const Color& value) override {
+    const auto found = images_.find(id);
+    if (found != images_.end())
+      found->second[pixel_] = value;
+  }
+
+ private:
+  std::map<int, std::vector<Color>>& images_;
+  size_t pixel_;
+};
+
+// Renders the image tile by tile; each render thread claims the next tile until none is left or the user aborts.
+class TileRenderer : public MultiThreaded {
+ public:
+  TileRenderer(KeloRenderer& renderer, const KeloCamera& camera, RenderedImage& image, int threads)
+      : renderer_(renderer), camera_(camera), image_(image) {
+    const int tile = std::max(1, renderer.settings().tileSize);
+    tilesX_ = (image.width + tile - 1) / tile;
+    tilesY_ = (image.height + tile - 1) / tile;
+    for (int t = 0; t < threads; ++t) {
+      roots_.push_back(std::make_unique<KeloContext>());
+      writers_.push_back(std::make_unique<ChannelImages>(image.channels, 0));
+    }
+  }
+
+  int tileCount() const { return tilesX_ * tilesY_; }
+
+  int threadLoop(ThreadData* data, int* jobCount, int threadIndex, int) override {
+    if (threadIndex < 0 || threadIndex >= int(roots_.size()))
+      return data ? data->status : 0;
+    KeloProgress& progress = *renderer_.getProgress();
+    for (;;) {
+      if (progress.checkAbort())
+        break;
+      const int tile = nextTile_.fetch_add(1);
+      if (tile >= tileCount())
+        break;
+      if (jobCount)
+        ++*jobCount;
+      renderTile(tile, threadIndex);
+      progress.setCurrent(++tilesDone_);
+    }
+    return data ? data->status : 0;
+  }
+
+  long long cameraRays() const { return cameraRays_.load(); }
+
+ private:
+  void renderTile(int tile, int threadIndex) {
+    const int size = std::max(1, renderer_.settings().tileSize);
+    const int x0 = (tile % tilesX_) * size, y0 = (tile / tilesX_) * size;
+    const int samples = std::max(1, renderer_.settings().samplesPerPixel);
+    KeloContext& rc = *roots_[size_t(threadIndex)];
+    ChannelImages& writer = *writers_[size_t(threadIndex)];
+    long long rays = 0;
+    for (int y = y0; y < std::min(y0 + size, image_.height); ++y)
+      for (int x = x0; x < std::min(x0 + size, image_.width); ++x) {
+        const size_t pixel = size_t(y) * size_t(image_.width) + size_t(x);
+        writer.setPixel(pixel);
+        Color sum;
+        float alpha = 0.0f;
+        for (int s = 0; s < samples; ++s) {
+          // One sample at the pixel centre, the others spread over the pixel by the sample sequence.
+          rc.sampleSeed = pixelSampleSeed(x, y, s);
+          const double jx = samples == 1 ? 0.5 : getDMCParam(rc, 100);
+          const double jy = samples == 1 ? 0.5 : getDMCParam(rc, 101);
+          CameraRay ray;
+          if (!camera_.getScreenRay(x + jx, y + jy, ray))
+            continue;
+          startCameraRay(rc, ray, x, y, s, threadIndex, &writer);
+          rc.traceRay();
+          ++rays;
+          sum += rc.resultColor;
+          alpha += rc.resultAlpha;
+        }
+        const Color mapped = renderer_.getCore()->getColorMapper()->map(sum / float(samples));
+        image_.pixels[pixel] = AColor(mapped, alpha / float(samples));
+      }
+    cameraRays_ += rays;
+  }
+
+  void startCameraRay(KeloContext& rc, const CameraRay& ray, int x, int y, int sample, int threadIndex,
+                      RenderChannelWriter* writer) {
+    rc.threadIndex = threadIndex;
+    rc.renderer = &renderer_;
+    rc.parent = nullptr;
+    rc.flags = 0;
+    rc.passMode = 0;
+    rc.rayKind = RAY_CAMERA;
+    rc.reflectionDepth = rc.diffuseDepth = 0;
+    rc.rayOrigin = ray.origin;
+    rc.rayDir = rc.rayDirCopy = ray.dir;
+    rc.rayMin = 0.0;
+    rc.rayMax = 1e18;
+    rc.rayWeight = rc.weight = rc.sampleColor = Color(1.0f);
+    rc.originNormal = Vector();
+    rc.skipPrimitiveId = -1;
+    rc.hasRayDerivs = 1;
+    rc.dOdx = ray.dOdx;
+    rc.dOdy = ray.dOdy;
+    rc.dDdx = ray.dDdx;
+    rc.dDdy = ray.dDdy;
+    rc.pixelX = x;
+    rc.pixelY = y;
+    rc.sampleIndex = sample;
+    rc.channelWriter = writer;
+    rc.environmentOverride = nullptr;
+    rc.environmentPriority = 0;
+  }
+
+  KeloRenderer& renderer_;
+  const KeloCamera& camera_;
+  RenderedImage& image_;
+  int tilesX_ = 0, tilesY_ = 0;
+  std::vector<std::unique_ptr<KeloContext>> roots_;
+  std::vector<std::unique_ptr<ChannelImages>> writers_;
+  std::atomic<int> nextTile_{0};
+  std::atomic<long long> tilesDone_{0};
+  std::atomic<long long> cameraRays_{0};
+};
+
+}  // namespace
+
+RenderDriver::RenderDriver() : core_(std::make_unique<KeloCore>()) {}
+RenderDriver::~RenderDriver() = default;
+
+RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions& options) {
+  KeloCore& core = *core_;
+  core.getRayServer().clear();
+  core.clearLights();
+  core.settings() = scene.settings;
+  core.environment().setConstant(scene.environment);
+  if (scene.environmentTexture)
+    core.environment().setTexture(scene.environmentTexture);
+  for (const auto& light : scene.lights)
+    core.addLight(light);
+  core.setColorMapper(options.colorMapper);
+  core.getProgress()->reset();
+
+  RenderedImage image;
+  image.width = std::max(0, options.width);
+  image.height = std::max(0, options.height);
+  image.pixels.assign(size_t(image.width) * size_t(image.height), AColor());
+  for (int id : scene.channels)
+    image.channels[id].assign(image.pixels.size(), Color());
+
+  ThreadManager& threadManager = *core.getThreadManager();
+  const int processors = threadManager.numProcessors();
+  const int threads = std::clamp(options.threads > 0 ? options.threads : processors, 1, processors);
+  KeloRenderer renderer(core, threads);
+  const RenderCamera& cam = scene.camera;
+  PinholeCamera camera(TracePoint(toVector(cam.position)), toVector(cam.target - cam.position), toVector(cam.up),
+                       cam.fov, image.width, image.height);
+  core.setCamera(&camera);
+  renderer.frameData().time = options.time;
+  renderer.frameData().width = image.width;
+  renderer.frameData().height = image.height;
+  renderer.frameData().camera = &camera;
+
+  // The renderer materials of the scene, each once, in the order of their first node.
+  std::vector<KRenderMtl*> materials;
+  for (INode* node : scene.nodes)
+    if (Mtl* mtl = node ? node->GetMtl() : nullptr)
+      if (auto* renderMtl = static_cast<KRenderMtl*>(mtl->GetInterface(renderMtlInterfaceId)))
+        if (std::find(materials.begin(), materials.end(), renderMtl) == materials.end())
+          materials.push_back(renderMtl);
+
+  for (KRenderMtl* m : materials) {
+    m->renderBegin(options.time, &renderer);
+    for (int id : scene.channels)
+      m->addRenderChannelId(id);
+  }
+  std::vector<std::unique_ptr<NodeShader>> shaders;
+  for (INode* node : scene.nodes) {
+    if (!node)
+      continue;
+    shaders.push_back(std::make_unique<NodeShader>(node, options.time));
+    core.getRayServer().addMesh(worldMesh(*node, options.time, shaders.back().get()));
+  }
+  core.getRayServer().build();
+  for (KRenderMtl* m : materials)
+    m->frameBegin(options.time, &renderer);
+
+  TileRenderer tiles(renderer, camera, image, threads);
+  core.getProgress()->setTotal(tiles.tileCount());
+  threadManager.runMultiThreaded(threads, &tiles, 0, 0);
+  image.cameraRays = tiles.cameraRays();
+  image.aborted = core.getProgress()->isAborted();
+
+  for (KRenderMtl* m : materials)
+    m->frameEnd(&renderer);
+  for (KRenderMtl* m : materials)
+    m->renderEnd(&renderer);
+  core.setCamera(nullptr);
+  return image;
+}
+
+}  // namespace KUtils

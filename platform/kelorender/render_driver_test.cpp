@@ -1,0 +1,168 @@
+#include "kelorender/render_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/mtl.h"
+#include "host/simple_mesh_object.h"
+#include "kelorender/render_mtl.h"
+
+namespace KUtils {
+namespace {
+
+// A white Lambert surface shaded by the renderer's own forward trace.
+struct Lambert : BRDFSampler, BSDFSampler {
+  Vector normal;
+  Color getDiffuseColor(Color& mult) override { return mult; }
+  Color getLightMult(Color& mult) override { return mult; }
+  Color eval(const KeloContext&, const Vector& dir, Color& light, Color&, float, int) override {
+    return light * std::max(0.0f, dot(dir, normal));
+  }
+  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
+  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
+  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
+  BRDFSampler* getBRDF(BSDFSide) override { return this; }
+};
+
+// A renderer material that records the renderer's calls and hands out one Lambert per render thread.
+class RecordingMtl : public Mtl, public KRenderMtl {
+ public:
+  std::mutex lock;
+  std::vector<std::string> calls;
+  std::vector<int> threadsSeen;
+  std::vector<Lambert> bsdfs;
+
+  void* GetInterface(ULONG id) override { return id == 0x13072005 ? static_cast<KRenderMtl*>(this) : nullptr; }
+  void Shade(ShadeContext& sc) override { shade(sc); }
+
+  void renderBegin(TimeValue, KeloRenderer* r) override {
+    calls.push_back("renderBegin");
+    bsdfs.assign(size_t(r->getNumThreads()), Lambert());
+  }
+  void renderEnd(KeloRenderer*) override { calls.push_back("renderEnd"); }
+  void frameBegin(TimeValue, KeloRenderer*) override { calls.push_back("frameBegin"); }
+  void frameEnd(KeloRenderer*) override { calls.push_back("frameEnd"); }
+  void addRenderChannelId(int id) override { calls.push_back("channel " + std::to_string(id)); }
+  BSDFSampler* acquireBSDF(KeloContext& rc, int) override {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (std::find(threadsSeen.begin(), threadsSeen.end(), rc.threadIndex) == threadsSeen.end())
+        threadsSeen.push_back(rc.threadIndex);
+    }
+    if (rc.threadIndex < 0 || rc.threadIndex >= int(bsdfs.size()))
+      return nullptr;
+    Lambert& bsdf = bsdfs[size_t(rc.threadIndex)];
+    bsdf.normal = rc.hitSide ? -rc.normal : rc.normal;
+    return &bsdf;
+  }
+  void releaseBSDF(const KeloContext&, BSDFSampler*) override {}
+
+  ::Color GetAmbient(int, BOOL) override { return ::Color(); }
+  ::Color GetDiffuse(int, BOOL) override { return ::Color(); }
+  ::Color GetSpecular(int, BOOL) override { return ::Color(); }
+  float GetShininess(int, BOOL) override { return 0.0f; }
+  float GetShinStr(int, BOOL) override { return 0.0f; }
+  float GetXParency(int, BOOL) override { return 0.0f; }
+  void SetAmbient(::Color, TimeValue) override {}
+  void SetDiffuse(::Color, TimeValue) override {}
+  void SetSpecular(::Color, TimeValue) override {}
+  void SetShininess(float, TimeValue) override {}
+  void Update(TimeValue, Interval&) override {}
+  void Reset() override {}
+  ParamDlg* CreateParamDlg(HWND, IMtlParams*) override { return nullptr; }
+  Class_ID ClassID() override { return Class_ID(0x7e570002, 1); }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+  ReferenceTarget* Clone(RemapDir&) override { return nullptr; }
+};
+
+struct BoxScene {
+  RecordingMtl mtl;
+  SimpleMeshObject box = SimpleMeshObject::Box(2.0f, 2.0f, 2.0f);
+  INode node;
+  RenderScene scene;
+
+  BoxScene() {
+    node.SetObjectRef(&box);
+    node.SetMtl(&mtl);
+    scene.nodes.push_back(&node);
+    scene.camera.position = Point3(0.0f, -6.0f, 0.0f);
+    scene.lights.push_back(std::make_shared<DirectionalLight>(Vector(0.0f, 1.0f, 0.0f), Color(1.0f)));
+    scene.environment = Color(0.25f);
+    scene.settings.diffuseSamples = 0;
+  }
+};
+
+TEST(RenderDriver, CallsTheMaterialsInTheRenderersOrder) {
+  BoxScene s;
+  s.scene.channels = {131};
+  RenderDriver driver;
+  RenderOptions options;
+  options.threads = 2;
+  driver.render(s.scene, options);
+  const std::vector<std::string> expected = {"renderBegin", "channel 131", "frameBegin", "frameEnd", "renderEnd"};
+  EXPECT_EQ(s.mtl.calls, expected);
+}
+
+TEST(RenderDriver, RendersTheBoxLitFromTheCameraAndTheEnvironmentAround) {
+  BoxScene s;
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = 40;
+  options.height = 30;
+  const RenderedImage image = driver.render(s.scene, options);
+  ASSERT_EQ(image.pixels.size(), 1200u);
+  EXPECT_EQ(image.cameraRays, 1200);
+  // The face towards the camera faces the light head-on: white. The corners show the environment.
+  EXPECT_NEAR(image.at(20, 15).r, 1.0f, 1e-4f);
+  EXPECT_EQ(image.at(20, 15).a, 1.0f);
+  EXPECT_NEAR(image.at(0, 0).r, 0.25f, 1e-6f);
+  EXPECT_EQ(image.at(0, 0).a, 0.0f);
+}
+
+TEST(RenderDriver, EveryRenderThreadHasItsOwnIndexBelowTheThreadCount) {
+  BoxScene s;
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = options.height = 64;
+  options.threads = 4;
+  driver.render(s.scene, options);
+  const int threads = int(s.mtl.bsdfs.size());
+  ASSERT_GE(threads, 1);
+  for (int index : s.mtl.threadsSeen) {
+    EXPECT_GE(index, 0);
+    EXPECT_LT(index, threads);
+  }
+}
+
+TEST(RenderDriver, AnAbortStopsTheRenderButStillEndsIt) {
+  BoxScene s;
+  RenderDriver driver;
+  driver.core().getProgress()->setAbort(1);
+  RenderOptions options;
+  RenderedImage image;
+  // The abort is cleared when a render starts: abort from within, at the first shading point.
+  struct AbortingLight : TestLight {
+    KeloProgress* progress;
+    explicit AbortingLight(KeloProgress* p) : progress(p) {}
+    int sample(const TracePoint&, Vector&, double&, Color&) const override {
+      progress->setAbort(1);
+      return 0;
+    }
+  };
+  s.scene.lights.push_back(std::make_shared<AbortingLight>(driver.core().getProgress()));
+  options.threads = 1;
+  image = driver.render(s.scene, options);
+  EXPECT_EQ(image.aborted, 1);
+  EXPECT_LT(image.cameraRays, 64 * 48);
+  EXPECT_EQ(s.mtl.calls.back(), "renderEnd");
+}
+
+}  // namespace
+}  // namespace KUtils
