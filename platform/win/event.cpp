@@ -37,7 +37,13 @@ std::shared_ptr<Event> find(HANDLE handle) {
 
 }  // namespace
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+// A zero-length sleep gives up the rest of the time slice, as the spin-then-block lock relies on.
+void Sleep(DWORD milliseconds) {
+  if (milliseconds == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 HANDLE CreateEventA(LPVOID, BOOL manualReset, BOOL initialState, LPCSTR) {
   auto event = std::make_shared<Event>();

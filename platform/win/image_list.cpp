@@ -27,9 +27,11 @@ struct ImageLists {
   int commonControlsCalls = 0;
 };
 
+// Never destroyed: static class descriptors destroy their image lists at unload, which may come after
+// this file's static objects are gone.
 ImageLists& lists() {
-  static ImageLists instance;
-  return instance;
+  static ImageLists* instance = new ImageLists;
+  return *instance;
 }
 
 bool isLive(ImageLists& all, HIMAGELIST list) { return list != nullptr && all.live.count(list) != 0; }
