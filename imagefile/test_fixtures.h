@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +21,8 @@ namespace fixtures {
 inline std::string tempPath(const std::string& name) {
   const char* root = std::getenv("KELO_TEST_TMP");
   std::filesystem::path folder = root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-  folder /= "imagefile";
+  // One folder per process: ctest runs tests of one program side by side.
+  folder /= std::string("imagefile") + "-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   return (folder / name).string();
 }
