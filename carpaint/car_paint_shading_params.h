@@ -38,6 +38,10 @@ struct CarPaintShadingParams {
   int baseBumpMode = noBump;
 };
 
+// The record of a context that wants no texture evaluation: every colour, strength and switch zero, no environment
+// override and no bumps, with the default flake scale and a mirror coat.
+CarPaintShadingParams untexturedShadingParams();
+
 // Puts a bump normal into the context: mode useBumpNormal sets the shading normal (negated when the context's normal
 // is flipped); any other mode leaves the context alone.
 void applyBumpNormal(KUtils::KeloContext& rc, const KUtils::Vector& normal, int mode);

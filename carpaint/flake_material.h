@@ -6,7 +6,10 @@
 #include <hostsdk.h>
 #include <kelorender.h>
 
+#include "carpaint/bump_normal.h"
+#include "carpaint/car_paint_shading_params.h"
 #include "carpaint/param_ids.h"
+#include "carpaint/texture_blend.h"
 #include "plugin/skeleton_plugin.h"
 
 template <class Derived, int SlotCount>
@@ -107,6 +110,34 @@ class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRende
     for (int i = 0; i < SlotCount; ++i)
       updateTexmapSlot(this->pblock, this->slots()[i], t, this->ivalid, subTextures[i], subTextureOn[i],
                        subTextureAmount[i]);
+  }
+
+  // Texture row i blended into a parameter at the point of the host shade context sc.
+  KUtils::Color colorRow(int i, const Color& p, ShadeContext* sc) const {
+    return blendColor(p, subTextures[i], subTextureAmount[i], sc);
+  }
+  float floatRow(int i, float v, ShadeContext* sc) const { return blendFloat(v, subTextures[i], subTextureAmount[i], sc); }
+  float unitRow(int i, float v, ShadeContext* sc) const {
+    return blendUnitFloat(v, subTextures[i], subTextureAmount[i], sc);
+  }
+  KUtils::Vector bumpRow(int i, const KUtils::KeloContext& rc) const {
+    return computeBumpNormal(rc, subTextures[i], subTextureAmount[i]);
+  }
+
+  // The flake layer and the options of the record at a point: colour, glossiness and orientation from the three rows
+  // starting at flakeRow, the environment override from its row.
+  void fillFlakeLayer(CarPaintShadingParams& params, ShadeContext* sc, int flakeRow, int environmentRow) const {
+    params.flakeColor = colorRow(flakeRow, flakeColor, sc);
+    params.flakeGlossiness = unitRow(flakeRow + 1, flakeGlossiness, sc);
+    params.flakeOrientation = floatRow(flakeRow + 2, flakeOrientation, sc);
+    params.subdivs = subdivs;
+    params.cutoffThreshold = cutoffThreshold;
+    params.doubleSided = doubleSided;
+    params.flakeScale = flakeScale;
+    params.flakeMappingType = flakeMappingType;
+    params.flakeMapChannel = flakeMapChannel;
+    params.environmentOverride = subTextureOn[environmentRow] ? subTextures[environmentRow] : nullptr;
+    params.environmentPriority = environmentPriority;
   }
 
   void parameterChanged(ParamID id) override {

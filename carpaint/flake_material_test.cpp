@@ -331,6 +331,43 @@ TYPED_TEST(FlakeMaterialTest, HostColourQueriesAnswerNothingButTheDiffuse) {
   expectSameValues(this->block, fresh->GetParamBlock(0));
 }
 
+// A context that wants no texture evaluation gets the all-zero record, whatever the material holds.
+TYPED_TEST(FlakeMaterialTest, ContextWithoutTexturesGetsTheZeroRecord) {
+  using Internals = typename TestFixture::Internals;
+  TypeParam& m = *this->material;
+  std::vector<CountingTexmap*> textures;
+  for (int i = 0; i < m.NumSubTexmaps(); ++i) {
+    textures.push_back(new CountingTexmap);
+    m.SetSubTexmap(i, textures.back());
+  }
+  changeSomeValues(this->block);
+  Interval valid = FOREVER;
+  m.Update(0, valid);
+
+  KUtils::KeloContext rc;
+  KUtils::KeloShadeContext sc(rc, nullptr, 0);
+  rc.flags = KUtils::RC_NO_TEXTURES | KUtils::RC_REFLECTION;
+  const CarPaintShadingParams p = Internals::record(m, rc);
+  const KUtils::Color black(0.0f);
+  EXPECT_EQ(p.baseColor, black);
+  EXPECT_EQ(p.flakeColor, black);
+  EXPECT_EQ(p.coatColor, black);
+  for (float value : {p.baseReflection, p.baseGlossiness, p.flakeGlossiness, p.flakeOrientation, p.coatStrength,
+                      p.cutoffThreshold})
+    EXPECT_EQ(value, 0.0f);
+  for (int value : {p.subdivs, p.reflectionFlags, p.doubleSided, p.flakeMappingType, p.flakeMapChannel,
+                    p.environmentPriority})
+    EXPECT_EQ(value, 0);
+  EXPECT_EQ(p.flakeScale, 0.01f);
+  EXPECT_EQ(p.coatGlossiness, 1.0f);
+  EXPECT_EQ(p.environmentOverride, nullptr);
+  EXPECT_EQ(p.coatBumpNormal, KUtils::Vector());
+  EXPECT_EQ(p.baseBumpNormal, KUtils::Vector());
+  EXPECT_EQ(p.coatBumpMode, CarPaintShadingParams::noBump);
+  EXPECT_EQ(p.baseBumpMode, CarPaintShadingParams::noBump);
+  for (const CountingTexmap* texture : textures) EXPECT_EQ(texture->evaluations, 0);
+}
+
 // The scene file: a path under the tests' scratch folder.
 std::string scenePath(const std::string& name) {
   const char* tmp = std::getenv("KELO_TEST_TMP");

@@ -36,4 +36,13 @@ void FlakesMtl::Update(TimeValue t, Interval& valid) {
   valid &= ivalid;
 }
 
+CarPaintShadingParams FlakesMtl::shadingParams(const KUtils::KeloContext& rc) const {
+  if (rc.flags & KUtils::RC_NO_TEXTURES)
+    return untexturedShadingParams();
+  CarPaintShadingParams params;
+  fillFlakeLayer(params, rc.getShadeContext(), flakeColorRow, environmentRow);
+  params.reflectionFlags = traceReflections ? CarPaintShadingParams::flakesReflect : 0;
+  return params;
+}
+
 ParamDlg* FlakesMtl::CreateParamDlg(HWND editor, IMtlParams* imp) { return new FlakesMtlParamDlg(this, editor, imp); }

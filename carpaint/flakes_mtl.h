@@ -18,6 +18,13 @@ class FlakesMtl : public FlakeMaterial<FlakesMtl, 4> {
   ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) override;
 
  protected:
+  // The texture rows, in sub-texture order.
+  enum Row { flakeColorRow, flakeGlossinessRow, flakeOrientationRow, environmentRow };
+
+  // The record of the shading point of rc: the flake layer with its textures, unless the context wants no texture
+  // evaluation. The base and coat fields stay zero: the flakes BSDF reads none of them.
+  CarPaintShadingParams shadingParams(const KUtils::KeloContext& rc) const;
+
   // Cached by Update, besides the options and the flake layer: the trace switch itself.
   int traceReflections = 0;
 };

@@ -34,6 +34,22 @@ TEST(FlakesMtl, UpdateKeepsTheTraceSwitchItself) {
   EXPECT_EQ(Flakes::amount(*material, 3), 1.0f);
 }
 
+// The flakes trace their reflections, and nothing else does, when tracing is on.
+TEST(FlakesMtl, RecordReflectionFlags) {
+  std::unique_ptr<FlakesMtl, DeleteThis> material(new FlakesMtl());
+  IParamBlock2* block = material->GetParamBlock(0);
+  const struct {
+    int trace, flags;
+  } cases[] = {{0, 0}, {1, CarPaintShadingParams::flakesReflect}};
+  for (const auto& c : cases) {
+    block->SetValue(pb_trace_reflections, 0, c.trace);
+    Interval valid = FOREVER;
+    material->Update(0, valid);
+    KUtils::KeloContext rc;
+    EXPECT_EQ(Flakes::record(*material, rc).reflectionFlags, c.flags) << c.trace;
+  }
+}
+
 TEST(FlakesMtl, DiffuseIsBlackWhateverTheFlakeColor) {
   std::unique_ptr<FlakesMtl, DeleteThis> material(new FlakesMtl());
   material->GetParamBlock(0)->SetValue(pb_flake_color, 0, Color(1.0f, 1.0f, 1.0f));

@@ -61,6 +61,26 @@ void KeloCarPaintMtl::Update(TimeValue t, Interval& valid) {
   valid &= ivalid;
 }
 
+CarPaintShadingParams KeloCarPaintMtl::shadingParams(const KUtils::KeloContext& rc) const {
+  if (rc.flags & KUtils::RC_NO_TEXTURES)
+    return untexturedShadingParams();
+  ShadeContext* sc = rc.getShadeContext();
+  CarPaintShadingParams params;
+  params.baseColor = colorRow(baseColorRow, baseColor, sc);
+  params.baseReflection = unitRow(baseReflectionRow, baseReflection, sc);
+  params.baseGlossiness = unitRow(baseGlossinessRow, baseGlossiness, sc);
+  fillFlakeLayer(params, sc, flakeColorRow, environmentRow);
+  params.coatColor = colorRow(coatColorRow, coatColor, sc);
+  params.coatStrength = unitRow(coatStrengthRow, coatStrength, sc);
+  params.reflectionFlags = reflectionFlags;
+  params.coatGlossiness = unitRow(coatGlossinessRow, coatGlossiness, sc);
+  params.coatBumpNormal = bumpRow(coatBumpRow, rc);
+  params.coatBumpMode = CarPaintShadingParams::useBumpNormal;
+  params.baseBumpNormal = bumpRow(baseBumpRow, rc);
+  params.baseBumpMode = CarPaintShadingParams::useBumpNormal;
+  return params;
+}
+
 Color KeloCarPaintMtl::GetDiffuse(int, BOOL) {
   Color color;
   Interval unused;

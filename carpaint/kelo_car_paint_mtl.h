@@ -4,6 +4,7 @@
 
 #include <hostsdk.h>
 
+#include "carpaint/car_paint_shading_params.h"
 #include "carpaint/flake_material.h"
 
 class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12> {
@@ -17,6 +18,26 @@ class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12> {
   ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) override;
 
  protected:
+  // The texture rows, in sub-texture order.
+  enum Row {
+    baseColorRow,
+    baseReflectionRow,
+    baseGlossinessRow,
+    flakeColorRow,
+    flakeGlossinessRow,
+    flakeOrientationRow,
+    coatColorRow,
+    coatStrengthRow,
+    coatBumpRow,
+    coatGlossinessRow,
+    environmentRow,
+    baseBumpRow,
+  };
+
+  // The record of the shading point of rc: colours, strengths and bump normals with their textures, unless the
+  // context wants no texture evaluation.
+  CarPaintShadingParams shadingParams(const KUtils::KeloContext& rc) const;
+
   // Cached by Update, besides the options and the flake layer.
   int reflectionFlags = 0;  // bit 0 base, bit 1 flakes, bit 2 coat trace reflections
   Color baseColor;

@@ -4,6 +4,7 @@
 
 #include <hostsdk.h>
 
+#include <cmath>
 #include <memory>
 
 #include "carpaint/test_material_internals.h"
@@ -98,6 +99,57 @@ TEST_F(CarPaintTest, BaseColorChangeKeepsTheFlakeMaps) {
   block->SetValue(pb_base_color, 0, Color(1.0f, 0.0f, 0.0f));
   EXPECT_TRUE(CarPaint::validity(*material).Empty());
   EXPECT_FALSE(CarPaint::flakeMapValidity(*material).Empty());
+}
+
+// Each texture row lands in its field of the record; strength and glossiness rows stay within [0, 1].
+TEST_F(CarPaintTest, TexturesBlendIntoTheRecord) {
+  const struct {
+    int row;
+    AColor color;
+    ParamID multiplier;
+    float percent;
+  } rows[] = {
+      {0, AColor(0.2f, 0.2f, 0.2f, 0.5f), pb_texmap_base_color_multiplier, 100.0f},
+      {2, AColor(-1.0f, -1.0f, -1.0f, 1.0f), pb_texmap_base_glossiness_multiplier, 100.0f},
+      {5, AColor(0.8f, 0.8f, 0.8f, 1.0f), pb_texmap_flake_orientation_multiplier, 50.0f},
+      {7, AColor(3.0f, 3.0f, 3.0f, 1.0f), pb_texmap_coat_strength_multiplier, 100.0f},
+      {8, AColor(), pb_texmap_coat_bump_multiplier, 30.0f},
+  };
+  for (const auto& r : rows) {
+    auto* texture = new CountingTexmap;
+    texture->color = r.color;
+    texture->normalPerturb = Point3(1.0f, 0.0f, 0.0f);
+    material->SetSubTexmap(r.row, texture);
+    block->SetValue(r.multiplier, 0, r.percent);
+  }
+  auto* environment = new CountingTexmap;
+  material->SetSubTexmap(10, environment);
+  block->SetValue(pb_environment_priority, 0, 3);
+  update();
+
+  KUtils::KeloContext rc;
+  KUtils::KeloShadeContext sc(rc, nullptr, 0);
+  rc.normal = KUtils::Vector(0.0f, 0.0f, 1.0f);
+  rc.rayDir = KUtils::Vector(0.0f, 0.0f, -1.0f);
+  const CarPaintShadingParams p = CarPaint::record(*material, rc);
+  EXPECT_NEAR(p.baseColor.r, 0.35f, 1e-6f);
+  EXPECT_NEAR(p.baseColor.g, 0.4f, 1e-6f);
+  EXPECT_NEAR(p.baseColor.b, 0.45f, 1e-6f);
+  EXPECT_EQ(p.baseReflection, 0.5f);
+  EXPECT_EQ(p.baseGlossiness, 0.0f);
+  EXPECT_EQ(p.flakeColor, KUtils::Color(0.3f, 0.4f, 0.8f));
+  EXPECT_NEAR(p.flakeOrientation, 0.55f, 1e-6f);
+  EXPECT_EQ(p.coatStrength, 1.0f);
+  EXPECT_EQ(p.coatGlossiness, 1.0f);
+  EXPECT_EQ(p.reflectionFlags, 7);
+  EXPECT_EQ(p.environmentOverride, environment);
+  EXPECT_EQ(p.environmentPriority, 3);
+  const float len = std::sqrt(0.3f * 0.3f + 1.0f);
+  EXPECT_NEAR(p.coatBumpNormal.x, 0.3f / len, 1e-6f);
+  EXPECT_NEAR(p.coatBumpNormal.z, 1.0f / len, 1e-6f);
+  EXPECT_EQ(p.coatBumpMode, CarPaintShadingParams::useBumpNormal);
+  EXPECT_EQ(p.baseBumpNormal, rc.normal);
+  EXPECT_EQ(p.baseBumpMode, CarPaintShadingParams::useBumpNormal);
 }
 
 TEST_F(CarPaintTest, DiffuseIsTheBaseColor) {

@@ -3,6 +3,9 @@
 
 #include <hostsdk.h>
 
+#include "carpaint/car_paint_shading_params.h"
+#include "platform/host/test_texmap.h"
+
 template <class Material>
 struct MaterialInternals : Material {
   static Interval& validity(Material& m) { return m.*(&MaterialInternals::ivalid); }
@@ -11,23 +14,29 @@ struct MaterialInternals : Material {
   static int& onSwitch(Material& m, int slot) { return (m.*(&MaterialInternals::subTextureOn))[slot]; }
   static float& amount(Material& m, int slot) { return (m.*(&MaterialInternals::subTextureAmount))[slot]; }
   static Texmap*& texture(Material& m, int slot) { return (m.*(&MaterialInternals::subTextures))[slot]; }
+  static CarPaintShadingParams record(const Material& m, const KUtils::KeloContext& rc) {
+    return (m.*(&MaterialInternals::shadingParams))(rc);
+  }
 };
 
-// A texture that counts its updates.
-class CountingTexmap : public Texmap {
+// A texture of a fixed colour and bump perturbation that counts its updates and evaluations.
+class CountingTexmap : public ConstantTexmap {
  public:
-  AColor EvalColor(ShadeContext&) override { return AColor(0.2f, 0.2f, 0.2f, 0.5f); }
-  Point3 EvalNormalPerturb(ShadeContext&) override { return Point3(); }
+  AColor EvalColor(ShadeContext& sc) override {
+    ++evaluations;
+    return ConstantTexmap::EvalColor(sc);
+  }
+  Point3 EvalNormalPerturb(ShadeContext&) override {
+    ++evaluations;
+    return normalPerturb;
+  }
   void Update(TimeValue t, Interval&) override {
     ++updates;
     lastTime = t;
   }
-  void Reset() override {}
-  ParamDlg* CreateParamDlg(HWND, IMtlParams*) override { return nullptr; }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
-    return REF_SUCCEED;
-  }
 
+  Point3 normalPerturb;
+  int evaluations = 0;  // colour, mono (through the colour) and bump evaluations
   int updates = 0;
   TimeValue lastTime = -1;
 };
