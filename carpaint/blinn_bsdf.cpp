@@ -4,22 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "carpaint/lobe_formulas.h"
 #include "carpaint/mis_weight.h"
+#include "carpaint/reflection_child.h"
 #include "carpaint/side_choice.h"
 
 namespace KUtils {
-
-namespace {
-
-constexpr float twoPi = 6.28318531f;
-
-Color clamp01(const Color& c) {
-  return Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f));
-}
-
-Vector mirror(const Vector& d, const Vector& n) { return d - n * (2.0f * dot(n, d)); }
-
-}  // namespace
 
 void BlinnBSDF::init(const KeloContext& rc, const Color& color, const Color& transparencyIn, float glossiness,
                      int subdivs, float cutoffIn, int singleSidedNoTrace, int doubleSidedIn, int traceModeIn,
@@ -90,12 +80,7 @@ KeloContext* BlinnBSDF::getNewContext(const KeloContext& rc, int& samplerIdOut, 
     return nullptr;
   if (!(cutoff < (reflectionColor * rc.rayWeight).intensity()))
     return nullptr;
-  const bool glossyCaustics = rc.renderer && rc.renderer->settings().glossyCaustics;
-  const int flags = (rc.diffuseDepth > 0 ? childFlagsAfterDiffuse : childFlags) | (glossyCaustics ? 0 : RC_NO_SPECULAR);
-  KeloContext* child = rc.newContext(RAY_SAMPLE, reflectionColor, flags, normal);
-  child->rayMin = 0.0;
-  child->rayMax = 1e18;
-  child->rayOrigin = rc.hitPoint;
+  KeloContext* child = newReflectionChild(rc, reflectionColor, normal);
   samplerIdOut = samplerId;
   child_ = child;
   return child;

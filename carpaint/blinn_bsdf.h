@@ -9,9 +9,6 @@ namespace KUtils {
 
 class BlinnBSDF : public BRDFSampler, public BSDFSampler {
  public:
-  static constexpr int childFlags = 0x9002;
-  static constexpr int childFlagsAfterDiffuse = 0x9012;
-
   BlinnBSDF() = default;
   virtual ~BlinnBSDF() = default;
 

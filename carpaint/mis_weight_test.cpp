@@ -22,6 +22,9 @@ TEST(MultipleImportanceWeights, BothDensitiesZeroGiveZero) {
   EXPECT_EQ(lightSampleValue(0.0f, 0.0f), 0.0f);
   EXPECT_EQ(lightSampleValue(0.0f, 1.0f), 0.0f);
   EXPECT_FALSE(std::isnan(lightSampleValue(0.0f, 0.0f)));
+  // A lobe among several: its own value may be non-zero where its share of the sampling density is 0.
+  EXPECT_EQ(lightSampleValue(5.0f, 0.0f, 0.0f), 0.0f);
+  EXPECT_FLOAT_EQ(lightSampleValue(5.0f, 0.0f, 2.0f), 5.0f);
 }
 
 }  // namespace

@@ -5,15 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "carpaint/lobe_formulas.h"
+
 namespace KUtils {
-
-namespace {
-
-constexpr float twoPi = 6.28318531f;
-
-float ward(float c, float m, float alpha) { return std::exp(-(1.0f / (c * c) - 1.0f) / alpha) / (2.0f * m * alpha); }
-
-}  // namespace
 
 float WardBSDF::exponentFromGlossiness(float glossiness) { return (1.0f - glossiness) * (1.0f - glossiness); }
 
@@ -27,7 +21,7 @@ float WardBSDF::lobeValue(const Vector& lightDir, const Vector& viewDir) {
   const float c = frameCosine(lightDir - viewDir, 1e-6f);
   if (c < 0.001f)
     return 0.0f;
-  return ward(c, m, alpha);
+  return wardLobe(c, m, alpha);
 }
 
 float WardBSDF::lobeDensity(const Vector& lightDir, const Vector& viewDir) {
@@ -40,22 +34,15 @@ float WardBSDF::lobeDensity(const Vector& lightDir, const Vector& viewDir) {
   const float c = frameCosine(lightDir - viewDir, 1e-6f);
   if (c < 0.001f)
     return 0.0f;
-  return ward(c, m, alpha);
+  return wardLobe(c, m, alpha);
 }
 
 void WardBSDF::sampleDirection(float u1, float u2, const Vector& viewDir, Vector& dir, float& density) {
   const float alpha = paramV;
-  const float t = std::max(0.0f, -std::log(1.0f - u1));
-  const float cosTheta = std::sqrt(1.0f / (t * alpha + 1.0f));
-  const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-  const float phi = twoPi * u2;
-  Vector h = frame.fromFrame(Vector(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta));
-  const float len = h.length();
-  if (len >= 1e-6f)
-    h /= len;
-  dir = viewDir - h * (2.0f * dot(h, viewDir));
+  const float rest = 1.0f - u1;
+  dir = mirror(viewDir, wardHalfVector(frame, alpha, rest, u2));
   const float m = std::max(-dot(viewDir, frame.z), dot(dir, frame.z)) * alpha;
-  density = m < 1e-6f ? 1e18f : (1.0f - u1) / (2.0f * m);
+  density = wardSampleDensity(rest, m);
 }
 
 }  // namespace KUtils
