@@ -63,6 +63,9 @@ class FlakeTree {
   FlakeHit nearest(const float q[3]) const;
   bool lockRead(int slot) { return lock_.lockRead(slot); }
   bool unlockRead(int slot) { return lock_.unlockRead(slot); }
+  // Whether queries must hold a read lock (prepared for more than one thread), and the lock's slot count.
+  bool locking() const { return locking_ != 0; }
+  int lockSlots() const { return lock_.numSlots(); }
 
   // Bytes held by both stores.
   uint64_t memoryUsed() const;
@@ -71,6 +74,8 @@ class FlakeTree {
   const FlakeTreeNode* root() const { return root_; }
   int maxDepth() const { return maxDepth_; }
   int recordCount() const { return records_.count(); }
+  // Every record in the order of insertion.
+  const KUtils::Sequence<FlakeRecord>& records() const { return records_; }
 
  private:
   FlakeTreeNode* newNode(const FlakeRecord* const* records, int count);

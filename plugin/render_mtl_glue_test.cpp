@@ -8,36 +8,7 @@
 #include <new>
 #include <set>
 
-// Counts every allocation of the process while `countingAllocations` is set.
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
-void* countedAlloc(std::size_t n) {
-  if (countingAllocations)
-    ++allocations;
-  void* p = std::malloc(n ? n : 1);
-  if (!p)
-    throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return countedAlloc(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept { return operator new(n, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "runtime/test_allocation_hooks.h"
 
 #include "host/simple_mesh_object.h"
 #include "kelorender/render_driver.h"
@@ -201,16 +172,16 @@ TEST_F(Glue, NoAllocationPerShadingPointAfterWarmUp) {
   BSDFSampler* warm[3] = {mtl.acquireBSDF(rc, 0), mtl.acquireBSDF(rc, 0), mtl.acquireBSDF(rc, 0)};
   for (BSDFSampler* bsdf : warm)
     mtl.releaseBSDF(rc, bsdf);
-  allocations = 0;
-  countingAllocations = true;
+  testAllocation::count = 0;
+  testAllocation::counting = true;
   for (int i = 0; i < 1000; ++i) {
     BSDFSampler* a = mtl.acquireBSDF(rc, 0);
     BSDFSampler* b = mtl.acquireBSDF(rc, 0);
     mtl.releaseBSDF(rc, b);
     mtl.releaseBSDF(rc, a);
   }
-  countingAllocations = false;
-  EXPECT_EQ(allocations, 0);
+  testAllocation::counting = false;
+  EXPECT_EQ(testAllocation::count, 0);
   mtl.renderEnd(&renderer);
 }
 
