@@ -9,6 +9,7 @@
 
 #include "bitmaps/mip_map_bmp_buf.h"
 #include "bitmaps/pixel_types.h"
+#include "carpaint/flakes_map.h"
 #include "carpaint/lobe_test_support.h"
 
 namespace KUtils {
@@ -290,6 +291,46 @@ TEST(FlakesBSDF, EvalIsZeroNotNanWhereLobeAndLightDensityAreZero) {
   fp.setUp(bsdf, HandMadeMaps::simple(simpleTexel(Vector(0, 0, 1), 1.0f)), 0);
   Color light(1.0f), orig(1.0f);
   EXPECT_EQ(bsdf.eval(fp.rc, Vector(0.0f, 0.0f, -1.0f), light, orig, 0.0f, EVAL_SPECULAR), Color(0.0f));
+}
+
+// The builder's maps and the layer agree: at every texel centre the directional maps give one whole flake exactly
+// where the simple map is covered, and the bin's direction is the normal the simple map holds.
+TEST(FlakesBSDF, DirectionalAndSimpleMapsOfOneBuildGiveTheSameFlakes) {
+  constexpr int mapSize = 32;
+  ThreadManager manager;
+  FlakesMap simple, directional;
+  const FlakeDistribution distribution = makeFlakeDistribution(2.0f);
+  ASSERT_TRUE(simple.init(0.5f, distribution, &manager, mapSize, 0, 7));
+  ASSERT_TRUE(directional.init(0.5f, distribution, &manager, mapSize, 1, 7));
+  int covered = 0, uncovered = 0;
+  for (int y = 0; y < mapSize; ++y)
+    for (int x = 0; x < mapSize; ++x) {
+      FlakePoint fp;
+      fp.rc.hasRayDerivs = 0;
+      const float mapRepeat = float(directional.cellsPerSide()) * fp.params.flakeScale;
+      fp.lookup.uvw = Vector((x + 0.5f) / mapSize * mapRepeat, (y + 0.5f) / mapSize * mapRepeat, 0.0f);
+      FlakesBSDF fromSimple, fromBins;
+      Color weight;
+      fromSimple.init(weight, fp.lookup, fp.rc, fp.params, simple.binCount(), simple.maps(),
+                      simple.orientationTable(), simple.cellsPerSide(), 0, 0);
+      fromBins.init(weight, fp.lookup, fp.rc, fp.params, directional.binCount(), directional.maps(),
+                    directional.orientationTable(), directional.cellsPerSide(), 1, 0);
+      if (fromBins.flakeCount == 0) {
+        ++uncovered;
+        EXPECT_EQ(weight, Color(1.0f));
+        EXPECT_EQ(fromSimple.flakeCount, 0) << x << " " << y;
+        continue;
+      }
+      ++covered;
+      ASSERT_EQ(fromBins.flakeCount, 1) << x << " " << y;
+      EXPECT_EQ(fromBins.flakeWeights[0], 1.0f);
+      EXPECT_EQ(weight, Color(0.0f));
+      ASSERT_EQ(fromSimple.flakeCount, 1) << x << " " << y;
+      EXPECT_EQ(fromSimple.flakeWeights[0], 1.0f);
+      EXPECT_NEAR(dot(fromSimple.flakeNormals[0], fromBins.flakeNormals[0]), 1.0f, 1e-3f) << x << " " << y;
+    }
+  EXPECT_GT(covered, 0);
+  EXPECT_GT(uncovered, 0);
 }
 
 struct SamplingCase {
