@@ -41,6 +41,7 @@ void FlakesBSDF::init(Color& weightOut, const FlakeMappingFrame& lookup, KeloCon
   cutoff = params.cutoffThreshold;
   reflectionColor = Color(0.0f);
   weightSum = 0.0f;
+  colorScale = 1.0f;
   flakeCount = 0;
   alpha = (1.0f - params.flakeGlossiness) * (1.0f - params.flakeGlossiness);
   flakeColor = params.flakeColor;
@@ -54,10 +55,10 @@ void FlakesBSDF::init(Color& weightOut, const FlakeMappingFrame& lookup, KeloCon
   const float coverage = (rc.flags & RC_NO_TEXTURES)
                              ? 1.0f
                              : readFlakes(lookup, rc, params, binCount, maps, orientationTable, cellsPerSide, filtering);
+  if (opaque && coverage > noFlake)
+    colorScale = 1.0f / coverage;
   for (int i = 0; i < flakeCount; ++i) {
-    flakeColors[i] = params.flakeColor * flakeWeights[i];
-    if (opaque && coverage > noFlake)
-      flakeColors[i] /= coverage;
+    flakeColors[i] = params.flakeColor * (flakeWeights[i] * colorScale);
     weightSum += flakeWeights[i];
     reflectionColor += flakeColors[i];
   }
@@ -190,7 +191,10 @@ float FlakesBSDF::setupContext(const KeloContext& parent, KeloContext& child, fl
   const float rest = 1.0f - (u - start) / share;
   Vector r = mirror(d, wardHalfVector(frame, alpha, rest, getDMCParam(child, 1)));
   float density = wardSampleDensity(rest, std::max(-dot(d, f), dot(r, f)) * alpha);
-  child.sampleColor = flakeColors[i] / share;
+  // The child's weight already carries the flake colour, and the renderer applies both to what the ray brings
+  // back: the sample colour is the flake's colour over its share without it, so traced light is coloured once,
+  // as direct light is.
+  child.sampleColor = Color(flakeWeights[i] * colorScale / share);
   const Vector g = onHitSide(parent, parent.geomNormal);
   if (dot(r, g) < 0.0f) {
     r = mirror(r, g);

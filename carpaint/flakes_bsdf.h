@@ -55,6 +55,7 @@ class FlakesBSDF : public BSDFSampler, public BRDFSampler {
   Vector flakeNormals[maxFlakes];  // on the side that was hit
   Color flakeColors[maxFlakes];
   float weightSum = 0.0f;
+  float colorScale = 1.0f;     // what the flake colours are scaled by beyond their weights: 1 / coverage when opaque
   float alpha = 0.0f;          // the roughness of every flake's lobe; below 1e-6 a mirror
   int sampleCount = 0;
   int opaque = 0;

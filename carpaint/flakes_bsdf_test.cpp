@@ -383,7 +383,9 @@ TEST(FlakesBSDF, FlakeIsChosenByItsShareOfTheWeights) {
   FlakePoint fp;
   const HandMadeMaps maps = HandMadeMaps::directional({{14, 1.0f}, {21, 0.5f}}, 1.0f);
   FlakesBSDF bsdf;
+  fp.params.flakeColor = Color(0.8f, 0.4f, 0.2f);
   fp.setUp(bsdf, maps, 1);
+  fp.params.flakeColor = Color(1.0f);  // the single flakes below measure the lobe alone
   ASSERT_EQ(bsdf.flakeCount, 2);
   const float share0 = bsdf.flakeWeights[0] / bsdf.weightSum;
   int samplerId = 0;
@@ -393,7 +395,10 @@ TEST(FlakesBSDF, FlakeIsChosenByItsShareOfTheWeights) {
     const int flake = u < share0 ? 0 : 1;
     const float share = flake == 0 ? share0 : 1.0f - share0;
     ASSERT_EQ(bsdf.setupContext(fp.rc, *child, u, 0), 1.0f);
-    EXPECT_NEAR(child->sampleColor.r, bsdf.flakeColors[flake].r / share, 1e-5f) << u;
+    // Weight and sample colour together colour the traced light as the flake's colour over its share, once.
+    const Color traced = child->weight * child->sampleColor;
+    EXPECT_NEAR(traced.r, bsdf.flakeColors[flake].r / share, 1e-5f) << u;
+    EXPECT_NEAR(traced.b, bsdf.flakeColors[flake].b / share, 1e-5f) << u;
     // The density is the chosen flake's lobe times its share.
     FlakesBSDF single;
     fp.setUp(single, HandMadeMaps::directional({{bsdf.flakeBins[flake], 1.0f}}, 1.0f), 1);
