@@ -68,16 +68,16 @@ bool FlakeTree::insert(int slot, const FlakeRecord& record) {
 }
 
 // A node over the records: their bounding box, the axis of its largest extent and the middle of that extent.
-FlakeTreeNode* FlakeTree::newNode(const FlakeRecord* const* records, int count) {
+FlakeTreeNode* FlakeTree::newNode(const BuildItem* items, int count) {
   FlakeTreeNode* node = nodes_.newElementLocked();
   for (int a = 0; a < 3; ++a) {
-    node->boxMin[a] = records[0]->pos[a];
-    node->boxMax[a] = records[0]->pos[a];
+    node->boxMin[a] = items[0].pos[a];
+    node->boxMax[a] = items[0].pos[a];
   }
   for (int i = 1; i < count; ++i)
     for (int a = 0; a < 3; ++a) {
-      node->boxMin[a] = std::min(node->boxMin[a], records[i]->pos[a]);
-      node->boxMax[a] = std::max(node->boxMax[a], records[i]->pos[a]);
+      node->boxMin[a] = std::min(node->boxMin[a], items[i].pos[a]);
+      node->boxMax[a] = std::max(node->boxMax[a], items[i].pos[a]);
     }
   float extent[3];
   for (int a = 0; a < 3; ++a)
@@ -103,22 +103,24 @@ void FlakeTree::build() {
   if (count < 2)
     return;
 
-  std::vector<const FlakeRecord*> records;
-  records.reserve(static_cast<size_t>(count));
+  std::vector<BuildItem> items;
+  items.reserve(static_cast<size_t>(count));
   for (const auto* block = records_.firstBlock(); block; block = block->next)
-    for (int i = 0; i < block->used; ++i)
-      records.push_back(&block->elements[i]);
+    for (int i = 0; i < block->used; ++i) {
+      const FlakeRecord& record = block->elements[i];
+      items.push_back({{record.pos[0], record.pos[1], record.pos[2]}, &record});
+    }
 
   // Built from an explicit list of pending parts: coincident flakes make a chain as deep as their number.
   struct Part {
     FlakeTreeNode* node;
-    const FlakeRecord** records;
+    BuildItem* items;
     int count;
     int depth;
   };
   std::vector<Part> pending;
-  root_ = newNode(records.data(), count);
-  pending.push_back({root_, records.data(), count, 1});
+  root_ = newNode(items.data(), count);
+  pending.push_back({root_, items.data(), count, 1});
   while (!pending.empty()) {
     const Part part = pending.back();
     pending.pop_back();
@@ -127,21 +129,21 @@ void FlakeTree::build() {
     const int axis = node->flags & FlakeTreeNode::axisMask;
     int end = part.count;
     for (int i = 0; i < end;) {
-      if (part.records[i]->pos[axis] > node->split)
-        std::swap(part.records[i], part.records[--end]);
+      if (part.items[i].pos[axis] > node->split)
+        std::swap(part.items[i], part.items[--end]);
       else
         ++i;
     }
     const int k = end == 0 ? 1 : (end == part.count ? part.count - 1 : end);
-    const Part children[2] = {{nullptr, part.records, k, part.depth + 1},
-                              {nullptr, part.records + k, part.count - k, part.depth + 1}};
+    const Part children[2] = {{nullptr, part.items, k, part.depth + 1},
+                              {nullptr, part.items + k, part.count - k, part.depth + 1}};
     for (int c = 0; c < 2; ++c) {
       if (children[c].count == 1) {
-        node->child[c].record = children[c].records[0];
+        node->child[c].record = children[c].items[0].record;
         node->flags |= c == 0 ? FlakeTreeNode::child0IsRecord : FlakeTreeNode::child1IsRecord;
       } else {
-        node->child[c].node = newNode(children[c].records, children[c].count);
-        pending.push_back({node->child[c].node, children[c].records, children[c].count, children[c].depth});
+        node->child[c].node = newNode(children[c].items, children[c].count);
+        pending.push_back({node->child[c].node, children[c].items, children[c].count, children[c].depth});
       }
     }
   }

@@ -78,7 +78,12 @@ class FlakeTree {
   const KUtils::Sequence<FlakeRecord>& records() const { return records_; }
 
  private:
-  FlakeTreeNode* newNode(const FlakeRecord* const* records, int count);
+  // A record with its position beside it, so that the build's passes read memory in order.
+  struct BuildItem {
+    float pos[3];
+    const FlakeRecord* record;
+  };
+  FlakeTreeNode* newNode(const BuildItem* items, int count);
 
   FlakeTreeNode* root_ = nullptr;
   int maxDepth_ = 1;

@@ -89,11 +89,14 @@ bool FlakesMap::build(const FlakeDistribution& distribution, ThreadManager* thre
   for (int k = 0; k < flakeOrientationBins; ++k)
     binDirections_[k] = flakeOrientationDirection(orientationTable_[static_cast<size_t>(k)]);
 
-  const int threadCount = getNumProcessors();
-  if (!tree_.prepare(threadCount, true) || !scatterFlakes(tree_, distribution, cells_, seed, 0))
+  // Scattered and built by this thread alone, without the write locks; then shared by the fill's threads.
+  if (!tree_.prepare(1, true) || !scatterFlakes(tree_, distribution, cells_, seed, 0))
     return false;
   tree_.build();
   buildMemory_ = tree_.memoryUsed();
+  const int threadCount = getNumProcessors();
+  if (!tree_.prepare(threadCount, false))
+    return false;
 
   jobFailed_.store(false);
   if (!run(threadManager, mapSize_ / rowsPerJob, threadCount, 0, 1) || jobFailed_.load())
@@ -111,14 +114,12 @@ void FlakesMap::processJob(int job, ThreadData*, int threadIndex, int) {
   }
   const float size = static_cast<float>(mapSize_);
   try {
+    // No writer runs during the fill: one read lock covers the job's queries.
+    TreeReadGuard guard(tree_, threadIndex);
     for (int y = rowsPerJob * job; y < rowsPerJob * (job + 1); ++y) {
       for (int x = 0; x < mapSize_; ++x) {
         const float q[3] = {static_cast<float>(x) / size, static_cast<float>(y) / size, 0.0f};
-        FlakeHit hit;
-        {
-          TreeReadGuard guard(tree_, threadIndex);
-          hit = tree_.nearest(q);
-        }
+        const FlakeHit hit = tree_.nearest(q);
         if (hit.record)
           writeTexel(x, y, *hit.record, hit.distanceSquared);
       }
