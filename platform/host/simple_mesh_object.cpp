@@ -22,20 +22,33 @@ SimpleMeshObject SimpleMeshObject::Sphere(float radius, int segments) {
   }
   mesh.verts.push_back(Point3(0.0f, 0.0f, -radius));
   const int bottom = int(mesh.verts.size()) - 1;
+  // Texture coordinates: u around from the +x axis, v from 0 at the bottom to 1 at the top. Each ring has one more
+  // texture vertex than vertices, so that the seam at u = 1 is not folded back to 0; a pole has one texture vertex
+  // per segment, in the middle of the segment.
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      const bool pole = r == 0 || r == rings;
+      mesh.tVerts.push_back(UVVert((float(s) + (pole ? 0.5f : 0.0f)) / float(segments),
+                                   1.0f - float(r) / float(rings), 0.0f));
+    }
   auto ring = [segments](int r, int s) { return 1 + (r - 1) * segments + (s % segments); };
-  auto add = [&mesh](int a, int b, int c) {
+  auto tv = [segments](int r, int s) { return r * (segments + 1) + s; };
+  auto add = [&mesh](int a, int b, int c, int ta, int tb, int tc) {
     Face f;
     f.setVerts(a, b, c);
     mesh.faces.push_back(f);
+    TVFace t;
+    t.setTVerts(ta, tb, tc);
+    mesh.tvFace.push_back(t);
   };
   // Faces wind counter-clockwise seen from outside.
   for (int s = 0; s < segments; ++s) {
-    add(0, ring(1, s), ring(1, s + 1));
+    add(0, ring(1, s), ring(1, s + 1), tv(0, s), tv(1, s), tv(1, s + 1));
     for (int r = 1; r + 1 < rings; ++r) {
-      add(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1));
-      add(ring(r, s), ring(r + 1, s + 1), ring(r, s + 1));
+      add(ring(r, s), ring(r + 1, s), ring(r + 1, s + 1), tv(r, s), tv(r + 1, s), tv(r + 1, s + 1));
+      add(ring(r, s), ring(r + 1, s + 1), ring(r, s + 1), tv(r, s), tv(r + 1, s + 1), tv(r, s + 1));
     }
-    add(bottom, ring(rings - 1, s + 1), ring(rings - 1, s));
+    add(bottom, ring(rings - 1, s + 1), ring(rings - 1, s), tv(rings, s), tv(rings - 1, s + 1), tv(rings - 1, s));
   }
   return object;
 }
@@ -46,6 +59,8 @@ SimpleMeshObject SimpleMeshObject::Box(float width, float length, float height) 
   const float x = 0.5f * width, y = 0.5f * length, z = 0.5f * height;
   for (int i = 0; i < 8; ++i)
     mesh.verts.push_back(Point3(i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : -z));
+  // Every side maps the whole unit square of texture space, corner for corner.
+  mesh.tVerts = {UVVert(0.0f, 0.0f, 0.0f), UVVert(1.0f, 0.0f, 0.0f), UVVert(1.0f, 1.0f, 0.0f), UVVert(0.0f, 1.0f, 0.0f)};
   // Two triangles per side, counter-clockwise seen from outside.
   const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& q : quads) {
@@ -54,6 +69,11 @@ SimpleMeshObject SimpleMeshObject::Box(float width, float length, float height) 
     b.setVerts(q[0], q[2], q[3]);
     mesh.faces.push_back(a);
     mesh.faces.push_back(b);
+    TVFace ta, tb;
+    ta.setTVerts(0, 1, 2);
+    tb.setTVerts(0, 2, 3);
+    mesh.tvFace.push_back(ta);
+    mesh.tvFace.push_back(tb);
   }
   return object;
 }

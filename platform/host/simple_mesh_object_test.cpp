@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,33 @@ TEST(SimpleMeshObject, SphereVerticesLieOnTheRadiusAndFacesPointOut) {
   expectOutwardFaces(*mesh);
 }
 
+// Texture v rises from the bottom pole to the top one; u follows the angle around from +x, and no face spans the seam
+// backwards (its corners' u lie within one segment of each other).
+TEST(SimpleMeshObject, SphereTextureCoordinatesFollowLatitudeAndLongitude) {
+  const int segments = 12;
+  SimpleMeshObject sphere = SimpleMeshObject::Sphere(2.0f, segments);
+  const Mesh& mesh = sphere.GetMesh();
+  ASSERT_EQ(mesh.tvFace.size(), mesh.faces.size());
+  const float pi = 3.14159265f;
+  for (int f = 0; f < mesh.getNumFaces(); ++f) {
+    float uMin = 2.0f, uMax = -1.0f;
+    for (int corner = 0; corner < 3; ++corner) {
+      const Point3 p = mesh.getVert(int(mesh.faces[size_t(f)].v[corner]));
+      const UVVert uv = mesh.faceCornerTVert(f, corner);
+      EXPECT_NEAR(uv.y, 1.0f - std::acos(p.z / 2.0f) / pi, 1e-5f);
+      EXPECT_EQ(uv.z, 0.0f);
+      uMin = std::min(uMin, uv.x);
+      uMax = std::max(uMax, uv.x);
+      if (std::fabs(p.z) < 1.999f) {
+        const float around = std::atan2(p.y, p.x) / (2.0f * pi);
+        EXPECT_NEAR(std::fmod(uv.x - around + 2.0f, 1.0f) * (1.0f - std::fmod(uv.x - around + 2.0f, 1.0f)), 0.0f,
+                    1e-5f);
+      }
+    }
+    EXPECT_LE(uMax - uMin, 1.0f / segments + 1e-6f) << "face " << f;
+  }
+}
+
 TEST(SimpleMeshObject, BoxHasTwelveOutwardFacesAroundItsCentre) {
   SimpleMeshObject box = SimpleMeshObject::Box(1.0f, 2.0f, 3.0f);
   const Mesh& mesh = box.GetMesh();
@@ -37,6 +65,18 @@ TEST(SimpleMeshObject, BoxHasTwelveOutwardFacesAroundItsCentre) {
     EXPECT_FLOAT_EQ(std::fabs(p.z), 1.5f);
   }
   expectOutwardFaces(mesh);
+  // Each side's two triangles cover the unit square of texture space.
+  ASSERT_EQ(mesh.tvFace.size(), 12u);
+  for (int f = 0; f < 12; f += 2) {
+    float area = 0.0f;
+    for (int half = 0; half < 2; ++half) {
+      const UVVert a = mesh.faceCornerTVert(f + half, 0), b = mesh.faceCornerTVert(f + half, 1),
+                   c = mesh.faceCornerTVert(f + half, 2);
+      area += 0.5f * std::fabs(((b - a) ^ (c - a)).z);
+    }
+    EXPECT_FLOAT_EQ(area, 1.0f);
+  }
+  EXPECT_EQ(mesh.faceCornerTVert(12, 0), UVVert()) << "no texture face there";
 }
 
 TEST(Matrix3, InverseUndoesTheTransform) {

@@ -46,7 +46,8 @@ class NodeShader : public SurfaceShader {
 };
 
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
-// around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp).
+// around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp); and the texture
+// coordinates of map channel 1 per corner.
 TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader) {
   TriangleMesh out;
   out.shader = shader;
@@ -84,6 +85,8 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader) {
       out.vertices.push_back(world[v]);
       out.normals.push_back(normalize(n));
     }
+    for (int corner = 0; corner < 3; ++corner)
+      out.uvws.push_back(toVector(mesh->faceCornerTVert(f, corner)));
   }
   if (needDelete)
     delete mesh;
@@ -255,14 +258,22 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   renderer.frameData().height = image.height;
   renderer.frameData().camera = &camera;
 
-  // The renderer materials of the scene, each once, in the order of their first node.
+  // The materials of the scene and their renderer parts, each once, in the order of their first node.
+  std::vector<Mtl*> hostMaterials;
   std::vector<KRenderMtl*> materials;
   for (INode* node : scene.nodes)
     if (Mtl* mtl = node ? node->GetMtl() : nullptr)
-      if (auto* renderMtl = static_cast<KRenderMtl*>(mtl->GetInterface(renderMtlInterfaceId)))
-        if (std::find(materials.begin(), materials.end(), renderMtl) == materials.end())
+      if (std::find(hostMaterials.begin(), hostMaterials.end(), mtl) == hostMaterials.end()) {
+        hostMaterials.push_back(mtl);
+        if (auto* renderMtl = static_cast<KRenderMtl*>(mtl->GetInterface(renderMtlInterfaceId)))
           materials.push_back(renderMtl);
+      }
 
+  // The host brings every material up to date for the render's time before the renderer starts.
+  for (Mtl* mtl : hostMaterials) {
+    Interval valid = FOREVER;
+    mtl->Update(options.time, valid);
+  }
   for (KRenderMtl* m : materials) {
     m->renderBegin(options.time, &renderer);
     for (int id : scene.channels)

@@ -35,6 +35,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   std::mutex lock;
   std::vector<std::string> calls;
   std::vector<int> threadsSeen;
+  std::vector<Vector> uvwsSeen;
   std::vector<Lambert> bsdfs;
 
   void* GetInterface(ULONG id) override { return id == 0x13072005 ? static_cast<KRenderMtl*>(this) : nullptr; }
@@ -53,6 +54,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
       std::lock_guard<std::mutex> guard(lock);
       if (std::find(threadsSeen.begin(), threadsSeen.end(), rc.threadIndex) == threadsSeen.end())
         threadsSeen.push_back(rc.threadIndex);
+      uvwsSeen.push_back(rc.uvw);
     }
     if (rc.threadIndex < 0 || rc.threadIndex >= int(bsdfs.size()))
       return nullptr;
@@ -72,7 +74,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   void SetDiffuse(::Color, TimeValue) override {}
   void SetSpecular(::Color, TimeValue) override {}
   void SetShininess(float, TimeValue) override {}
-  void Update(TimeValue, Interval&) override {}
+  void Update(TimeValue t, Interval&) override { calls.push_back("update " + std::to_string(t)); }
   void Reset() override {}
   ParamDlg* CreateParamDlg(HWND, IMtlParams*) override { return nullptr; }
   Class_ID ClassID() override { return Class_ID(0x7e570002, 1); }
@@ -105,8 +107,10 @@ TEST(RenderDriver, CallsTheMaterialsInTheRenderersOrder) {
   RenderDriver driver;
   RenderOptions options;
   options.threads = 2;
+  options.time = 160;
   driver.render(s.scene, options);
-  const std::vector<std::string> expected = {"renderBegin", "channel 131", "frameBegin", "frameEnd", "renderEnd"};
+  const std::vector<std::string> expected = {"update 160", "renderBegin", "channel 131", "frameBegin",
+                                             "frameEnd",   "renderEnd"};
   EXPECT_EQ(s.mtl.calls, expected);
 }
 
@@ -124,6 +128,19 @@ TEST(RenderDriver, RendersTheBoxLitFromTheCameraAndTheEnvironmentAround) {
   EXPECT_EQ(image.at(20, 15).a, 1.0f);
   EXPECT_NEAR(image.at(0, 0).r, 0.25f, 1e-6f);
   EXPECT_EQ(image.at(0, 0).a, 0.0f);
+}
+
+TEST(RenderDriver, TheShadingContextGetsTheMeshTextureCoordinates) {
+  BoxScene s;
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = options.height = 1;
+  driver.render(s.scene, options);
+  // The one ray hits the middle of the side facing the camera, which maps the unit square.
+  ASSERT_EQ(s.mtl.uvwsSeen.size(), 1u);
+  EXPECT_NEAR(s.mtl.uvwsSeen[0].x, 0.5f, 1e-5f);
+  EXPECT_NEAR(s.mtl.uvwsSeen[0].y, 0.5f, 1e-5f);
+  EXPECT_EQ(s.mtl.uvwsSeen[0].z, 0.0f);
 }
 
 TEST(RenderDriver, EveryRenderThreadHasItsOwnIndexBelowTheThreadCount) {

@@ -2,8 +2,10 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/kelohost/list_command.h"
+#include "tools/kelohost/render_command.h"
 
 namespace {
 
@@ -17,6 +19,21 @@ std::string pluginsFolder() {
 
 int runList(int, char**) { return listPlugins(pluginsFolder(), std::cout, std::cerr); }
 
+int runRender(int argc, char** argv) {
+  RenderCommandOptions options;
+  std::string error;
+  if (!parseRenderOptions(std::vector<std::string>(argv, argv + argc), options, error)) {
+    std::cerr << "kelohost render: " << error << "\n\n";
+    printRenderUsage(std::cerr);
+    return 2;
+  }
+  if (options.help) {
+    printRenderUsage(std::cout);
+    return 0;
+  }
+  return runRenderCommand(options, pluginsFolder(), std::cout, std::cerr, &std::cerr);
+}
+
 struct Command {
   const char* name;
   const char* summary;
@@ -26,6 +43,9 @@ struct Command {
 const Command kCommands[] = {
     {"list", "load every plug-in library of the build and list the libraries and their classes (the default)",
      runList},
+    {"render", "render the built-in scene (or a saved one) through the plug-ins into out/demo.exr and out/demo.png; "
+               "kelohost render --help tells the options",
+     runRender},
 };
 
 void printUsage(std::ostream& out) {

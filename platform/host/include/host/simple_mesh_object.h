@@ -6,9 +6,9 @@
 
 class SimpleMeshObject : public GeomObject {
  public:
-  // A UV sphere of the radius with segments around and segments / 2 rings.
+  // A UV sphere of the radius with segments around and segments / 2 rings; texture u runs around, v up.
   static SimpleMeshObject Sphere(float radius, int segments);
-  // A box of the three edge lengths.
+  // A box of the three edge lengths; each side covers the unit square of texture space.
   static SimpleMeshObject Box(float width, float length, float height);
 
   Mesh* GetRenderMesh(TimeValue, INode*, BOOL& needDelete) override {

@@ -1,0 +1,65 @@
+#include "tools/kelohost/demo_scene.h"
+
+#include <cstring>
+
+#include "tools/kelohost/scene_description.h"
+
+namespace {
+
+// A new material of the named class from the loaded libraries; null when none offers it or it makes no material.
+Mtl* newMaterial(const LibraryLoader& loader, const char* className, std::string& error) {
+  for (const auto& library : loader.Libraries())
+    for (ClassDesc* desc : library->classes)
+      if (desc->SuperClassID() == MATERIAL_CLASS_ID && desc->ClassName() &&
+          std::strcmp(desc->ClassName(), className) == 0) {
+        // Class descriptors hand out their objects as the host's root class.
+        auto* created = static_cast<Animatable*>(desc->Create(FALSE));
+        if (auto* material = dynamic_cast<Mtl*>(created))
+          return material;
+        if (created)
+          created->DeleteThis();
+        error = std::string("the class ") + className + " made no material";
+        return nullptr;
+      }
+  error = std::string("no plug-in library offers the material class ") + className;
+  return nullptr;
+}
+
+Matrix3 translation(float x, float y, float z) {
+  Matrix3 tm;
+  tm.SetTrans(Point3(x, y, z));
+  return tm;
+}
+
+}  // namespace
+
+SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
+  SceneObject object = newSceneDescription();
+  auto* scene = static_cast<SceneDescription*>(object.get());
+  if (!scene) {
+    error = "no memory for the scene";
+    return nullptr;
+  }
+  for (const char* className : {"KeloCarPaintMtl", "KeloFlakesMtl"}) {
+    Mtl* material = newMaterial(loader, className, error);
+    if (!material)
+      return nullptr;
+    scene->addMaterial(material);
+  }
+  // A ground slab whose top lies at z = 0, and the two unit spheres resting on it side by side.
+  SceneNode ground{"ground", {SceneShape::box, Point3(24.0f, 24.0f, 1.0f), 0}, translation(0.0f, 0.0f, -0.5f), -1};
+  SceneNode carPaint{"car paint sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128},
+                     translation(-1.15f, 0.0f, 1.0f), 0};
+  SceneNode flakes{"flakes sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128}, translation(1.15f, 0.0f, 1.0f),
+                   1};
+  scene->nodes = {ground, carPaint, flakes};
+  // A warm key light above left in front, a cooler directional fill from the right, a pale blue sky around.
+  scene->lights = {SceneLight{SceneLight::point, Point3(-4.0f, -6.0f, 7.0f), KUtils::Color(90.0f, 86.0f, 80.0f)},
+                   SceneLight{SceneLight::directional, Point3(-0.5f, 0.3f, -1.0f), KUtils::Color(0.35f, 0.38f, 0.45f)}};
+  scene->environment = KUtils::Color(0.30f, 0.36f, 0.45f);
+  scene->camera.position = Point3(0.0f, -7.6f, 2.7f);
+  scene->camera.target = Point3(0.0f, 0.0f, 0.8f);
+  scene->camera.up = Point3(0.0f, 0.0f, 1.0f);
+  scene->camera.fov = 0.78f;
+  return object;
+}

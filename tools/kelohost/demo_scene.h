@@ -1,0 +1,11 @@
+// The built-in scene of the render command: a car paint sphere and a flakes sphere on a large box, lit by a point
+// light and a directional light, with materials made by the loaded plug-in libraries' class descriptors.
+#pragma once
+
+#include <host/library_loader.h>
+#include <host/scene_file.h>
+
+#include <string>
+
+// The scene as a scene description; null with a message when a library does not offer a material class it needs.
+SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error);

@@ -1,0 +1,99 @@
+#include "tools/kelohost/render_command.h"
+
+#include <host/library_loader.h>
+#include <host/scene_file.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iomanip>
+#include <optional>
+
+#include "tools/kelohost/demo_scene.h"
+#include "tools/kelohost/progress_line.h"
+#include "tools/kelohost/rendered_image_files.h"
+#include "tools/kelohost/scene_description.h"
+
+namespace {
+
+// The scene description among a loaded file's root objects; null when there is none or more than one.
+SceneDescription* sceneOf(const std::vector<SceneObject>& roots) {
+  SceneDescription* found = nullptr;
+  for (const SceneObject& root : roots)
+    if (auto* scene = dynamic_cast<SceneDescription*>(root.get())) {
+      if (found)
+        return nullptr;
+      found = scene;
+    }
+  return found;
+}
+
+}  // namespace
+
+bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
+                 std::ostream& err, std::ostream* progress) {
+  if (!std::filesystem::is_directory(pluginsFolder)) {
+    err << "kelohost: no plug-in folder " << pluginsFolder << '\n';
+    return false;
+  }
+  // Declared first, destroyed last: the scene's materials go before their libraries are unloaded.
+  LibraryLoader loader;
+  for (const std::string& message : loader.LoadFolder(pluginsFolder))
+    err << "kelohost: skipped " << message << '\n';
+  SceneDescriptionClassRegistration registration;
+
+  std::vector<SceneObject> roots;
+  SceneDescription* scene = nullptr;
+  std::string error;
+  if (options.sceneFile.empty()) {
+    roots.push_back(buildDemoScene(loader, error));
+    scene = static_cast<SceneDescription*>(roots.back().get());
+  } else if (LoadScene(options.sceneFile, roots, &error) == IO_OK) {
+    scene = sceneOf(roots);
+    if (!scene)
+      error = "it holds no scene of this host, or more than one";
+  }
+  if (!scene) {
+    err << "kelohost: cannot " << (options.sceneFile.empty() ? "build the scene" : "load " + options.sceneFile)
+        << ": " << error << '\n';
+    return false;
+  }
+  if (!options.saveFile.empty() && SaveScene(options.saveFile, {scene}, &error) != IO_OK) {
+    err << "kelohost: cannot save the scene: " << error << '\n';
+    return false;
+  }
+  RenderableScene renderable;
+  if (!scene->makeRenderable(renderable, error)) {
+    err << "kelohost: cannot render " << options.sceneFile << ": " << error << '\n';
+    return false;
+  }
+  renderable.scene.settings.samplesPerPixel = options.samples;
+
+  KUtils::RenderDriver driver;
+  KUtils::RenderOptions renderOptions;
+  renderOptions.width = options.width;
+  renderOptions.height = options.height;
+  renderOptions.threads = options.threads;
+  std::optional<ProgressLine> line;
+  if (progress)
+    line.emplace(*driver.core().getProgress(), *progress, "Rendering");
+  image = driver.render(renderable.scene, renderOptions);
+  return true;
+}
+
+int runRenderCommand(const RenderCommandOptions& options, const std::string& pluginsFolder, std::ostream& out,
+                     std::ostream& err, std::ostream* progress) {
+  const auto start = std::chrono::steady_clock::now();
+  KUtils::RenderedImage image;
+  if (!renderScene(options, pluginsFolder, image, err, progress))
+    return 1;
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::string error;
+  if (!writeRenderedImage(image, options.outPath, error)) {
+    err << "kelohost: " << error << '\n';
+    return 1;
+  }
+  out << "Rendered " << image.width << "x" << image.height << " at " << options.samples << " samples per pixel in "
+      << std::fixed << std::setprecision(2) << seconds.count() << " s: " << options.outPath << ", "
+      << previewPath(options.outPath) << '\n';
+  return 0;
+}

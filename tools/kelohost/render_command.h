@@ -1,0 +1,20 @@
+// The host's main job: render the built-in scene, or a saved one, through the plug-in libraries.
+#pragma once
+
+#include <kelorender/render_driver.h>
+
+#include <ostream>
+#include <string>
+
+#include "tools/kelohost/render_options.h"
+
+// Loads the plug-in libraries of the folder, builds the built-in scene or loads the options' scene file, saves it
+// when asked and renders it. False with a message on err when the scene cannot be made, loaded or saved. The
+// progress goes to `progress` when given.
+bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
+                 std::ostream& err, std::ostream* progress = nullptr);
+
+// The whole command: renders, writes the image and its preview and reports them on out. Answers the exit status:
+// 0 done, 1 failed.
+int runRenderCommand(const RenderCommandOptions& options, const std::string& pluginsFolder, std::ostream& out,
+                     std::ostream& err, std::ostream* progress);

@@ -1,0 +1,130 @@
+#include "tools/kelohost/render_command.h"
+
+#include <gtest/gtest.h>
+
+#include <host/scene_file.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/test_temp.h"
+
+namespace {
+
+// A small render of the built-in scene, quick enough for a test.
+RenderCommandOptions smallRender() {
+  RenderCommandOptions options;
+  options.width = 48;
+  options.height = 27;
+  options.samples = 2;
+  options.threads = 2;
+  return options;
+}
+
+KUtils::RenderedImage render(const RenderCommandOptions& options) {
+  KUtils::RenderedImage image;
+  std::ostringstream err;
+  EXPECT_TRUE(renderScene(options, PLUGINS_DIR, image, err)) << err.str();
+  return image;
+}
+
+bool samePixels(const KUtils::RenderedImage& a, const KUtils::RenderedImage& b) {
+  return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size() &&
+         std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(KUtils::AColor)) == 0;
+}
+
+TEST(RenderCommand, RendersTheBuiltInSceneAndWritesTheImageAndPreview) {
+  RenderCommandOptions options = smallRender();
+  options.outPath = HostTestPath("render/small.exr");
+  std::filesystem::remove_all(std::filesystem::path(options.outPath).parent_path());
+  std::ostringstream out, err, progress;
+  ASSERT_EQ(runRenderCommand(options, PLUGINS_DIR, out, err, &progress), 0) << err.str();
+  EXPECT_NE(out.str().find("Rendered 48x27 at 2 samples per pixel"), std::string::npos) << out.str();
+  EXPECT_NE(progress.str().find("Rendering: 100% (6 of 6 tiles)\n"), std::string::npos) << progress.str();
+  EXPECT_GT(std::filesystem::file_size(options.outPath), 0u);
+  EXPECT_GT(std::filesystem::file_size(previewPath(options.outPath)), 0u);
+
+  const KUtils::RenderedImage image = render(smallRender());
+  ASSERT_EQ(image.pixels.size(), 48u * 27u);
+  // The top corners see the sky; the middle of the bottom row the lit ground in front of the spheres.
+  EXPECT_EQ(image.at(0, 0).a, 0.0f);
+  EXPECT_NEAR(image.at(0, 0).b, 0.45f, 1e-6f);
+  EXPECT_EQ(image.at(24, 26).a, 1.0f);
+  EXPECT_GT(image.at(24, 26).r, 0.1f);
+}
+
+TEST(RenderCommand, TheSameImageWhateverTheThreadCount) {
+  RenderCommandOptions one = smallRender(), many = smallRender();
+  one.threads = 1;
+  many.threads = 5;
+  EXPECT_TRUE(samePixels(render(one), render(many)));
+}
+
+TEST(RenderCommand, ASavedSceneRendersIdentically) {
+  RenderCommandOptions saving = smallRender();
+  saving.saveFile = HostTestPath("render-demo.scene");
+  const KUtils::RenderedImage built = render(saving);
+
+  RenderCommandOptions loading = smallRender();
+  loading.sceneFile = saving.saveFile;
+  const KUtils::RenderedImage loaded = render(loading);
+  EXPECT_TRUE(samePixels(built, loaded));
+}
+
+// Scene files are hostile input: each bad one gives a clear message and the failure status, never a crash.
+TEST(RenderCommand, BadSceneFilesGiveAClearError) {
+  RenderCommandOptions saving = smallRender();
+  saving.saveFile = HostTestPath("render-good.scene");
+  render(saving);
+  std::ifstream goodFile(saving.saveFile, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(goodFile)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 64u);
+  std::string noScene = HostTestPath("render-empty.scene");
+  ASSERT_EQ(SaveScene(noScene, {}), IO_OK);
+
+  const struct {
+    const char* name;
+    std::string bytes;  // written unless empty
+    const char* message;
+  } cases[] = {
+      {"render-missing.scene", "", "render-missing.scene is no scene file or cannot be read"},
+      {"render-text.scene", "this is not a scene\n", "render-text.scene is no scene file or cannot be read"},
+      {"render-cut.scene", good.substr(0, good.size() - 9), "is no scene file or cannot be read"},
+      {"render-empty.scene", "", "it holds no scene of this host, or more than one"},
+  };
+  for (const auto& c : cases) {
+    RenderCommandOptions options = smallRender();
+    options.sceneFile = HostTestPath(c.name);
+    if (!c.bytes.empty())
+      std::ofstream(options.sceneFile, std::ios::binary) << c.bytes;
+    options.outPath = HostTestPath("render/bad.exr");
+    std::ostringstream out, err;
+    EXPECT_EQ(runRenderCommand(options, PLUGINS_DIR, out, err, nullptr), 1) << c.name;
+    EXPECT_NE(err.str().find("kelohost: cannot load " + options.sceneFile + ": "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST(RenderCommand, ASceneNeedsTheLibrariesOfItsMaterials) {
+  RenderCommandOptions saving = smallRender();
+  saving.saveFile = HostTestPath("render-materials.scene");
+  render(saving);
+  const std::string emptyFolder = HostTestPath("no-plugins");
+  std::filesystem::create_directories(emptyFolder);
+
+  RenderCommandOptions options = smallRender();
+  KUtils::RenderedImage image;
+  std::ostringstream err;
+  EXPECT_FALSE(renderScene(options, emptyFolder, image, err));
+  EXPECT_NE(err.str().find("cannot build the scene: no plug-in library offers the material class KeloCarPaintMtl"),
+            std::string::npos)
+      << err.str();
+  options.sceneFile = saving.saveFile;
+  err.str("");
+  EXPECT_FALSE(renderScene(options, emptyFolder, image, err));
+  EXPECT_NE(err.str().find("unknown block descriptor"), std::string::npos) << err.str();
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "tools/kelohost/scene_description.h"
+
+#include <host/class_directory.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Chunks of the scene description's data. Every chunk has a fixed length but a node's, which holds its name and body.
+constexpr USHORT kCameraChunk = 0x0100;         // position, target, up (three floats each), field of view
+constexpr USHORT kEnvironmentChunk = 0x0101;    // colour
+constexpr USHORT kLightChunk = 0x0102;          // kind, vector, colour
+constexpr USHORT kNodeChunk = 0x0103;           // a name chunk and a body chunk
+constexpr USHORT kNodeNameChunk = 0x0104;       // text
+constexpr USHORT kNodeBodyChunk = 0x0105;       // shape kind, size, segments, transform rows, material slot
+constexpr USHORT kMaterialSlotsChunk = 0x0106;  // count
+
+// Fixed-size records, written and read field by field in this order.
+struct CameraRecord {
+  float values[10];
+};
+struct LightRecord {
+  std::int32_t kind;
+  float vector[3];
+  float color[3];
+};
+struct NodeBodyRecord {
+  std::int32_t kind;
+  float size[3];
+  std::int32_t segments;
+  float rows[12];
+  std::int32_t materialSlot;
+};
+static_assert(sizeof(CameraRecord) == 40 && sizeof(LightRecord) == 28 && sizeof(NodeBodyRecord) == 72,
+              "records are packed");
+
+template <typename Record>
+IOResult writeChunk(ISave& save, USHORT id, const Record& record) {
+  ULONG written = 0;
+  save.BeginChunk(id);
+  const IOResult result = save.Write(&record, sizeof record, &written);
+  save.EndChunk();
+  return result;
+}
+
+// Reads a record that fills the open chunk exactly.
+template <typename Record>
+bool readChunk(ILoad& load, Record& record) {
+  ULONG read = 0;
+  return load.CurChunkLength() == sizeof record && load.Read(&record, sizeof record, &read) == IO_OK;
+}
+
+bool allFinite(const float* values, size_t count) {
+  return std::all_of(values, values + count, [](float v) { return std::isfinite(v); });
+}
+
+void put(float* out, const Point3& p) {
+  out[0] = p.x;
+  out[1] = p.y;
+  out[2] = p.z;
+}
+Point3 point(const float* in) { return Point3(in[0], in[1], in[2]); }
+
+long long triangleCount(const SceneShape& shape) {
+  return shape.kind == SceneShape::box ? 12 : 2LL * shape.segments * (shape.segments / 2);
+}
+
+bool validCamera(const KUtils::RenderCamera& camera) {
+  const Point3 forward = camera.target - camera.position;
+  return forward.Length() > 0.0f && (forward ^ camera.up).Length() > 0.0f && camera.fov > 0.0f &&
+         camera.fov < 3.1f;
+}
+
+bool validLight(const SceneLight& light) {
+  return (light.kind == SceneLight::point || (light.kind == SceneLight::directional && light.vector.Length() > 0.0f)) &&
+         light.color.r >= 0.0f && light.color.g >= 0.0f && light.color.b >= 0.0f;
+}
+
+bool validShape(const SceneShape& shape) {
+  if (shape.kind == SceneShape::sphere)
+    return shape.size.x > 0.0f && shape.segments >= SceneDescription::minSphereSegments &&
+           shape.segments <= SceneDescription::maxSphereSegments;
+  return shape.kind == SceneShape::box && shape.size.x > 0.0f && shape.size.y > 0.0f && shape.size.z > 0.0f;
+}
+
+class SceneDescriptionClassDesc : public ClassDesc2 {
+ public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override { return new (std::nothrow) SceneDescription; }
+  const MCHAR* ClassName() override { return "Kelohost scene"; }
+  SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+  Class_ID ClassID() override { return Class_ID(SceneDescription::classIdA, SceneDescription::classIdB); }
+  const MCHAR* Category() override { return ""; }
+};
+
+}  // namespace
+
+int SceneDescription::addMaterial(Mtl* material) {
+  const auto found = std::find(materials_.begin(), materials_.end(), material);
+  if (found != materials_.end())
+    return int(found - materials_.begin());
+  materials_.push_back(nullptr);
+  ReplaceReference(int(materials_.size()) - 1, material);
+  return int(materials_.size()) - 1;
+}
+
+RefTargetHandle SceneDescription::GetReference(int i) {
+  return i >= 0 && i < NumRefs() ? materials_[size_t(i)] : nullptr;
+}
+
+void SceneDescription::SetReference(int i, RefTargetHandle target) {
+  if (i >= 0 && i < NumRefs())
+    materials_[size_t(i)] = target;
+}
+
+bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error) {
+  out = RenderableScene();
+  for (const SceneNode& node : nodes) {
+    Mtl* material = nullptr;
+    if (node.materialSlot >= 0) {
+      material = dynamic_cast<Mtl*>(GetReference(node.materialSlot));
+      if (!material) {
+        error = "the material of node \"" + node.name + "\" is missing or is no material";
+        return false;
+      }
+    }
+    out.objects.push_back(std::make_unique<SimpleMeshObject>(
+        node.shape.kind == SceneShape::sphere ? SimpleMeshObject::Sphere(node.shape.size.x, node.shape.segments)
+                                              : SimpleMeshObject::Box(node.shape.size.x, node.shape.size.y,
+                                                                      node.shape.size.z)));
+    out.nodes.push_back(std::make_unique<INode>());
+    INode& instance = *out.nodes.back();
+    instance.SetName(node.name.c_str());
+    instance.SetNodeTM(0, node.transform);
+    instance.SetObjectRef(out.objects.back().get());
+    instance.SetMtl(material);
+    out.scene.nodes.push_back(&instance);
+  }
+  for (const SceneLight& light : lights) {
+    const KUtils::Vector v(light.vector.x, light.vector.y, light.vector.z);
+    if (light.kind == SceneLight::point)
+      out.scene.lights.push_back(std::make_shared<KUtils::PointLight>(KUtils::TracePoint(v), light.color));
+    else
+      out.scene.lights.push_back(std::make_shared<KUtils::DirectionalLight>(v, light.color));
+  }
+  out.scene.camera = camera;
+  out.scene.environment = environment;
+  return true;
+}
+
+IOResult SceneDescription::Save(ISave* save) {
+  CameraRecord cameraRecord;
+  put(cameraRecord.values, camera.position);
+  put(cameraRecord.values + 3, camera.target);
+  put(cameraRecord.values + 6, camera.up);
+  cameraRecord.values[9] = camera.fov;
+  const float environmentRecord[3] = {environment.r, environment.g, environment.b};
+  const std::int32_t slots = NumRefs();
+  IOResult result = writeChunk(*save, kMaterialSlotsChunk, slots);
+  if (result == IO_OK)
+    result = writeChunk(*save, kCameraChunk, cameraRecord);
+  if (result == IO_OK)
+    result = writeChunk(*save, kEnvironmentChunk, environmentRecord);
+  for (const SceneLight& light : lights) {
+    if (result != IO_OK)
+      break;
+    LightRecord record{light.kind, {}, {light.color.r, light.color.g, light.color.b}};
+    put(record.vector, light.vector);
+    result = writeChunk(*save, kLightChunk, record);
+  }
+  for (const SceneNode& node : nodes) {
+    if (result != IO_OK)
+      break;
+    save->BeginChunk(kNodeChunk);
+    save->BeginChunk(kNodeNameChunk);
+    result = save->WriteCString(node.name.c_str());
+    save->EndChunk();
+    NodeBodyRecord body{node.shape.kind, {}, node.shape.segments, {}, node.materialSlot};
+    put(body.size, node.shape.size);
+    for (int row = 0; row < 4; ++row)
+      put(body.rows + 3 * row, node.transform.GetRow(row));
+    if (result == IO_OK)
+      result = writeChunk(*save, kNodeBodyChunk, body);
+    save->EndChunk();
+  }
+  return result;
+}
+
+namespace {
+
+// A node chunk: its name and its body, each once.
+bool loadNode(ILoad& load, SceneNode& node) {
+  bool haveName = false, haveBody = false;
+  IOResult result;
+  while ((result = load.OpenChunk()) == IO_OK) {
+    if (load.CurChunkID() == kNodeNameChunk) {
+      char* text = nullptr;
+      if (haveName || load.ReadCStringChunk(&text) != IO_OK || !text)
+        return false;
+      node.name = text;
+      haveName = true;
+    } else if (load.CurChunkID() == kNodeBodyChunk) {
+      NodeBodyRecord body;
+      if (haveBody || !readChunk(load, body) || !allFinite(body.size, 3) || !allFinite(body.rows, 12))
+        return false;
+      node.shape.kind = SceneShape::Kind(body.kind);
+      node.shape.size = point(body.size);
+      node.shape.segments = body.segments;
+      for (int row = 0; row < 4; ++row)
+        node.transform.SetRow(row, point(body.rows + 3 * row));
+      node.materialSlot = body.materialSlot;
+      haveBody = true;
+    }
+    if (load.CloseChunk() != IO_OK)
+      return false;
+  }
+  return result == IO_END && haveBody && validShape(node.shape);
+}
+
+}  // namespace
+
+IOResult SceneDescription::Load(ILoad* load) {
+  bool haveSlots = false, haveCamera = false;
+  std::int32_t slots = 0;
+  long long triangles = 0;
+  IOResult result;
+  while ((result = load->OpenChunk()) == IO_OK) {
+    bool good = true;
+    switch (load->CurChunkID()) {
+      case kMaterialSlotsChunk:
+        good = !haveSlots && readChunk(*load, slots) && slots >= 0 && slots <= maxMaterials;
+        haveSlots = true;
+        break;
+      case kCameraChunk: {
+        CameraRecord record;
+        good = !haveCamera && readChunk(*load, record) && allFinite(record.values, 10);
+        if (good) {
+          camera.position = point(record.values);
+          camera.target = point(record.values + 3);
+          camera.up = point(record.values + 6);
+          camera.fov = record.values[9];
+          good = validCamera(camera);
+        }
+        haveCamera = true;
+        break;
+      }
+      case kEnvironmentChunk: {
+        float record[3];
+        good = readChunk(*load, record) && allFinite(record, 3);
+        environment = KUtils::Color(record[0], record[1], record[2]);
+        break;
+      }
+      case kLightChunk: {
+        LightRecord record;
+        good = int(lights.size()) < maxLights && readChunk(*load, record) && allFinite(record.vector, 3) &&
+               allFinite(record.color, 3);
+        if (good) {
+          lights.push_back(SceneLight{SceneLight::Kind(record.kind), point(record.vector),
+                                      KUtils::Color(record.color[0], record.color[1], record.color[2])});
+          good = validLight(lights.back());
+        }
+        break;
+      }
+      case kNodeChunk:
+        nodes.emplace_back();
+        good = int(nodes.size()) <= maxNodes && loadNode(*load, nodes.back());
+        triangles += good ? triangleCount(nodes.back().shape) : 0;
+        good = good && triangles <= maxTriangles;
+        break;
+      default:
+        break;
+    }
+    if (!good || load->CloseChunk() != IO_OK)
+      return IO_ERROR;
+  }
+  if (result != IO_END || !haveSlots || !haveCamera)
+    return IO_ERROR;
+  for (const SceneNode& node : nodes)
+    if (node.materialSlot < -1 || node.materialSlot >= slots)
+      return IO_ERROR;
+  // The references are installed after loading, into these slots.
+  materials_.assign(size_t(slots), nullptr);
+  return IO_OK;
+}
+
+ClassDesc2& sceneDescriptionClassDesc() {
+  static SceneDescriptionClassDesc desc;
+  return desc;
+}
+
+SceneDescriptionClassRegistration::SceneDescriptionClassRegistration()
+    : added_(ClassDirectory::Instance().Add(&sceneDescriptionClassDesc())) {}
+
+SceneDescriptionClassRegistration::~SceneDescriptionClassRegistration() {
+  if (added_)
+    ClassDirectory::Instance().Remove(&sceneDescriptionClassDesc());
+}
+
+SceneObject newSceneDescription() {
+  return SceneObject(static_cast<SceneDescription*>(sceneDescriptionClassDesc().Create(FALSE)));
+}

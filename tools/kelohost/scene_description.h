@@ -1,0 +1,97 @@
+// The headless host's scene: nodes with sphere or box objects, their transforms and materials, the renderer's test
+// lights, the camera and the environment. It is one host object that references the scene's materials, so the host's
+// scene file saves and loads it whole (SaveScene with it as the root).
+#pragma once
+
+#include <hostsdk.h>
+#include <host/scene_file.h>
+#include <host/simple_mesh_object.h>
+#include <kelorender/render_driver.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SceneShape {
+  enum Kind : std::int32_t { sphere = 0, box = 1 };
+  Kind kind = sphere;
+  Point3 size{1.0f, 1.0f, 1.0f};  // a sphere's radius in x; a box's three edge lengths
+  std::int32_t segments = 32;     // a sphere's segments around
+};
+
+struct SceneNode {
+  std::string name;
+  SceneShape shape;
+  Matrix3 transform;
+  std::int32_t materialSlot = -1;  // -1: no material
+};
+
+struct SceneLight {
+  enum Kind : std::int32_t { point = 0, directional = 1 };
+  Kind kind = point;
+  Point3 vector;  // a point light's position; the direction a directional light travels
+  KUtils::Color color;
+};
+
+// The scene's objects and nodes made for the render driver, owned here.
+struct RenderableScene {
+  std::vector<std::unique_ptr<SimpleMeshObject>> objects;
+  std::vector<std::unique_ptr<INode>> nodes;
+  KUtils::RenderScene scene;
+};
+
+class SceneDescription : public ReferenceTarget {
+ public:
+  static constexpr ULONG classIdA = 0x6b686f73, classIdB = 0x7363656e;
+
+  // Limits of what a scene file may hold, so that a hostile file cannot make the host build huge meshes.
+  static constexpr int maxNodes = 256, maxLights = 64, maxMaterials = 64;
+  static constexpr int minSphereSegments = 4, maxSphereSegments = 1024;
+  static constexpr long long maxTriangles = 4 << 20;
+
+  KUtils::RenderCamera camera;
+  KUtils::Color environment;
+  std::vector<SceneLight> lights;
+  std::vector<SceneNode> nodes;
+
+  // The slot of a material (referenced from here on), the existing slot when it is already referenced.
+  int addMaterial(Mtl* material);
+  // The scene's objects and nodes; false with a message when a node's material slot holds no material.
+  bool makeRenderable(RenderableScene& out, std::string& error);
+
+  Class_ID ClassID() override { return Class_ID(classIdA, classIdB); }
+  SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+  void GetClassName(MSTR& name) override { name = "Kelohost scene"; }
+
+  int NumRefs() override { return int(materials_.size()); }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle target) override;
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+  IOResult Save(ISave* save) override;
+  // Every count, size and index is checked: a damaged scene answers IO_ERROR.
+  IOResult Load(ILoad* load) override;
+
+ private:
+  std::vector<ReferenceTarget*> materials_;  // held through the references
+};
+
+// The class descriptor that lets the scene loader make scene descriptions.
+ClassDesc2& sceneDescriptionClassDesc();
+
+// Registers the scene description's class with the host's class directory for its lifetime.
+class SceneDescriptionClassRegistration {
+ public:
+  SceneDescriptionClassRegistration();
+  ~SceneDescriptionClassRegistration();
+  SceneDescriptionClassRegistration(const SceneDescriptionClassRegistration&) = delete;
+  SceneDescriptionClassRegistration& operator=(const SceneDescriptionClassRegistration&) = delete;
+
+ private:
+  bool added_;
+};
+
+// A new, empty scene description made through its class descriptor.
+SceneObject newSceneDescription();
