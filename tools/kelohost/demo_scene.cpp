@@ -54,7 +54,7 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
                    1};
   scene->nodes = {ground, carPaint, flakes};
   // A warm key light above left in front, a cooler directional fill from the right, a pale blue sky around.
-  scene->lights = {SceneLight{SceneLight::point, Point3(-4.0f, -6.0f, 7.0f), KUtils::Color(90.0f, 86.0f, 80.0f)},
+  scene->lights = {SceneLight{SceneLight::point, Point3(-4.0f, -6.0f, 7.0f), KUtils::Color(70.0f, 66.0f, 60.0f)},
                    SceneLight{SceneLight::directional, Point3(-0.5f, 0.3f, -1.0f), KUtils::Color(0.35f, 0.38f, 0.45f)}};
   scene->environment = KUtils::Color(0.30f, 0.36f, 0.45f);
   scene->camera.position = Point3(0.0f, -7.6f, 2.7f);
