@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iomanip>
+#include <map>
 #include <optional>
 
 #include "tools/kelohost/demo_scene.h"
@@ -25,6 +26,27 @@ SceneDescription* sceneOf(const std::vector<SceneObject>& roots) {
       found = scene;
     }
   return found;
+}
+
+// The renderer's log after the render: each distinct line once, in order, with its count when it repeats.
+void printLog(const std::vector<std::string>& entries, const char* prefix, std::ostream& err) {
+  std::vector<std::pair<std::string, int>> distinct;
+  std::map<std::string, size_t> indexOf;
+  for (std::string entry : entries) {
+    while (!entry.empty() && entry.back() == '\n')
+      entry.pop_back();
+    const auto [found, added] = indexOf.emplace(entry, distinct.size());
+    if (added)
+      distinct.emplace_back(entry, 1);
+    else
+      ++distinct[found->second].second;
+  }
+  for (const auto& [text, count] : distinct) {
+    err << prefix << text;
+    if (count > 1)
+      err << " (" << count << " times)";
+    err << '\n';
+  }
 }
 
 }  // namespace
@@ -77,6 +99,10 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
   if (progress)
     line.emplace(*driver.core().getProgress(), *progress, "Rendering");
   image = driver.render(renderable.scene, renderOptions);
+  line.reset();
+  const KUtils::KeloLog& log = *driver.core().getLog();
+  printLog(log.lines(), "renderer: ", err);
+  printLog(log.warnings(), "renderer warning: ", err);
   return true;
 }
 
