@@ -194,6 +194,11 @@ class TileRenderer : public MultiThreaded {
     rc.rayMin = 0.0;
     rc.rayMax = 1e18;
     rc.rayWeight = rc.weight = rc.sampleColor = Color(1.0f);
+    rc.sampleDensity = 1.0f;
+    // Nothing of the thread's previous pixel may reach this one: the image must not depend on which thread
+    // rendered which pixels before.
+    std::fill(std::begin(rc.diffuseRayState), std::end(rc.diffuseRayState), 0);
+    rc.extension = nullptr;
     rc.originNormal = Vector();
     rc.skipPrimitiveId = -1;
     rc.hasRayDerivs = 1;
