@@ -1,6 +1,8 @@
 #include "carpaint/flake_tree.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -68,8 +70,7 @@ bool FlakeTree::insert(int slot, const FlakeRecord& record) {
 }
 
 // A node over the records: their bounding box, the axis of its largest extent and the middle of that extent.
-FlakeTreeNode* FlakeTree::newNode(const BuildItem* items, int count) {
-  FlakeTreeNode* node = nodes_.newElementLocked();
+FlakeTreeNode* FlakeTree::setUpNode(FlakeTreeNode* node, const BuildItem* items, int count) {
   for (int a = 0; a < 3; ++a) {
     node->boxMin[a] = items[0].pos[a];
     node->boxMax[a] = items[0].pos[a];
@@ -95,7 +96,88 @@ FlakeTreeNode* FlakeTree::newNode(const BuildItem* items, int count) {
   return node;
 }
 
-void FlakeTree::build() {
+template <class NewNode, class More>
+void FlakeTree::split(const BuildPart& part, NewNode newNode, More more) {
+  FlakeTreeNode* node = part.node;
+  const int axis = node->flags & FlakeTreeNode::axisMask;
+  int end = part.count;
+  for (int i = 0; i < end;) {
+    if (part.items[i].pos[axis] > node->split)
+      std::swap(part.items[i], part.items[--end]);
+    else
+      ++i;
+  }
+  const int k = end == 0 ? 1 : (end == part.count ? part.count - 1 : end);
+  const BuildPart children[2] = {{nullptr, part.items, k, part.depth + 1},
+                                 {nullptr, part.items + k, part.count - k, part.depth + 1}};
+  for (int c = 0; c < 2; ++c) {
+    if (children[c].count == 1) {
+      node->child[c].record = children[c].items[0].record;
+      node->flags |= c == 0 ? FlakeTreeNode::child0IsRecord : FlakeTreeNode::child1IsRecord;
+    } else {
+      node->child[c].node = setUpNode(newNode(), children[c].items, children[c].count);
+      more({node->child[c].node, children[c].items, children[c].count, children[c].depth});
+    }
+  }
+}
+
+template <class NewNode>
+int FlakeTree::buildSubtree(const BuildPart& part, NewNode newNode) {
+  // An explicit list of pending parts: coincident flakes make a chain as deep as their number.
+  std::vector<BuildPart> pending{part};
+  int depth = part.depth;
+  while (!pending.empty()) {
+    const BuildPart next = pending.back();
+    pending.pop_back();
+    depth = std::max(depth, next.depth);
+    split(next, newNode, [&pending](const BuildPart& child) { pending.push_back(child); });
+  }
+  return depth;
+}
+
+std::vector<FlakeTreeNode*> FlakeTree::reserveNodes(int count) {
+  std::vector<FlakeTreeNode*> nodes(static_cast<size_t>(count));
+  KUtils::SpinLockGuard guard(reserveLock_);
+  for (FlakeTreeNode*& node : nodes)
+    node = nodes_.newElement();
+  return nodes;
+}
+
+// The subtrees of the parts, one part per job, on the thread manager's threads.
+class FlakeTree::SubtreeJobs : public KUtils::MultiThreadedFor {
+ public:
+  SubtreeJobs(FlakeTree& tree, const std::vector<BuildPart>& parts) : tree_(tree), parts_(parts) {}
+
+  int maxDepth() const { return maxDepth_.load(); }
+  bool failed() const { return failed_.load(); }
+
+ protected:
+  void processJob(int job, KUtils::ThreadData*, int, int) override {
+    try {
+      const BuildPart& part = parts_[static_cast<size_t>(job)];
+      // A subtree over n records holds n - 1 nodes, the part's own node among them.
+      const std::vector<FlakeTreeNode*> nodes = tree_.reserveNodes(part.count - 2);
+      size_t taken = 0;
+      const int depth = tree_.buildSubtree(part, [&nodes, &taken] { return nodes[taken++]; });
+      int reached = maxDepth_.load();
+      while (depth > reached && !maxDepth_.compare_exchange_weak(reached, depth)) {
+      }
+    } catch (const std::bad_alloc&) {
+      failed_.store(true);
+    } catch (const char*) {
+      // The node store's out-of-memory text; build() reports it in the calling thread.
+      failed_.store(true);
+    }
+  }
+
+ private:
+  FlakeTree& tree_;
+  const std::vector<BuildPart>& parts_;
+  std::atomic<int> maxDepth_{1};
+  std::atomic<bool> failed_{false};
+};
+
+void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   nodes_.freeAllLocked();
   root_ = nullptr;
   maxDepth_ = std::max(maxDepth_, 1);
@@ -111,42 +193,28 @@ void FlakeTree::build() {
       items.push_back({{record.pos[0], record.pos[1], record.pos[2]}, &record});
     }
 
-  // Built from an explicit list of pending parts: coincident flakes make a chain as deep as their number.
-  struct Part {
-    FlakeTreeNode* node;
-    BuildItem* items;
-    int count;
-    int depth;
-  };
-  std::vector<Part> pending;
-  root_ = newNode(items.data(), count);
-  pending.push_back({root_, items.data(), count, 1});
-  while (!pending.empty()) {
-    const Part part = pending.back();
-    pending.pop_back();
-    maxDepth_ = std::max(maxDepth_, part.depth);
-    FlakeTreeNode* node = part.node;
-    const int axis = node->flags & FlakeTreeNode::axisMask;
-    int end = part.count;
-    for (int i = 0; i < end;) {
-      if (part.items[i].pos[axis] > node->split)
-        std::swap(part.items[i], part.items[--end]);
-      else
-        ++i;
-    }
-    const int k = end == 0 ? 1 : (end == part.count ? part.count - 1 : end);
-    const Part children[2] = {{nullptr, part.items, k, part.depth + 1},
-                              {nullptr, part.items + k, part.count - k, part.depth + 1}};
-    for (int c = 0; c < 2; ++c) {
-      if (children[c].count == 1) {
-        node->child[c].record = children[c].items[0].record;
-        node->flags |= c == 0 ? FlakeTreeNode::child0IsRecord : FlakeTreeNode::child1IsRecord;
-      } else {
-        node->child[c].node = newNode(children[c].items, children[c].count);
-        pending.push_back({node->child[c].node, children[c].items, children[c].count, children[c].depth});
-      }
-    }
+  const auto newNode = [this] { return nodes_.newElementLocked(); };
+  root_ = setUpNode(newNode(), items.data(), count);
+  const BuildPart root{root_, items.data(), count, 1};
+  if (!manager || threadCount < 2) {
+    maxDepth_ = std::max(maxDepth_, buildSubtree(root, newNode));
+    return;
   }
+  // The first levels here, until the parts are small enough to share out; every part's subtree depends only on its
+  // own records, so building them side by side gives the same tree.
+  const int shareBelow = std::max(2, count / (4 * threadCount));
+  std::vector<BuildPart> large{root}, shared;
+  while (!large.empty()) {
+    const BuildPart part = large.back();
+    large.pop_back();
+    maxDepth_ = std::max(maxDepth_, part.depth);
+    split(part, newNode, [&](const BuildPart& child) { (child.count < shareBelow ? shared : large).push_back(child); });
+  }
+  SubtreeJobs jobs(*this, shared);
+  // A run that could not do every job leaves the tree unfinished.
+  if (!jobs.run(manager, static_cast<int>(shared.size()), threadCount, 0, 1) || jobs.failed())
+    throw std::bad_alloc();
+  maxDepth_ = std::max(maxDepth_, jobs.maxDepth());
 }
 
 FlakeHit FlakeTree::nearest(const float q[3]) const {

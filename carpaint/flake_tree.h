@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "runtime/multi_threaded_for.h"
 #include "runtime/sequence.h"
 #include "runtime/slot_rw_lock.h"
 
@@ -25,6 +27,10 @@ struct FlakeTreeNode {
   static constexpr int axisMask = 3;
   static constexpr int child0IsRecord = 0x80;
   static constexpr int child1IsRecord = 0x40;
+
+  // Every field is set when the build fills the node; leaving them unset here spares a new block of nodes a zeroing
+  // pass, so its pages are first touched by the thread that builds them.
+  FlakeTreeNode() {}
 
   float boxMin[3];
   float boxMax[3];
@@ -55,9 +61,10 @@ class FlakeTree {
   bool prepare(int threadCount, bool freeFirst);
   // Copies a record into the store; false for a slot outside the lock. May throw the store's out-of-memory text.
   bool insert(int slot, const FlakeRecord& record);
-  // Builds the tree over every record inserted, with midpoint splits over the records' positions. May throw
-  // std::bad_alloc or the store's out-of-memory text.
-  void build();
+  // Builds the tree over every record inserted, with midpoint splits over the records' positions. With a thread
+  // manager the subtrees below the first levels are built on up to threadCount of its threads; the tree is the same.
+  // May throw std::bad_alloc or the store's out-of-memory text.
+  void build(KUtils::ThreadManager* manager = nullptr, int threadCount = 1);
   // The record nearest to q (squared distance dx² + dy² + 4 dz²); the first one found wins among equal distances.
   // The tree must not change meanwhile: many threads may ask at once, each under readLock of its own slot.
   FlakeHit nearest(const float q[3]) const;
@@ -83,7 +90,24 @@ class FlakeTree {
     float pos[3];
     const FlakeRecord* record;
   };
-  FlakeTreeNode* newNode(const BuildItem* items, int count);
+  // A node still to split over its records.
+  struct BuildPart {
+    FlakeTreeNode* node;
+    BuildItem* items;
+    int count;
+    int depth;
+  };
+  class SubtreeJobs;
+
+  static FlakeTreeNode* setUpNode(FlakeTreeNode* node, const BuildItem* items, int count);
+  // Splits the part's node: its children become records or nodes from newNode(); their parts go to more().
+  template <class NewNode, class More>
+  void split(const BuildPart& part, NewNode newNode, More more);
+  // Splits the part and everything below it; answers the largest depth reached.
+  template <class NewNode>
+  int buildSubtree(const BuildPart& part, NewNode newNode);
+  // Takes `count` nodes from the store at once, for a subtree built beside others.
+  std::vector<FlakeTreeNode*> reserveNodes(int count);
 
   FlakeTreeNode* root_ = nullptr;
   int maxDepth_ = 1;
@@ -91,4 +115,5 @@ class FlakeTree {
   KUtils::Sequence<FlakeTreeNode> nodes_;
   KUtils::SlotRWLock lock_;
   int locking_ = 0;
+  KUtils::CriticalSection reserveLock_{KUtils::CriticalSection::initSpin};
 };

@@ -1,5 +1,7 @@
 #include "carpaint/flake_tree.h"
 
+#include <kelocore.h>
+
 #include <random>
 #include <vector>
 
@@ -7,6 +9,7 @@
 
 #include "carpaint/flake_distribution.h"
 #include "carpaint/flake_scatter.h"
+#include "carpaint/limited_thread_manager.h"
 
 namespace {
 
@@ -37,6 +40,52 @@ TEST(FlakeTree, NearestAgreesWithBruteForce) {
     const FlakeHit hit = tree.nearest(q);
     ASSERT_NE(hit.record, nullptr);
     EXPECT_EQ(hit.distanceSquared, bruteForceDistance(records, q));
+  }
+}
+
+// Node by node: the same boxes, splits and flags, and leaves holding records of the same seed and position.
+void expectSameTree(const FlakeTreeNode* a, const FlakeTreeNode* b) {
+  ASSERT_EQ(a == nullptr, b == nullptr);
+  if (!a)
+    return;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(a->boxMin[i], b->boxMin[i]);
+    ASSERT_EQ(a->boxMax[i], b->boxMax[i]);
+  }
+  ASSERT_EQ(a->flags, b->flags);
+  ASSERT_EQ(a->split, b->split);
+  const int recordFlag[2] = {FlakeTreeNode::child0IsRecord, FlakeTreeNode::child1IsRecord};
+  for (int c = 0; c < 2; ++c) {
+    if (a->flags & recordFlag[c]) {
+      ASSERT_EQ(a->child[c].record->seed, b->child[c].record->seed);
+      ASSERT_EQ(a->child[c].record->pos[0], b->child[c].record->pos[0]);
+      ASSERT_EQ(a->child[c].record->pos[1], b->child[c].record->pos[1]);
+    } else {
+      expectSameTree(a->child[c].node, b->child[c].node);
+    }
+  }
+}
+
+TEST(FlakeTree, BuildingOnManyThreadsGivesTheSameTree) {
+  // Scattered flakes, and a deep chain of coincident ones among them.
+  std::vector<FlakeRecord> chain;
+  for (int i = 0; i < 3000; ++i)
+    chain.push_back(recordAt(0.25f, 0.25f, static_cast<uint32_t>(i)));
+  for (const int threads : {2, 8}) {
+    for (const bool withChain : {false, true}) {
+      FlakeTree serial, parallel;
+      for (FlakeTree* tree : {&serial, &parallel}) {
+        ASSERT_TRUE(scatterFlakes(*tree, makeFlakeDistribution(4.0f), 48, 5, 0));
+        for (const FlakeRecord& record : withChain ? chain : std::vector<FlakeRecord>{})
+          ASSERT_TRUE(tree->insert(0, record));
+      }
+      serial.build();
+      KUtils::LimitedThreadManager manager(threads);
+      parallel.build(&manager, threads);
+      expectSameTree(serial.root(), parallel.root());
+      EXPECT_EQ(serial.maxDepth(), parallel.maxDepth()) << threads << " threads";
+      EXPECT_EQ(serial.memoryUsed(), parallel.memoryUsed());
+    }
   }
 }
 

@@ -89,12 +89,12 @@ bool FlakesMap::build(const FlakeDistribution& distribution, ThreadManager* thre
   for (int k = 0; k < flakeOrientationBins; ++k)
     binDirections_[k] = flakeOrientationDirection(orientationTable_[static_cast<size_t>(k)]);
 
-  // Scattered and built by this thread alone, without the write locks; then shared by the fill's threads.
+  // Scattered by this thread alone, without the write locks; then shared by the build's and the fill's threads.
   if (!tree_.prepare(1, true) || !scatterFlakes(tree_, distribution, cells_, seed, 0))
     return false;
-  tree_.build();
-  buildMemory_ = tree_.memoryUsed();
   const int threadCount = getNumProcessors();
+  tree_.build(threadManager, threadCount);
+  buildMemory_ = tree_.memoryUsed();
   if (!tree_.prepare(threadCount, false))
     return false;
 
