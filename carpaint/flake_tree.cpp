@@ -71,15 +71,18 @@ bool FlakeTree::insert(int slot, const FlakeRecord& record) {
 
 // A node over the records: their bounding box, the axis of its largest extent and the middle of that extent.
 FlakeTreeNode* FlakeTree::setUpNode(FlakeTreeNode* node, const BuildItem* items, int count) {
-  for (int a = 0; a < 3; ++a) {
-    node->boxMin[a] = items[0].pos[a];
-    node->boxMax[a] = items[0].pos[a];
-  }
+  // Gathered in locals: the node's own fields could alias the items, which would store them on every step.
+  float boxMin[3] = {items[0].pos[0], items[0].pos[1], items[0].pos[2]};
+  float boxMax[3] = {boxMin[0], boxMin[1], boxMin[2]};
   for (int i = 1; i < count; ++i)
     for (int a = 0; a < 3; ++a) {
-      node->boxMin[a] = std::min(node->boxMin[a], items[i].pos[a]);
-      node->boxMax[a] = std::max(node->boxMax[a], items[i].pos[a]);
+      boxMin[a] = std::min(boxMin[a], items[i].pos[a]);
+      boxMax[a] = std::max(boxMax[a], items[i].pos[a]);
     }
+  for (int a = 0; a < 3; ++a) {
+    node->boxMin[a] = boxMin[a];
+    node->boxMax[a] = boxMax[a];
+  }
   float extent[3];
   for (int a = 0; a < 3; ++a)
     extent[a] = node->boxMax[a] - node->boxMin[a];
@@ -202,7 +205,7 @@ void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   }
   // The first levels here, until the parts are small enough to share out; every part's subtree depends only on its
   // own records, so building them side by side gives the same tree.
-  const int shareBelow = std::max(2, count / (4 * threadCount));
+  const int shareBelow = std::max(2, count / (2 * threadCount));
   std::vector<BuildPart> large{root}, shared;
   while (!large.empty()) {
     const BuildPart part = large.back();
