@@ -10,6 +10,7 @@
 #include "bitmaps/chunk_memory.h"
 #include "bitmaps/image_limits.h"
 #include "bitmaps/img_buffer_ex.h"
+#include "bitmaps/pixel_types.h"
 
 namespace KUtils {
 
@@ -65,9 +66,7 @@ class Array2D final : public ImgBufferEx<T> {
   }
 
   void setPixelARGB(int x, int y, uint32_t argb) override {
-    constexpr float scale = 1.0f / 255.0f;
-    const AColor color(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
-                       static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale);
+    const AColor color = decodeARGB(argb);
     if (T* target = texel(x, y)) {
       target->setPacked(argb, color);
       range.widen(color);
@@ -79,6 +78,31 @@ class Array2D final : public ImgBufferEx<T> {
       target->setColor(color);
       range.widen(color);
     }
+  }
+
+  // The row setters store what the per-pixel setters would, pixels outside the storage skipped alike,
+  // and widen the shared range once per row.
+  void setRowARGB(int x, int y, int count, const uint32_t* argb) override {
+    SpanRange span;
+    forEachStoredRun(x, y, count, [&](T* target, int first, int n) {
+      const uint32_t* source = argb + first;
+      for (int i = 0; i < n; ++i)
+        target[i].setPacked(source[i], decodeARGB(source[i]));
+      span.includeARGB(source, n);
+    });
+    range.widen(span.lowest, span.highest);
+  }
+
+  void setRowRGBA(int x, int y, int count, const AColor* colors) override {
+    SpanRange span;
+    forEachStoredRun(x, y, count, [&](T* target, int first, int n) {
+      const AColor* source = colors + first;
+      for (int i = 0; i < n; ++i) {
+        target[i].setColor(source[i]);
+        span.include(source[i]);
+      }
+    });
+    range.widen(span.lowest, span.highest);
   }
 
   void updateRange(const AColor& color) override { range.widen(color); }
@@ -102,6 +126,25 @@ class Array2D final : public ImgBufferEx<T> {
   int getTexelsPerChunk() const { return texelsPerChunk; }
 
  private:
+  // Calls store(texels, first, n) for each run of stored texels of the row span x .. x + count - 1 of
+  // row y, a run ending at a chunk's end: `first` is the run's offset in the span.
+  template <class Store>
+  void forEachStoredRun(int x, int y, int count, Store store) {
+    if (static_cast<unsigned>(y) >= static_cast<unsigned>(height))
+      return;
+    const int64_t begin = x > 0 ? x : 0;
+    const int64_t end = static_cast<int64_t>(x) + count < width ? static_cast<int64_t>(x) + count : width;
+    const int64_t rowStart = static_cast<int64_t>(y) * width;
+    int64_t index = rowStart + begin;
+    const int64_t stop = rowStart + end < storedTexels ? rowStart + end : storedTexels;
+    while (index < stop) {
+      const int64_t offset = index % chunkTexels;
+      const int64_t run = stop - index < chunkTexels - offset ? stop - index : chunkTexels - offset;
+      store(chunks[index / chunkTexels] + offset, static_cast<int>(index - rowStart - x), static_cast<int>(run));
+      index += run;
+    }
+  }
+
   // The last chunk holds only the texels still to place.
   size_t chunkBytes(int chunk) const {
     const int64_t remaining = storedTexels - static_cast<int64_t>(chunk) * chunkTexels;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "bitmaps/pixel_types.h"
 
 namespace KUtils {
@@ -148,6 +154,113 @@ TEST(Array2D, ArraysAreResourcesThatHoldNothingForTheCache) {
   EXPECT_EQ(resource.loadTile(nullptr, nullptr, nullptr), 0u);
   EXPECT_EQ(resource.unloadTile(), 0u);
   EXPECT_EQ(resource.resourceWeight(), 0);
+}
+
+// Row delivery must leave an array exactly as the per-pixel setters leave it: same texel bytes and
+// same range bits, for spans that cross chunk ends, stick out of the image, miss it, or reach past a
+// storage that a later setSize outgrew.
+template <class T>
+class RowDelivery : public ::testing::Test {};
+using PixelTypes = ::testing::Types<RGB32Bmp, RGB64Bmp, RGBE32Bmp, AColorBmp, AColorEXR>;
+TYPED_TEST_SUITE(RowDelivery, PixelTypes);
+
+struct Span {
+  int x, y, count;
+};
+
+// 1025 columns: rows straddle the chunk ends of every pixel type. Rows 0-2 and 299 are written whole.
+constexpr int kWidth = 1025, kHeight = 300;
+const Span kSpans[] = {{0, 0, kWidth},   {0, 1, kWidth},  {0, 2, kWidth},   {0, 63, kWidth}, {0, 127, kWidth},
+                       {0, 255, kWidth}, {-7, 5, 20},     {1015, 6, 30},    {-5, 7, 3},      {kWidth, 8, 4},
+                       {3, 9, 0},        {3, 10, -4},     {0, -1, kWidth},  {0, kHeight, 9}, {-3, 11, kWidth + 9},
+                       {0, 299, kWidth}, {0, 400, kWidth}};
+
+// Colours with what a row may hold: NaN, infinities, both zeros, negatives, values past 1.
+std::vector<AColor> colourRow(int y) {
+  const float special[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), 0.0f, -0.0f, -0.25f, 1.0f, 3.5f};
+  std::vector<AColor> row(kWidth + 16);
+  uint32_t state = 977u * static_cast<uint32_t>(y + 2);
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  for (AColor& c : row) {
+    float v[4];
+    for (float& channel : v)
+      channel = next() % 13 == 0 ? special[next() % 8] : static_cast<float>(next() >> 8) / 8388608.0f;
+    c = AColor(v[0], v[1], v[2], v[3]);
+  }
+  return row;
+}
+
+std::vector<uint32_t> packedRow(int y) {
+  std::vector<uint32_t> row(kWidth + 16);
+  uint32_t state = 31u * static_cast<uint32_t>(y + 5);
+  for (uint32_t& value : row)
+    value = state = state * 1664525u + 1013904223u;
+  return row;
+}
+
+template <class T>
+void expectSameArrays(Array2D<T>& rows, Array2D<T>& pixels, int width, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(std::memcmp(rows.texel(x, y), pixels.texel(x, y), sizeof(T)), 0) << x << ", " << y;
+  AColor rowsMin, rowsMax, pixelsMin, pixelsMax;
+  rows.getRange(rowsMin, rowsMax);
+  pixels.getRange(pixelsMin, pixelsMax);
+  EXPECT_EQ(std::memcmp(&rowsMin, &pixelsMin, sizeof(AColor)), 0);
+  EXPECT_EQ(std::memcmp(&rowsMax, &pixelsMax, sizeof(AColor)), 0);
+}
+
+TYPED_TEST(RowDelivery, FloatRowsStoreWhatPixelsStore) {
+  Array2D<TypeParam> rows, pixels;
+  for (Array2D<TypeParam>* array : {&rows, &pixels})
+    ASSERT_TRUE(array->setSize(kWidth, kHeight) && array->allocate());
+  for (const Span& span : kSpans) {
+    const std::vector<AColor> colours = colourRow(span.y);
+    rows.setRowRGBA(span.x, span.y, span.count, colours.data());
+    for (int i = 0; i < span.count; ++i)
+      pixels.setPixelRGBA(span.x + i, span.y, colours[static_cast<size_t>(i)]);
+  }
+  expectSameArrays(rows, pixels, kWidth, kHeight);
+}
+
+TYPED_TEST(RowDelivery, PackedRowsStoreWhatPixelsStore) {
+  Array2D<TypeParam> rows, pixels;
+  for (Array2D<TypeParam>* array : {&rows, &pixels})
+    ASSERT_TRUE(array->setSize(kWidth, kHeight) && array->allocate());
+  for (const Span& span : kSpans) {
+    const std::vector<uint32_t> colours = packedRow(span.y);
+    rows.setRowARGB(span.x, span.y, span.count, colours.data());
+    for (int i = 0; i < span.count; ++i)
+      pixels.setPixelARGB(span.x + i, span.y, colours[static_cast<size_t>(i)]);
+  }
+  expectSameArrays(rows, pixels, kWidth, kHeight);
+}
+
+TYPED_TEST(RowDelivery, RowsPastAnOutgrownStorageAreDropped) {
+  Array2D<TypeParam> rows, pixels;
+  for (Array2D<TypeParam>* array : {&rows, &pixels})
+    ASSERT_TRUE(array->setSize(10, 10) && array->allocate() && array->setSize(40, 40));
+  // The 100 stored texels are the first two and a half rows of 40; row 2 is stored up to column 19.
+  for (int y = 0; y < 4; ++y) {
+    const std::vector<AColor> colours = colourRow(y);
+    rows.setRowRGBA(0, y, 40, colours.data());
+    for (int x = 0; x < 40; ++x)
+      pixels.setPixelRGBA(x, y, colours[static_cast<size_t>(x)]);
+  }
+  EXPECT_EQ(rows.texel(20, 2), nullptr);
+  expectSameArrays(rows, pixels, 20, 3);
+}
+
+TEST(RowDelivery, RowsBeforeAllocationStoreNothing) {
+  Array2D<RGB32Bmp> array;
+  ASSERT_TRUE(array.setSize(4, 1));
+  const uint32_t packed[4] = {1, 2, 3, 4};
+  array.setRowARGB(0, 0, 4, packed);
+  AColor minimum, maximum;
+  array.getRange(minimum, maximum);
+  EXPECT_EQ(minimum, AColor(0.0f, 0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(maximum, AColor(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 
 #include <kelocore.h>
+
+#include "bitmaps/pixel_types.h"
 
 namespace KUtils {
 
@@ -19,6 +23,14 @@ class ChannelRange {
     lower(minimum[1], color.g), raise(maximum[1], color.g);
     lower(minimum[2], color.b), raise(maximum[2], color.b);
     lower(minimum[3], color.a), raise(maximum[3], color.a);
+  }
+  // Lowers the minimum by `lowest` and raises the maximum by `highest`, as widening by every colour
+  // of a span whose per-channel bounds they are.
+  void widen(const AColor& lowest, const AColor& highest) {
+    lower(minimum[0], lowest.r), raise(maximum[0], highest.r);
+    lower(minimum[1], lowest.g), raise(maximum[1], highest.g);
+    lower(minimum[2], lowest.b), raise(maximum[2], highest.b);
+    lower(minimum[3], lowest.a), raise(maximum[3], highest.a);
   }
   void get(AColor& minimumOut, AColor& maximumOut) const;
 
@@ -36,6 +48,36 @@ class ChannelRange {
 
   std::atomic<float> minimum[4];
   std::atomic<float> maximum[4];
+};
+
+// The bounds of the colours of one span, gathered by one thread without atomics and then given to
+// ChannelRange::widen once. Comparisons as ChannelRange's, so NaN channels are skipped alike.
+struct SpanRange {
+  static constexpr float inf = std::numeric_limits<float>::infinity();
+  AColor lowest{inf, inf, inf, inf};
+  AColor highest{-inf, -inf, -inf, -inf};
+
+  void include(const AColor& c) {
+    lowest.r = c.r < lowest.r ? c.r : lowest.r, highest.r = c.r > highest.r ? c.r : highest.r;
+    lowest.g = c.g < lowest.g ? c.g : lowest.g, highest.g = c.g > highest.g ? c.g : highest.g;
+    lowest.b = c.b < lowest.b ? c.b : lowest.b, highest.b = c.b > highest.b ? c.b : highest.b;
+    lowest.a = c.a < lowest.a ? c.a : lowest.a, highest.a = c.a > highest.a ? c.a : highest.a;
+  }
+  // Packed 0xAARRGGBB colours, decoded as decodeARGB does. Decoding grows with each byte, so the
+  // decoded bounds are the decoded byte bounds: the bytes are compared, and two colours decoded.
+  void includeARGB(const uint32_t* argb, int count) {
+    uint32_t low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i)
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t byte = argb[i] >> (8 * c) & 0xFF;
+        low[c] = byte < low[c] ? byte : low[c];
+        high[c] = byte > high[c] ? byte : high[c];
+      }
+    if (count <= 0)
+      return;
+    include(decodeARGB(low[3] << 24 | low[2] << 16 | low[1] << 8 | low[0]));
+    include(decodeARGB(high[3] << 24 | high[2] << 16 | high[1] << 8 | high[0]));
+  }
 };
 
 }  // namespace KUtils

@@ -16,4 +16,16 @@ class ImgBuffer {
   virtual void freeData() = 0;
   virtual void setPixelARGB(int x, int y, uint32_t argb) = 0;
   virtual void setPixelRGBA(int x, int y, const KUtils::AColor& color) = 0;
+
+  // `count` pixels of row y from column x on, stored exactly as the per-pixel setters would store them
+  // one by one. Readers deliver whole rows so that a sink storing rows contiguously can take a row at
+  // once instead of paying a call per pixel.
+  virtual void setRowARGB(int x, int y, int count, const uint32_t* argb) {
+    for (int i = 0; i < count; ++i)
+      setPixelARGB(x + i, y, argb[i]);
+  }
+  virtual void setRowRGBA(int x, int y, int count, const KUtils::AColor* colors) {
+    for (int i = 0; i < count; ++i)
+      setPixelRGBA(x + i, y, colors[i]);
+  }
 };

@@ -8,6 +8,13 @@
 
 namespace KUtils {
 
+// A packed 0xAARRGGBB colour as floats, each byte divided by 255.
+inline AColor decodeARGB(uint32_t argb) {
+  constexpr float scale = 1.0f / 255.0f;
+  return AColor(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
+                static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale);
+}
+
 // 8-bit channels packed as 0xAARRGGBB. Encoding multiplies by 256 and decoding divides by 255, so a
 // decoded byte encodes back to itself and any value of 1 or more stores 255.
 struct RGB32Bmp {
@@ -24,11 +31,7 @@ struct RGB32Bmp {
   }
   // A packed colour and its decoded form; here the packed value is what the encoding would store.
   void setPacked(uint32_t packed, const AColor&) { argb = packed; }
-  AColor getColor() const {
-    constexpr float scale = 1.0f / 255.0f;
-    return AColor(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
-                  static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale);
-  }
+  AColor getColor() const { return decodeARGB(argb); }
 };
 
 }  // namespace KUtils

@@ -81,10 +81,7 @@ AColorEXR* TiledArray2D<AColorEXR>::texel(int x, int y) {
 }
 
 void TiledArray2D<AColorEXR>::setPixelARGB(int x, int y, uint32_t argb) {
-  constexpr float scale = 1.0f / 255.0f;
-  setPixelRGBA(x, y,
-               AColor(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
-                      static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale));
+  setPixelRGBA(x, y, decodeARGB(argb));
 }
 
 void TiledArray2D<AColorEXR>::setPixelRGBA(int x, int y, const AColor& color) {

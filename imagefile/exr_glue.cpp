@@ -30,3 +30,8 @@ ImgWindow toImgWindow(const Imath::Box2i& box) {
 bool exrBoxSizeAcceptable(const Imath::Box2i& box) { return KUtils::isReadableImageSize(boxWidth(box), boxHeight(box)); }
 
 void reportExrException(const std::exception& error) { std::cerr << error.what() << std::endl; }
+
+void halfRowToColours(const Imf::Rgba* row, int count, KUtils::AColor* colours) {
+  for (int i = 0; i < count; ++i)
+    colours[i] = KUtils::AColor(row[i].r, row[i].g, row[i].b, row[i].a);
+}

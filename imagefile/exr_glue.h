@@ -2,10 +2,12 @@
 #pragma once
 
 #include <ImathBox.h>
+#include <ImfRgba.h>
 
 #include <exception>
 
 #include "imagefile/img_info.h"
+#include "kelocore/color.h"
 
 // OpenEXR's global thread count, made 0 on first use: files are read and written on the calling
 // thread only.
@@ -19,3 +21,6 @@ bool exrBoxSizeAcceptable(const Imath::Box2i& box);
 
 // The library's exception text and an end of line on the standard error stream.
 void reportExrException(const std::exception& error);
+
+// A row of half RGBA pixels as float colours.
+void halfRowToColours(const Imf::Rgba* row, int count, KUtils::AColor* colours);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <vector>
 
 #include "imagefile/exr_glue.h"
 #include "imagefile/exr_header_check.h"
@@ -60,10 +61,10 @@ KUtils::ErrorChain LoadExrFile(const char* path, ImgBuffer& sink, ImgInfo* info)
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
   if (!sink.allocate())
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
+  std::vector<KUtils::AColor> colours(static_cast<size_t>(width));
   for (int y = 0; y < height; ++y) {
-    const Imf::Rgba* row = pixels[y];
-    for (int x = 0; x < width; ++x)
-      sink.setPixelRGBA(x, y, KUtils::AColor(row[x].r, row[x].g, row[x].b, row[x].a));
+    halfRowToColours(pixels[y], width, colours.data());
+    sink.setRowRGBA(0, y, width, colours.data());
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "imagefile/exr_glue.h"
 
@@ -22,11 +23,10 @@ KUtils::ErrorChain ExrTextureFile::readTile(int tileX, int tileY, int level, Img
     const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(b.min.x) + static_cast<std::ptrdiff_t>(b.min.y) * info.tileWidth;
     file.setFrameBuffer(&buffer[0][0] - origin, 1, static_cast<size_t>(info.tileWidth));
     file.readTile(tileX, tileY, level);
+    std::vector<KUtils::AColor> colours(static_cast<size_t>(info.tileWidth));
     for (int j = 0; j < info.tileHeight; ++j) {
-      const Imf::Rgba* row = buffer[j];
-      for (int i = 0; i < info.tileWidth; ++i)
-        sink.setPixelRGBA(tileX * info.tileWidth + i, tileY * info.tileHeight + j,
-                           KUtils::AColor(row[i].r, row[i].g, row[i].b, row[i].a));
+      halfRowToColours(buffer[j], info.tileWidth, colours.data());
+      sink.setRowRGBA(tileX * info.tileWidth, tileY * info.tileHeight + j, info.tileWidth, colours.data());
     }
   } catch (const std::exception& error) {
     reportExrException(error);

@@ -9,6 +9,7 @@
 #include "bitmaps/image_limits.h"
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
+#include "imagefile/packed_row.h"
 
 using KUtils::ErrorChain;
 
@@ -73,14 +74,6 @@ void readHeaderGuarded(JpegSession* s) {
   s->code = hasReadableSize(s->decompressor) ? KUtils::IMG_ERROR_NONE : KUtils::IMG_ERROR_FORMAT;
 }
 
-uint32_t packPixel(const JSAMPLE* c, int components) {
-  switch (components) {
-    case 1: return 0xFF000000u | uint32_t(c[0]) * 0x10101u;
-    case 3: return 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
-    default: return uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
-  }
-}
-
 void decodeGuarded(JpegSession* s) {
   if (setjmp(s->error.jump)) {
     s->code = KUtils::IMG_ERROR_FORMAT;
@@ -102,6 +95,9 @@ void decodeGuarded(JpegSession* s) {
   }
   JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                           d.output_width * components, 1);
+  // The packed row handed to the sink; the image pool releases it with the decompressor.
+  uint32_t* packed = static_cast<uint32_t*>(
+      (*d.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, d.output_width * sizeof(uint32_t)));
   const int width = static_cast<int>(d.output_width);
   if (!s->sink->setSize(width, static_cast<int>(d.output_height)) || !s->sink->allocate()) {
     s->code = KUtils::IMG_ERROR_MEMORY;
@@ -110,9 +106,8 @@ void decodeGuarded(JpegSession* s) {
   while (d.output_scanline < d.output_height) {
     jpeg_read_scanlines(&d, row, 1);
     const int y = static_cast<int>(d.output_scanline) - 1;
-    const JSAMPLE* pixel = row[0];
-    for (int x = 0; x < width; ++x, pixel += components)
-      s->sink->setPixelARGB(x, y, packPixel(pixel, components));
+    packSampleRow(row[0], width, components, packed);
+    s->sink->setRowARGB(0, y, width, packed);
   }
   jpeg_finish_decompress(&d);
   s->components = components;

@@ -73,8 +73,7 @@ void decodeRows(FILE* file, ImgBuffer& sink, const ImgInfo& description,
           shifts[channelCount++] = kChannelShifts[i];
       decodePicPacket(packet, rowValues.data(), description.width, file, shifts, channelCount);
     }
-    for (int x = 0; x < description.width; ++x)
-      sink.setPixelARGB(x, y, rowValues[x]);
+    sink.setRowARGB(0, y, description.width, rowValues.data());
   }
 }
 

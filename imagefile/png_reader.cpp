@@ -10,6 +10,7 @@
 #include "bitmaps/image_limits.h"
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
+#include "imagefile/packed_row.h"
 
 using KUtils::ErrorChain;
 
@@ -120,24 +121,26 @@ struct PngFileRead {
 
 float sample16(const png_byte* p) { return static_cast<float>(p[0] << 8 | p[1]) * (1.0f / 65535.0f); }
 
-void packRow(const png_byte* row, int width, int channels, int bitDepth, int y, ImgBuffer& sink) {
+// Room for one row of the sink's pixels: packed for 8-bit files, float colours for 16-bit ones.
+struct PngSinkRow {
+  uint32_t* packed;
+  KUtils::AColor* colors;
+};
+
+void packRow(const png_byte* row, int width, int channels, int bitDepth, int y, const PngSinkRow& out,
+             ImgBuffer& sink) {
   if (bitDepth == 16) {
     for (int x = 0; x < width; ++x, row += 2 * channels) {
       const float r = sample16(row);
-      if (channels == 1)
-        sink.setPixelRGBA(x, y, KUtils::AColor(r, r, r, 1.0f));
-      else
-        sink.setPixelRGBA(x, y, KUtils::AColor(r, sample16(row + 2), sample16(row + 4),
-                                               channels == 4 ? sample16(row + 6) : 1.0f));
+      out.colors[x] = channels == 1 ? KUtils::AColor(r, r, r, 1.0f)
+                                    : KUtils::AColor(r, sample16(row + 2), sample16(row + 4),
+                                                     channels == 4 ? sample16(row + 6) : 1.0f);
     }
+    sink.setRowRGBA(0, y, width, out.colors);
     return;
   }
-  for (int x = 0; x < width; ++x, row += channels) {
-    const uint32_t alpha = channels == 4 ? uint32_t(row[3]) << 24 : 0xFF000000u;
-    const uint32_t argb = channels == 1 ? 0xFF000000u | uint32_t(row[0]) * 0x10101u
-                                        : alpha | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
-    sink.setPixelARGB(x, y, argb);
-  }
+  packSampleRow(row, width, channels, out.packed);
+  sink.setRowARGB(0, y, width, out.packed);
 }
 
 // Where the decoded rows go: `pixels` holds one row, or the whole image when it is interlaced.
@@ -149,6 +152,7 @@ struct PngRowsToSink {
   int channels;
   int bitDepth;
   int passes;
+  PngSinkRow sinkRow;
   ImgBuffer* sink;
 };
 
@@ -162,7 +166,7 @@ bool readRowsGuarded(png_structp png, png_infop endInfo, const PngRowsToSink* jo
       png_bytep row = job->passes > 1 ? job->pixels + static_cast<std::size_t>(y) * job->rowBytes : job->pixels;
       png_read_row(png, row, nullptr);
       if (pass == job->passes - 1)
-        packRow(row, job->width, job->channels, job->bitDepth, y, *job->sink);
+        packRow(row, job->width, job->channels, job->bitDepth, y, job->sinkRow, *job->sink);
     }
   }
   png_read_end(png, endInfo);
@@ -206,10 +210,16 @@ ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
   const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
   const std::size_t bufferRows = header.passes > 1 ? header.height : 1;
   std::unique_ptr<png_byte[]> pixels(new (std::nothrow) png_byte[header.rowBytes * bufferRows]);
-  if (!pixels || !sink.setSize(width, height) || !sink.allocate())
+  std::unique_ptr<uint32_t[]> packed;
+  std::unique_ptr<KUtils::AColor[]> colors;
+  if (header.bitDepth == 16)
+    colors.reset(new (std::nothrow) KUtils::AColor[static_cast<std::size_t>(width)]);
+  else
+    packed.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(width)]);
+  if (!pixels || (!packed && !colors) || !sink.setSize(width, height) || !sink.allocate())
     return ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
   const PngRowsToSink job{pixels.get(), header.rowBytes, width, height, channels, header.bitDepth, header.passes,
-                          &sink};
+                          PngSinkRow{packed.get(), colors.get()}, &sink};
   if (!readRowsGuarded(read.structs.png, read.structs.endInfo, &job))
     return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
   if (info)

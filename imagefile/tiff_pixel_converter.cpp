@@ -48,17 +48,15 @@ float TiffPixelConverter::sample(TiffSampleReader& reader) const {
 }
 
 template <typename PixelFn>
-void TiffPixelConverter::convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int written,
-                                     int r, TiffPixelWriter& writer) const {
-  for (int c = 0; c < count; ++c) {
-    const KUtils::AColor colour = pixel(readers);
-    if (c < written)
-      writer.write(c, r, colour);
-  }
+void TiffPixelConverter::convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int kept,
+                                     KUtils::AColor* colours) const {
+  for (int c = 0; c < kept; ++c)
+    colours[c] = pixel(readers);
+  for (int c = kept; c < count; ++c)
+    pixel(readers);
 }
 
-void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int written, int r,
-                                    TiffPixelWriter& writer) const {
+void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const {
   // Samples beyond the ones a grey or palette pixel uses are skipped, so pixels stay aligned.
   const auto skipExtraSamples = [this](TiffSampleReader& reader) {
     for (int s = 1; s < samplesPerPixel; ++s)
@@ -72,7 +70,7 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int wr
             skipExtraSamples(in[0]);
             return KUtils::AColor(entry, 1.0f);
           },
-          readers, count, written, r, writer);
+          readers, count, kept, colours);
       break;
     case TiffPixelKind::Grey:
     case TiffPixelKind::MinIsWhiteGrey: {
@@ -84,7 +82,7 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int wr
             const float grey = inverted ? 1.0f - v : v;
             return KUtils::AColor(grey, grey, grey, 1.0f);
           },
-          readers, count, written, r, writer);
+          readers, count, kept, colours);
       break;
     }
     case TiffPixelKind::Rgb: {
@@ -98,7 +96,7 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int wr
             const float alpha = hasAlpha ? sample(in[3 * step]) : 1.0f;
             return KUtils::AColor(red, green, blue, alpha);
           },
-          readers, count, written, r, writer);
+          readers, count, kept, colours);
       break;
     }
     case TiffPixelKind::LogL:
@@ -107,7 +105,7 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int wr
             const float luminance = readFloat32(in[0]);
             return xyzToRgb(luminance, luminance, luminance);
           },
-          readers, count, written, r, writer);
+          readers, count, kept, colours);
       break;
     case TiffPixelKind::LogLuv:
       convertWith(
@@ -117,7 +115,7 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int wr
             const float z = readFloat32(in[0]);
             return xyzToRgb(x, y, z);
           },
-          readers, count, written, r, writer);
+          readers, count, kept, colours);
       break;
   }
 }

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "imagefile/tiff_pixel_writer.h"
 #include "imagefile/tiff_sample_reader.h"
 #include "kelocore/color.h"
 
@@ -15,15 +14,14 @@ class TiffPixelConverter {
   TiffPixelConverter(TiffPixelKind kind, int bitsPerSample, int samplesPerPixel, bool floatSamples,
                      bool separatePlanes, std::vector<KUtils::Color> palette = {});
 
-  // Reads `count` pixels of data row r from the readers (one per plane, or readers[0] for
-  // interleaved data) and writes the first `written` of them.
-  void convertRow(TiffSampleReader* readers, int count, int written, int r, TiffPixelWriter& writer) const;
+  // Reads `count` pixels of one data row from the readers (one per plane, or readers[0] for
+  // interleaved data) and converts the first `kept` of them into `colours`.
+  void convertRow(TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const;
 
  private:
   float sample(TiffSampleReader& reader) const;
   template <typename PixelFn>
-  void convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int written, int r,
-                   TiffPixelWriter& writer) const;
+  void convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const;
 
   TiffPixelKind kind;
   int bits;

@@ -26,15 +26,19 @@ class TiffPixelWriter {
   int tileClipWidth() const { return clipWidth; }
   int tileClipHeight() const { return clipHeight; }
 
-  // Column c of data row r: (c, row) for strips, (tileX + c, tileY + r) for tiles.
-  void write(int c, int r, const KUtils::AColor& colour) {
-    int x = tiled ? tileX + c : c;
+  // Columns 0 .. count - 1 of data row r: from (0, row) for strips, (tileX, tileY + r) for tiles.
+  void writeRow(int r, const KUtils::AColor* colours, int count) {
+    const int x = tiled ? tileX : 0;
     int y = tiled ? tileY + r : row;
-    if (mirrorX)
-      x = width - 1 - x;
     if (mirrorY)
       y = height - 1 - y;
-    sink.setPixelRGBA(x, y, colour);
+    if (!mirrorX) {
+      sink.setRowRGBA(x, y, count, colours);
+      return;
+    }
+    // A mirrored row goes pixel by pixel in the file's order, so the sink sees what it always saw.
+    for (int c = 0; c < count; ++c)
+      sink.setPixelRGBA(width - 1 - (x + c), y, colours[c]);
   }
 
  private:

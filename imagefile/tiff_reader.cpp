@@ -11,6 +11,7 @@
 #include "bitmaps/image_limits.h"
 #include "imagefile/file_open.h"
 #include "imagefile/tiff_pixel_converter.h"
+#include "imagefile/tiff_pixel_writer.h"
 #include "runtime/critical_section.h"
 
 namespace {
@@ -193,6 +194,7 @@ int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& 
   if (!buffer)
     return KUtils::IMG_ERROR_MEMORY;
   TiffSampleReader readers[4];
+  std::vector<KUtils::AColor> colours(tileWidth);
   for (uint32_t y = 0; y < layout.height; y += tileHeight) {
     for (uint32_t x = 0; x < layout.width; x += tileWidth) {
       writer.setTile(static_cast<int>(x), static_cast<int>(y), static_cast<int>(tileWidth), static_cast<int>(tileHeight));
@@ -204,7 +206,8 @@ int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& 
       }
       // A tile row always holds a whole tile width, also at the image's right edge.
       for (int r = 0; r < writer.tileClipHeight(); ++r) {
-        converter.convertRow(readers, static_cast<int>(tileWidth), writer.tileClipWidth(), r, writer);
+        converter.convertRow(readers, static_cast<int>(tileWidth), writer.tileClipWidth(), colours.data());
+        writer.writeRow(r, colours.data(), writer.tileClipWidth());
         for (int s = 0; s < planes; ++s)
           readers[s].nextRow();
       }
@@ -230,6 +233,7 @@ int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixel
   if (!buffer)
     return KUtils::IMG_ERROR_MEMORY;
   TiffSampleReader readers[4];
+  std::vector<KUtils::AColor> colours(layout.width);
   for (uint32_t row = 0; row < layout.height; ++row) {
     if (row % rowsPerStrip != 0) {
       for (int s = 0; s < planes; ++s)
@@ -249,7 +253,9 @@ int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixel
       }
     }
     writer.setRow(static_cast<int>(row));
-    converter.convertRow(readers, static_cast<int>(layout.width), static_cast<int>(layout.width), static_cast<int>(row), writer);
+    const int width = static_cast<int>(layout.width);
+    converter.convertRow(readers, width, width, colours.data());
+    writer.writeRow(0, colours.data(), width);
   }
   return KUtils::IMG_ERROR_NONE;
 }
@@ -293,14 +299,16 @@ int convertThroughRgba(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
   if (!sink.allocate())
     return KUtils::IMG_ERROR_MEMORY;
   const bool hasAlpha = layout.samplesPerPixel == 4;
+  std::vector<KUtils::AColor> colours(layout.width);
   // Raster row 0 is the image's bottom row.
   for (int r = 0; r < height; ++r) {
     const uint32_t* rasterRow = values + static_cast<size_t>(r) * layout.width;
     for (int x = 0; x < width; ++x) {
       const uint32_t v = rasterRow[x];
       const float alpha = hasAlpha ? TIFFGetA(v) / 255.0f : 1.0f;
-      sink.setPixelRGBA(x, height - 1 - r, KUtils::AColor(TIFFGetR(v) / 255.0f, TIFFGetG(v) / 255.0f, TIFFGetB(v) / 255.0f, alpha));
+      colours[static_cast<size_t>(x)] = KUtils::AColor(TIFFGetR(v) / 255.0f, TIFFGetG(v) / 255.0f, TIFFGetB(v) / 255.0f, alpha);
     }
+    sink.setRowRGBA(0, height - 1 - r, width, colours.data());
   }
   return KUtils::IMG_ERROR_NONE;
 }
