@@ -42,12 +42,16 @@ class Array2D final : public ImgBufferEx<T> {
       return false;
     numChunks = static_cast<int>(chunkCount);
     storedTexels = count;
-    for (int i = 0; i < numChunks; ++i) {
-      chunks[i] = static_cast<T*>(allocateZeroedChunk(chunkBytes(i)));
-      if (!chunks[i]) {
+    // Chunks come in regions of one large page each (two 1 MiB chunks), which the system can back
+    // with a single large page; each chunk still holds its own run of texels.
+    for (int i = 0; i < numChunks; i += chunksPerRegion) {
+      T* region = static_cast<T*>(allocateZeroedChunk(regionBytes(i)));
+      if (!region) {
         freeData();
         return false;
       }
+      for (int j = i; j < i + chunksPerRegion && j < numChunks; ++j)
+        chunks[j] = region + static_cast<int64_t>(j - i) * chunkTexels;
     }
     range.reset(1e18f, -1e18f);
     return true;
@@ -55,8 +59,8 @@ class Array2D final : public ImgBufferEx<T> {
 
   void freeData() override {
     if (chunks) {
-      for (int i = 0; i < numChunks; ++i)
-        freeZeroedChunk(chunks[i], chunkBytes(i));
+      for (int i = 0; i < numChunks; i += chunksPerRegion)
+        freeZeroedChunk(chunks[i], regionBytes(i));
       delete[] chunks;
       chunks = nullptr;
     }
@@ -85,10 +89,8 @@ class Array2D final : public ImgBufferEx<T> {
   void setRowARGB(int x, int y, int count, const uint32_t* argb) override {
     SpanRange span;
     forEachStoredRun(x, y, count, [&](T* target, int first, int n) {
-      const uint32_t* source = argb + first;
-      for (int i = 0; i < n; ++i)
-        target[i].setPacked(source[i], decodeARGB(source[i]));
-      span.includeARGB(source, n);
+      storePackedRow(target, argb + first, n);
+      span.includeARGB(argb + first, n);
     });
     range.widen(span.lowest, span.highest);
   }
@@ -96,11 +98,8 @@ class Array2D final : public ImgBufferEx<T> {
   void setRowRGBA(int x, int y, int count, const AColor* colors) override {
     SpanRange span;
     forEachStoredRun(x, y, count, [&](T* target, int first, int n) {
-      const AColor* source = colors + first;
-      for (int i = 0; i < n; ++i) {
-        target[i].setColor(source[i]);
-        span.include(source[i]);
-      }
+      storeColorRow(target, colors + first, n);
+      span.includeRow(colors + first, n);
     });
     range.widen(span.lowest, span.highest);
   }
@@ -145,10 +144,14 @@ class Array2D final : public ImgBufferEx<T> {
     }
   }
 
-  // The last chunk holds only the texels still to place.
-  size_t chunkBytes(int chunk) const {
-    const int64_t remaining = storedTexels - static_cast<int64_t>(chunk) * chunkTexels;
-    return static_cast<size_t>(remaining < chunkTexels ? remaining : chunkTexels) * sizeof(T);
+  static constexpr int chunksPerRegion =
+      static_cast<int>(largePageBytes) > ChunkBytes ? static_cast<int>(largePageBytes) / ChunkBytes : 1;
+
+  // The region from chunk `first` on; the last chunk holds only the texels still to place.
+  size_t regionBytes(int first) const {
+    const int64_t remaining = storedTexels - static_cast<int64_t>(first) * chunkTexels;
+    const int64_t regionTexels = static_cast<int64_t>(chunksPerRegion) * chunkTexels;
+    return static_cast<size_t>(remaining < regionTexels ? remaining : regionTexels) * sizeof(T);
   }
 
   int width = 0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "bitmaps/chunk_memory.h"
 #include "bitmaps/pixel_types.h"
 
 namespace KUtils {
@@ -46,7 +47,9 @@ TEST(Array2D, TexelsAcrossAChunkBoundary) {
   const int lastX = 262143 % 1025, lastY = 262143 / 1025;
   const int firstX = 262144 % 1025, firstY = 262144 / 1025;
   EXPECT_EQ(array.texel(lastX, lastY) + 1, array.texel(0, 0) + 262144);
-  EXPECT_NE(array.texel(firstX, firstY), array.texel(lastX, lastY) + 1);
+  // Chunks 0 and 1 share one region that starts on a large-page boundary.
+  EXPECT_EQ(array.texel(firstX, firstY), array.texel(lastX, lastY) + 1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(array.texel(0, 0)) % largePageBytes, 0u);
   array.setPixelARGB(lastX, lastY, 0x01020304);
   array.setPixelARGB(firstX, firstY, 0x05060708);
   array.setPixelARGB(1024, 1023, 0x090A0B0C);
@@ -191,11 +194,16 @@ std::vector<AColor> colourRow(int y) {
   return row;
 }
 
+// Bytes in 64 .. 191 but for one low and one high colour per row, whose place moves from row to row,
+// so a row's bounds come from one lane of the vector form, not from every lane at once.
 std::vector<uint32_t> packedRow(int y) {
   std::vector<uint32_t> row(kWidth + 16);
   uint32_t state = 31u * static_cast<uint32_t>(y + 5);
   for (uint32_t& value : row)
-    value = state = state * 1664525u + 1013904223u;
+    value = ((state = state * 1664525u + 1013904223u) & 0x7F7F7F7Fu) + 0x40404040u;
+  const uint32_t low = static_cast<uint32_t>(y * 7 % 61), high = 252u - static_cast<uint32_t>(y * 5 % 47);
+  row[static_cast<size_t>(5 + 6 * y) % 1000] = (low + 3) << 24 | (low + 2) << 16 | (low + 1) << 8 | low;
+  row[static_cast<size_t>(10 + 7 * y) % 1000] = (high + 3) << 24 | (high + 2) << 16 | (high + 1) << 8 | high;
   return row;
 }
 

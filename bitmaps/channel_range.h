@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <kelocore.h>
 
 #include "bitmaps/pixel_types.h"
@@ -53,6 +57,7 @@ class ChannelRange {
 // The bounds of the colours of one span, gathered by one thread without atomics and then given to
 // ChannelRange::widen once. Comparisons as ChannelRange's, so NaN channels are skipped alike.
 struct SpanRange {
+  static_assert(sizeof(AColor) == 4 * sizeof(float), "colours are four packed floats");
   static constexpr float inf = std::numeric_limits<float>::infinity();
   AColor lowest{inf, inf, inf, inf};
   AColor highest{-inf, -inf, -inf, -inf};
@@ -63,20 +68,54 @@ struct SpanRange {
     lowest.b = c.b < lowest.b ? c.b : lowest.b, highest.b = c.b > highest.b ? c.b : highest.b;
     lowest.a = c.a < lowest.a ? c.a : lowest.a, highest.a = c.a > highest.a ? c.a : highest.a;
   }
+  void includeRow(const AColor* colors, int count) {
+#if defined(__SSE2__)
+    // Per lane as include: min and max keep their second operand, the bound, when the colour is NaN.
+    __m128 low = _mm_loadu_ps(&lowest.r), high = _mm_loadu_ps(&highest.r);
+    for (int i = 0; i < count; ++i) {
+      const __m128 color = _mm_loadu_ps(&colors[i].r);
+      low = _mm_min_ps(color, low);
+      high = _mm_max_ps(color, high);
+    }
+    _mm_storeu_ps(&lowest.r, low);
+    _mm_storeu_ps(&highest.r, high);
+#else
+    for (int i = 0; i < count; ++i)
+      include(colors[i]);
+#endif
+  }
   // Packed 0xAARRGGBB colours, decoded as decodeARGB does. Decoding grows with each byte, so the
   // decoded bounds are the decoded byte bounds: the bytes are compared, and two colours decoded.
   void includeARGB(const uint32_t* argb, int count) {
-    uint32_t low[4] = {255, 255, 255, 255}, high[4] = {0, 0, 0, 0};
-    for (int i = 0; i < count; ++i)
-      for (int c = 0; c < 4; ++c) {
-        const uint32_t byte = argb[i] >> (8 * c) & 0xFF;
-        low[c] = byte < low[c] ? byte : low[c];
-        high[c] = byte > high[c] ? byte : high[c];
-      }
     if (count <= 0)
       return;
-    include(decodeARGB(low[3] << 24 | low[2] << 16 | low[1] << 8 | low[0]));
-    include(decodeARGB(high[3] << 24 | high[2] << 16 | high[1] << 8 | high[0]));
+    uint32_t low = 0xFFFFFFFFu, high = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four colours at a time, byte by byte; then the four lanes folded into one.
+    __m128i lows = _mm_set1_epi32(-1), highs = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+      const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(argb + i));
+      lows = _mm_min_epu8(lows, colors);
+      highs = _mm_max_epu8(highs, colors);
+    }
+    lows = _mm_min_epu8(lows, _mm_shuffle_epi32(lows, _MM_SHUFFLE(1, 0, 3, 2)));
+    lows = _mm_min_epu8(lows, _mm_shuffle_epi32(lows, _MM_SHUFFLE(2, 3, 0, 1)));
+    highs = _mm_max_epu8(highs, _mm_shuffle_epi32(highs, _MM_SHUFFLE(1, 0, 3, 2)));
+    highs = _mm_max_epu8(highs, _mm_shuffle_epi32(highs, _MM_SHUFFLE(2, 3, 0, 1)));
+    low = static_cast<uint32_t>(_mm_cvtsi128_si32(lows));
+    high = static_cast<uint32_t>(_mm_cvtsi128_si32(highs));
+#endif
+    for (; i < count; ++i)
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t mask = 0xFFu << shift;
+        if ((argb[i] & mask) < (low & mask))
+          low = (low & ~mask) | (argb[i] & mask);
+        if ((argb[i] & mask) > (high & mask))
+          high = (high & ~mask) | (argb[i] & mask);
+      }
+    include(decodeARGB(low));
+    include(decodeARGB(high));
   }
 };
 

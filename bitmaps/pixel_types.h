@@ -2,7 +2,9 @@
 // (getColor), and how a packed 0xAARRGGBB colour is stored given also its decoded form (setPacked).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <kelocore.h>
 
@@ -86,6 +88,28 @@ struct AColorEXR {
   KUtils::AColor getColor() const { return KUtils::AColor(r, g, b, a); }
   void setPacked(uint32_t, const KUtils::AColor& decoded) { setColor(decoded); }
 };
+
+namespace KUtils {
+
+// A row of float colours stored as setColor stores each; the 8-bit type has a vector form.
+template <class T>
+void storeColorRow(T* target, const AColor* colors, int count) {
+  for (int i = 0; i < count; ++i)
+    target[i].setColor(colors[i]);
+}
+void storeColorRow(RGB32Bmp* target, const AColor* colors, int count);
+
+// A row of packed 0xAARRGGBB colours stored as setPacked stores each; the 8-bit type copies them.
+template <class T>
+void storePackedRow(T* target, const uint32_t* argb, int count) {
+  for (int i = 0; i < count; ++i)
+    target[i].setPacked(argb[i], decodeARGB(argb[i]));
+}
+inline void storePackedRow(RGB32Bmp* target, const uint32_t* argb, int count) {
+  std::memcpy(target, argb, static_cast<std::size_t>(count) * sizeof(uint32_t));
+}
+
+}  // namespace KUtils
 
 static_assert(sizeof(KUtils::RGB32Bmp) == 4 && sizeof(RGB64Bmp) == 8 && sizeof(KUtils::RGBE32Bmp) == 4 &&
                   sizeof(KUtils::AColorBmp) == 16 && sizeof(AColorEXR) == 16,

@@ -56,7 +56,45 @@ void TiffPixelConverter::convertWith(PixelFn pixel, TiffSampleReader* readers, i
     pixel(readers);
 }
 
+// Interleaved 8-bit integer samples, the most common layout, taken a row at a time: the same colours
+// as reading them one by one. False, with nothing read, for other layouts or a short buffer.
+bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int kept,
+                                        KUtils::AColor* colours) const {
+  if (bits != 8 || floatSamples || separatePlanes || kind == TiffPixelKind::LogL || kind == TiffPixelKind::LogLuv)
+    return false;
+  const std::size_t stride = static_cast<std::size_t>(samplesPerPixel);
+  const uint8_t* p = reader.takeBytes(static_cast<std::size_t>(count) * stride);
+  if (!p)
+    return false;
+  switch (kind) {
+    case TiffPixelKind::Palette:
+      for (int c = 0; c < kept; ++c, p += stride)
+        colours[c] = KUtils::AColor(palette[p[0]], 1.0f);
+      break;
+    case TiffPixelKind::Grey:
+    case TiffPixelKind::MinIsWhiteGrey: {
+      const bool inverted = kind == TiffPixelKind::MinIsWhiteGrey;
+      for (int c = 0; c < kept; ++c, p += stride) {
+        const float v = static_cast<float>(p[0]) * scale;
+        const float grey = inverted ? 1.0f - v : v;
+        colours[c] = KUtils::AColor(grey, grey, grey, 1.0f);
+      }
+      break;
+    }
+    default: {
+      const bool hasAlpha = samplesPerPixel == 4;
+      for (int c = 0; c < kept; ++c, p += stride)
+        colours[c] = KUtils::AColor(static_cast<float>(p[0]) * scale, static_cast<float>(p[1]) * scale,
+                                    static_cast<float>(p[2]) * scale, hasAlpha ? static_cast<float>(p[3]) * scale : 1.0f);
+      break;
+    }
+  }
+  return true;
+}
+
 void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const {
+  if (convertByteRow(readers[0], count, kept, colours))
+    return;
   // Samples beyond the ones a grey or palette pixel uses are skipped, so pixels stay aligned.
   const auto skipExtraSamples = [this](TiffSampleReader& reader) {
     for (int s = 1; s < samplesPerPixel; ++s)

@@ -20,6 +20,7 @@ class TiffPixelConverter {
 
  private:
   float sample(TiffSampleReader& reader) const;
+  bool convertByteRow(TiffSampleReader& reader, int count, int kept, KUtils::AColor* colours) const;
   template <typename PixelFn>
   void convertWith(PixelFn pixel, TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const;
 

@@ -39,6 +39,19 @@ class TiffSampleReader {
     return value;
   }
 
+  // The next n whole bytes at once, as n reads of 8 bits would give them, or null (nothing consumed)
+  // when the reader is not on a byte boundary or fewer than n bytes are left.
+  const uint8_t* takeBytes(std::size_t n) {
+    if (bitsLeft != 8 || n == 0 || n > static_cast<std::size_t>(start + size - current))
+      return nullptr;
+    const uint8_t* taken = current;
+    current += n;
+    if (current == start + size)
+      --current;  // reads past the end repeat the last byte
+    currentByte = *current;
+    return taken;
+  }
+
   // Every row starts on a byte boundary: drop what is left of a partly read byte.
   void nextRow() {
     if (bitsLeft != 0 && bitsLeft != 8)
