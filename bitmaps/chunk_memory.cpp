@@ -43,6 +43,14 @@ void* allocateZeroedChunk(std::size_t bytes) {
   return bytes >= largePageBytes ? mapLargePages(bytes) : mapPopulated(bytes);
 }
 
+void adviseLargePages(void* memory, std::size_t bytes) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+  const uintptr_t first = (start + largePageBytes - 1) & ~(uintptr_t(largePageBytes) - 1);
+  const uintptr_t last = (start + bytes) & ~(uintptr_t(largePageBytes) - 1);
+  if (last > first)
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void freeZeroedChunk(void* chunk, std::size_t bytes) {
   if (chunk)
     ::munmap(chunk, bytes);

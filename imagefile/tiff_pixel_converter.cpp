@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // XYZ to RGB for the Radiance standard primaries with an equal-energy white.
@@ -83,7 +87,26 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
     }
     default: {
       const bool hasAlpha = samplesPerPixel == 4;
-      for (int c = 0; c < kept; ++c, p += stride)
+      int c = 0;
+#if defined(__SSE2__)
+      // Four samples widened and scaled at once: the same single-precision products as below. Three
+      // samples are read as four bytes, which the last pixel of the buffer may not have.
+      const __m128 scales = _mm_set1_ps(scale);
+      const __m128 opaque = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+      const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+      const __m128i zero = _mm_setzero_si128();
+      const int fourByteReads = hasAlpha ? kept : (kept < count ? kept : count - 1);
+      for (; c < fourByteReads; ++c, p += stride) {
+        int32_t samples;
+        std::memcpy(&samples, p, sizeof samples);
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(samples), zero), zero);
+        __m128 colour = _mm_mul_ps(_mm_cvtepi32_ps(wide), scales);
+        if (!hasAlpha)
+          colour = _mm_or_ps(_mm_and_ps(colour, colourLanes), opaque);
+        _mm_storeu_ps(&colours[c].r, colour);
+      }
+#endif
+      for (; c < kept; ++c, p += stride)
         colours[c] = KUtils::AColor(static_cast<float>(p[0]) * scale, static_cast<float>(p[1]) * scale,
                                     static_cast<float>(p[2]) * scale, hasAlpha ? static_cast<float>(p[3]) * scale : 1.0f);
       break;
