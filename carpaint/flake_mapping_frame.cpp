@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <hostsdk.h>
+
+using KUtils::KeloContext;
 using KUtils::Vector;
 
 namespace {
@@ -45,6 +48,40 @@ Vector tangentSeed(const float* m) {
 }
 
 }  // namespace
+
+namespace {
+
+Vector toVector(const Point3& p) { return Vector(p.x, p.y, p.z); }
+
+FlakeMappingFrame channelFrame(const KeloContext& rc, int channel) {
+  ShadeContext* sc = rc.getShadeContext();
+  const Vector uvw = sc ? toVector(sc->UVW(channel)) : Vector();
+  const Vector duvw = sc ? toVector(sc->DUVW(channel)) : Vector();
+  if (!rc.uvwProvider)
+    return explicitUVWFrame(uvw, duvw, nullptr);
+  Vector bases[3];
+  rc.uvwProvider->getUVWBases(rc, channel, bases);
+  return explicitUVWFrame(uvw, duvw, bases);
+}
+
+FlakeMappingFrame objectTriplanarFrame(const KeloContext& rc) {
+  Vector p = rc.hitPoint.toVector();
+  Vector n = rc.normal;
+  if (rc.instance) {
+    if (auto* conversion = static_cast<const KUtils::ObjectSpaceConversion*>(
+            rc.instance->getInterface(KUtils::ObjectSpaceConversion::interfaceId))) {
+      p = conversion->pointToObject(rc, p);
+      n = conversion->vectorToObject(rc, n);
+    }
+  }
+  return triplanarFrame(p, n, rc.normal, rc.dPdx, rc.dPdy);
+}
+
+}  // namespace
+
+FlakeMappingFrame flakeMappingFrame(const KeloContext& rc, int mappingType, int mapChannel) {
+  return mappingType == FlakeMappingFrame::triplanar ? objectTriplanarFrame(rc) : channelFrame(rc, mapChannel);
+}
 
 FlakeMappingFrame explicitUVWFrame(const Vector& uvw, const Vector& duvw, const Vector* bases) {
   FlakeMappingFrame frame;

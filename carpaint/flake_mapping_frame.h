@@ -15,6 +15,11 @@ struct FlakeMappingFrame {
   KUtils::Vector normal;
 };
 
+// The frame of a shading point for a mapping type (explicitUVW or triplanar) and, for explicitUVW, its channel:
+// the coordinates, footprint and basis from the host shade context and the context's texture-coordinate provider,
+// or the projection of the hit in the instance's object space when the instance offers it, else in world space.
+FlakeMappingFrame flakeMappingFrame(const KUtils::KeloContext& rc, int mappingType, int mapChannel);
+
 // An explicit texture-coordinate channel: its coordinates and their footprint, and the channel's three basis vectors
 // (each normalised) when the renderer has them (bases non-null), else an all-zero frame.
 FlakeMappingFrame explicitUVWFrame(const KUtils::Vector& uvw, const KUtils::Vector& duvw,

@@ -79,6 +79,29 @@ TEST(SimpleMeshObject, BoxHasTwelveOutwardFacesAroundItsCentre) {
   EXPECT_EQ(mesh.faceCornerTVert(12, 0), UVVert()) << "no texture face there";
 }
 
+// Channel 1 gives every face coordinates whose u and v directions, crossed, point out of the surface: textures and
+// tangent frames are not mirrored on any face.
+TEST(SimpleMeshObject, TextureCoordinatesMirrorNoFace) {
+  SimpleMeshObject objects[] = {SimpleMeshObject::Sphere(2.0f, 16), SimpleMeshObject::Box(1.0f, 2.0f, 3.0f)};
+  for (SimpleMeshObject& object : objects) {
+    const Mesh& mesh = object.GetMesh();
+    for (int f = 0; f < mesh.getNumFaces(); ++f) {
+      Point3 p[3], t[3];
+      for (int k = 0; k < 3; ++k) {
+        p[k] = mesh.getVert(int(mesh.faces[size_t(f)].v[k]));
+        t[k] = mesh.faceCornerTVert(f, k);
+      }
+      // The surface directions of growing u and v.
+      const Point3 e1 = p[1] - p[0], e2 = p[2] - p[0];
+      const float du1 = t[1].x - t[0].x, dv1 = t[1].y - t[0].y, du2 = t[2].x - t[0].x, dv2 = t[2].y - t[0].y;
+      const float det = du1 * dv2 - du2 * dv1;
+      ASSERT_NE(det, 0.0f);
+      const Point3 dPdu = (e1 * dv2 - e2 * dv1) * (1.0f / det), dPdv = (e2 * du1 - e1 * du2) * (1.0f / det);
+      EXPECT_GT((dPdu ^ dPdv) % (p[0] + p[1] + p[2]), 0.0f) << "face " << f;
+    }
+  }
+}
+
 TEST(Matrix3, InverseUndoesTheTransform) {
   Matrix3 m(Point3(0.0f, 2.0f, 0.0f), Point3(-1.0f, 0.0f, 0.0f), Point3(0.0f, 0.0f, 0.5f), Point3(3.0f, 4.0f, 5.0f));
   const Point3 p(0.3f, -0.7f, 1.1f);

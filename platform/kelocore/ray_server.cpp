@@ -49,19 +49,48 @@ struct Node {
 
 constexpr int leafSize = 4;
 
+// The barycentric steps (along e1 and e2) of a move d in the plane of a triangle with edges e1, e2; the part of d
+// off the plane is dropped. False for a degenerate triangle.
+bool planeSteps(const Vector& e1, const Vector& e2, const Vector& d, double& a, double& b) {
+  const double g11 = dot(e1, e1), g12 = dot(e1, e2), g22 = dot(e2, e2);
+  const double det = g11 * g22 - g12 * g12;
+  if (!(std::fabs(det) > 1e-30))
+    return false;
+  const double r1 = dot(e1, d), r2 = dot(e2, d);
+  a = (g22 * r1 - g12 * r2) / det;
+  b = (g11 * r2 - g12 * r1) / det;
+  return true;
+}
+
 }  // namespace
 
 struct RayServer::Impl {
-  // Mesh data: all vertices in one array, per-mesh shaders.
-  std::vector<Vector> vertices, normals, uvws;
+  // Mesh data: all vertices in one array (texture coordinates in one per channel), per-mesh shaders and instances.
+  std::vector<Vector> vertices, normals;
+  std::vector<std::vector<Vector>> uvws;
   std::vector<char> hasNormals;
   std::vector<SurfaceShader*> shaders;
+  std::vector<InterfaceSource*> instances;
   std::vector<Triangle> triangles;
   std::vector<int> order;  // triangle indices in hierarchy order
   std::vector<Node> nodes;
   std::vector<GenericPrimitive*> primitives;
   // Analytic primitives take ids above every triangle's index.
   int nextPrimitiveId = 1 << 30;
+
+  // The triangle of a context's hit, or null when the hit is not on one of the triangles.
+  const Triangle* triangleOfHit(const KeloContext& rc) const {
+    if (rc.primitive || rc.primitiveId < 0 || rc.primitiveId >= int(triangles.size()))
+      return nullptr;
+    return &triangles[size_t(rc.primitiveId)];
+  }
+
+  bool hasChannel(int channel) const { return channel >= 0 && channel < int(uvws.size()); }
+
+  // A corner's texture coordinates in a channel the server has.
+  const Vector& uvwOf(int channel, const Triangle& tri, int corner) const {
+    return uvws[size_t(channel)][size_t(tri.v[corner])];
+  }
 
   Box triangleBox(int t) const {
     Box b;
@@ -179,12 +208,19 @@ void RayServer::addMesh(const TriangleMesh& mesh) {
     m.normals.insert(m.normals.end(), mesh.normals.begin(), mesh.normals.end());
   else
     m.normals.resize(m.vertices.size());
-  if (mesh.uvws.size() == mesh.vertices.size())
-    m.uvws.insert(m.uvws.end(), mesh.uvws.begin(), mesh.uvws.end());
-  else
-    m.uvws.resize(m.vertices.size());
+  // Every channel keeps one entry per vertex: zeros where a mesh lacks the channel.
+  m.uvws.resize(std::max(m.uvws.size(), mesh.uvws.size()));
+  for (size_t channel = 0; channel < m.uvws.size(); ++channel) {
+    std::vector<Vector>& uvws = m.uvws[channel];
+    uvws.resize(size_t(base));
+    if (channel < mesh.uvws.size() && mesh.uvws[channel].size() == mesh.vertices.size())
+      uvws.insert(uvws.end(), mesh.uvws[channel].begin(), mesh.uvws[channel].end());
+    else
+      uvws.resize(m.vertices.size());
+  }
   m.hasNormals.push_back(normals ? 1 : 0);
   m.shaders.push_back(mesh.shader);
+  m.instances.push_back(mesh.instance);
   const int vertexCount = int(mesh.vertices.size());
   for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3) {
     const int a = mesh.faces[f], b = mesh.faces[f + 1], c = mesh.faces[f + 2];
@@ -240,6 +276,10 @@ SurfaceShader* RayServer::setIntersectionData(const RayRecord& ray, KeloContext&
   rc.hitPoint = pointAlong(ray.origin, ray.dir, ray.tHit);
   rc.primitiveId = ray.hitId;
   rc.primitive = ray.hitPrimitive;
+  rc.hitU = ray.u;
+  rc.hitV = ray.v;
+  rc.uvwProvider = nullptr;
+  rc.instance = nullptr;
   SurfaceShader* shader = nullptr;
   if (ray.hitPrimitive) {
     ray.hitPrimitive->setIntersectionData(ray, rc);
@@ -259,8 +299,10 @@ SurfaceShader* RayServer::setIntersectionData(const RayRecord& ray, KeloContext&
     } else {
       rc.normal = rc.geomNormal;
     }
-    rc.uvw = m.uvws[size_t(tri.v[0])] * w0 + m.uvws[size_t(tri.v[1])] * ray.u + m.uvws[size_t(tri.v[2])] * ray.v;
+    rc.uvwProvider = this;
+    rc.uvw = getUVW(rc, 1);
     shader = m.shaders[size_t(tri.mesh)];
+    rc.instance = m.instances[size_t(tri.mesh)];
   }
   rc.diffuseNormal = rc.normal;
   rc.hitSide = dot(ray.dir, rc.geomNormal) > 0.0f ? 1 : 0;
@@ -280,6 +322,51 @@ SurfaceShader* RayServer::setIntersectionData(const RayRecord& ray, KeloContext&
     rc.dPdx = rc.dPdy = Vector();
   }
   return shader;
+}
+
+Vector RayServer::getUVW(const KeloContext& rc, int channel) const {
+  const Impl& m = *impl_;
+  const Triangle* tri = m.triangleOfHit(rc);
+  if (!tri || !m.hasChannel(channel))
+    return Vector();
+  return m.uvwOf(channel, *tri, 0) * (1.0f - rc.hitU - rc.hitV) + m.uvwOf(channel, *tri, 1) * rc.hitU +
+         m.uvwOf(channel, *tri, 2) * rc.hitV;
+}
+
+Vector RayServer::getDUVW(const KeloContext& rc, int channel) const {
+  const Impl& m = *impl_;
+  const Triangle* tri = m.triangleOfHit(rc);
+  if (!tri || !m.hasChannel(channel) || !rc.hasRayDerivs)
+    return Vector();
+  const Vector& p0 = m.vertices[size_t(tri->v[0])];
+  const Vector e1 = m.vertices[size_t(tri->v[1])] - p0, e2 = m.vertices[size_t(tri->v[2])] - p0;
+  const Vector& t0 = m.uvwOf(channel, *tri, 0);
+  const Vector d1 = m.uvwOf(channel, *tri, 1) - t0, d2 = m.uvwOf(channel, *tri, 2) - t0;
+  double ax = 0.0, bx = 0.0, ay = 0.0, by = 0.0;
+  if (!planeSteps(e1, e2, rc.dPdx, ax, bx) || !planeSteps(e1, e2, rc.dPdy, ay, by))
+    return Vector();
+  const Vector dx = d1 * float(ax) + d2 * float(bx), dy = d1 * float(ay) + d2 * float(by);
+  return Vector(std::max(std::fabs(dx.x), std::fabs(dy.x)), std::max(std::fabs(dx.y), std::fabs(dy.y)),
+                std::max(std::fabs(dx.z), std::fabs(dy.z)));
+}
+
+void RayServer::getUVWBases(const KeloContext& rc, int channel, Vector bases[3]) const {
+  const Impl& m = *impl_;
+  bases[0] = bases[1] = Vector();
+  bases[2] = rc.normal;
+  const Triangle* tri = m.triangleOfHit(rc);
+  if (!tri || !m.hasChannel(channel))
+    return;
+  const Vector& p0 = m.vertices[size_t(tri->v[0])];
+  const Vector e1 = m.vertices[size_t(tri->v[1])] - p0, e2 = m.vertices[size_t(tri->v[2])] - p0;
+  const Vector& t0 = m.uvwOf(channel, *tri, 0);
+  const Vector d1 = m.uvwOf(channel, *tri, 1) - t0, d2 = m.uvwOf(channel, *tri, 2) - t0;
+  // Solve e1 = d1.u U + d1.v V and e2 = d2.u U + d2.v V for the directions U and V of growing u and v.
+  const double det = double(d1.x) * d2.y - double(d2.x) * d1.y;
+  if (!(std::fabs(det) > 1e-20))
+    return;
+  bases[0] = (e1 * d2.y - e2 * d1.y) * float(1.0 / det);
+  bases[1] = (e2 * d1.x - e1 * d2.x) * float(1.0 / det);
 }
 
 }  // namespace KUtils

@@ -117,5 +117,93 @@ TEST(RayServer, RegisteredPrimitivesAreHitAndFillTheirHitData) {
   EXPECT_EQ(server.occluded(shadow), 1);
 }
 
+// An instance object for the meshes' hits.
+struct Instance : InterfaceSource {
+  void* getInterface(int) override { return nullptr; }
+};
+
+// The square [0, 2] x [0, 2] at z = 0 with channel 1 = (x, y) / 2, channel 2 mirrored (u from y, v from x) and
+// channel 3 missing; hit at (0.5, 1.5) from above, with a pixel spanning (0.1, 0, 0) and (0, 0.2, 0).
+TEST(RayServer, TriangleHitsAnswerTheirTextureCoordinatesByChannel) {
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(0, 0, 0), Vector(2, 0, 0), Vector(2, 2, 0), Vector(0, 2, 0)};
+  mesh.faces = {0, 1, 2, 0, 2, 3};
+  mesh.uvws.resize(3);
+  for (const Vector& p : mesh.vertices) {
+    mesh.uvws[1].push_back(p * 0.5f);
+    mesh.uvws[2].push_back(Vector(p.y, p.x, 0.0f));
+  }
+  Instance instance;
+  mesh.instance = &instance;
+  RayServer server;
+  server.addMesh(mesh);
+  server.build();
+  RayRecord ray;
+  ray.origin = TracePoint(0.5, 1.5, 1.0);
+  ray.dir = Vector(0.0f, 0.0f, -1.0f);
+  ASSERT_EQ(server.intersect(ray), 1);
+  KeloContext rc;
+  rc.hasRayDerivs = 1;
+  rc.dOdx = Vector(0.1f, 0.0f, 0.0f);
+  rc.dOdy = Vector(0.0f, 0.2f, 0.0f);
+  server.setIntersectionData(ray, rc);
+  ASSERT_EQ(rc.uvwProvider, &server);
+  EXPECT_EQ(rc.instance, &instance);
+
+  struct Case {
+    int channel;
+    Vector uvw, duvw, u, v;
+  };
+  const Case cases[] = {
+      {1, Vector(0.25f, 0.75f, 0.0f), Vector(0.05f, 0.1f, 0.0f), Vector(2, 0, 0), Vector(0, 2, 0)},
+      {2, Vector(1.5f, 0.5f, 0.0f), Vector(0.2f, 0.1f, 0.0f), Vector(0, 1, 0), Vector(1, 0, 0)},
+      {3, Vector(), Vector(), Vector(), Vector()},
+      {-1, Vector(), Vector(), Vector(), Vector()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    const Vector uvw = rc.uvwProvider->getUVW(rc, c.channel), duvw = rc.uvwProvider->getDUVW(rc, c.channel);
+    Vector bases[3];
+    rc.uvwProvider->getUVWBases(rc, c.channel, bases);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(uvw[a], c.uvw[a], 1e-5f);
+      EXPECT_NEAR(duvw[a], c.duvw[a], 1e-5f);
+      EXPECT_NEAR(bases[0][a], c.u[a], 1e-5f);
+      EXPECT_NEAR(bases[1][a], c.v[a], 1e-5f);
+    }
+    EXPECT_EQ(bases[2], rc.normal);
+  }
+  EXPECT_EQ(rc.uvw, rc.uvwProvider->getUVW(rc, 1));
+  // Without ray differentials there is no footprint.
+  rc.hasRayDerivs = 0;
+  server.setIntersectionData(ray, rc);
+  EXPECT_EQ(rc.uvwProvider->getDUVW(rc, 1), Vector());
+}
+
+TEST(RayServer, AnalyticHitsHaveNoTextureCoordinateProviderOrInstance) {
+  RayServer server;
+  TriangleMesh mesh;
+  Instance instance;
+  mesh.vertices = {Vector(-4, -4, -3), Vector(4, -4, -3), Vector(0, 4, -3)};
+  mesh.faces = {0, 1, 2};
+  mesh.instance = &instance;
+  server.addMesh(mesh);
+  UnitSphere sphere;
+  server.registerPrimitive(&sphere, server.newPrimitiveId());
+  server.build();
+  KeloContext rc;
+  // The triangle's hit first, so that the sphere's must clear what it left.
+  for (const double x : {1.5, 0.0}) {
+    RayRecord ray;
+    ray.origin = TracePoint(x, 0.0, 5.0);
+    ray.dir = Vector(0.0f, 0.0f, -1.0f);
+    ASSERT_EQ(server.intersect(ray), 1);
+    server.setIntersectionData(ray, rc);
+  }
+  EXPECT_EQ(rc.primitive, &sphere);
+  EXPECT_EQ(rc.uvwProvider, nullptr);
+  EXPECT_EQ(rc.instance, nullptr);
+}
+
 }  // namespace
 }  // namespace KUtils

@@ -45,12 +45,33 @@ class NodeShader : public SurfaceShader {
   TimeValue time_;
 };
 
+// A node as the shading of its hits sees it: it converts world space to the node's object space.
+class NodeInstance : public InterfaceSource, public ObjectSpaceConversion {
+ public:
+  NodeInstance(INode& node, TimeValue time) : worldToObject_(Inverse(node.GetObjTMAfterWSM(time))) {}
+
+  void* getInterface(int id) override {
+    return id == ObjectSpaceConversion::interfaceId ? static_cast<ObjectSpaceConversion*>(this) : nullptr;
+  }
+  Vector pointToObject(const KeloContext&, const Vector& p) const override {
+    return toVector(worldToObject_.PointTransform(Point3(p.x, p.y, p.z)));
+  }
+  Vector vectorToObject(const KeloContext&, const Vector& v) const override {
+    return toVector(worldToObject_.VectorTransform(Point3(v.x, v.y, v.z)));
+  }
+
+ private:
+  Matrix3 worldToObject_;
+};
+
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
 // around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp); and the texture
 // coordinates of map channel 1 per corner.
-TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader) {
+TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, InterfaceSource* instance) {
   TriangleMesh out;
   out.shader = shader;
+  out.instance = instance;
+  out.uvws.resize(2);
   GeomObject* object = node.GetObjectRef();
   if (!object)
     return out;
@@ -86,7 +107,7 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader) {
       out.normals.push_back(normalize(n));
     }
     for (int corner = 0; corner < 3; ++corner)
-      out.uvws.push_back(toVector(mesh->faceCornerTVert(f, corner)));
+      out.uvws[1].push_back(toVector(mesh->faceCornerTVert(f, corner)));
   }
   if (needDelete)
     delete mesh;
@@ -285,11 +306,13 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
       m->addRenderChannelId(id);
   }
   std::vector<std::unique_ptr<NodeShader>> shaders;
+  std::vector<std::unique_ptr<NodeInstance>> instances;
   for (INode* node : scene.nodes) {
     if (!node)
       continue;
     shaders.push_back(std::make_unique<NodeShader>(node, options.time));
-    core.getRayServer().addMesh(worldMesh(*node, options.time, shaders.back().get()));
+    instances.push_back(std::make_unique<NodeInstance>(*node, options.time));
+    core.getRayServer().addMesh(worldMesh(*node, options.time, shaders.back().get(), instances.back().get()));
   }
   core.getRayServer().build();
   for (KRenderMtl* m : materials)

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/mtl.h"
+#include "host/shade_context.h"
 #include "host/simple_mesh_object.h"
 #include "kelorender/render_mtl.h"
 
@@ -37,6 +39,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   std::vector<int> threadsSeen;
   std::vector<Vector> uvwsSeen;
   std::vector<Lambert> bsdfs;
+  std::function<void(KeloContext&)> onAcquire;  // called under the lock
 
   void* GetInterface(ULONG id) override { return id == 0x13072005 ? static_cast<KRenderMtl*>(this) : nullptr; }
   void Shade(ShadeContext& sc) override { shade(sc); }
@@ -55,6 +58,8 @@ class RecordingMtl : public Mtl, public KRenderMtl {
       if (std::find(threadsSeen.begin(), threadsSeen.end(), rc.threadIndex) == threadsSeen.end())
         threadsSeen.push_back(rc.threadIndex);
       uvwsSeen.push_back(rc.uvw);
+      if (onAcquire)
+        onAcquire(rc);
     }
     if (rc.threadIndex < 0 || rc.threadIndex >= int(bsdfs.size()))
       return nullptr;
@@ -179,6 +184,41 @@ TEST(RenderDriver, AnAbortStopsTheRenderButStillEndsIt) {
   EXPECT_EQ(image.aborted, 1);
   EXPECT_LT(image.cameraRays, 64 * 48);
   EXPECT_EQ(s.mtl.calls.back(), "renderEnd");
+}
+
+// The box's side towards the camera has channel 1 running from its lower left corner along x and z; hits answer it
+// through the host shade context, with a footprint from the pixel, and the node converts them to object space.
+TEST(RenderDriver, HitsAnswerTheirNodesTextureCoordinatesAndObjectSpace) {
+  BoxScene s;
+  const Point3 offset(0.0f, 0.0f, 0.5f);
+  Matrix3 tm;
+  tm.SetTrans(offset);
+  s.node.SetNodeTM(0, tm);
+  int checked = 0;
+  s.mtl.onAcquire = [&](KeloContext& rc) {
+    ASSERT_NE(rc.instance, nullptr);
+    auto* conversion = static_cast<ObjectSpaceConversion*>(rc.instance->getInterface(0x77915061));
+    ASSERT_NE(conversion, nullptr);
+    const Vector p = conversion->pointToObject(rc, rc.hitPoint.toVector());
+    EXPECT_NEAR(p.z, float(rc.hitPoint.z) - offset.z, 1e-5f);
+    EXPECT_EQ(conversion->vectorToObject(rc, Vector(0, 0, 1)), Vector(0, 0, 1));
+    if (std::fabs(p.y + 1.0f) > 1e-4f)
+      return;
+    ShadeContext& sc = *rc.getShadeContext();
+    const Point3 uvw = sc.UVW(1), duvw = sc.DUVW(1);
+    EXPECT_NEAR(uvw.x, 0.5f * (p.x + 1.0f), 1e-4f);
+    EXPECT_NEAR(uvw.y, 0.5f * (p.z + 1.0f), 1e-4f);
+    EXPECT_NEAR(duvw.x, 0.5f * std::max(std::fabs(rc.dPdx.x), std::fabs(rc.dPdy.x)), 1e-5f);
+    EXPECT_NEAR(duvw.y, 0.5f * std::max(std::fabs(rc.dPdx.z), std::fabs(rc.dPdy.z)), 1e-5f);
+    EXPECT_GT(duvw.x, 0.0f);
+    EXPECT_EQ(sc.UVW(2), Point3());
+    ++checked;
+  };
+  RenderDriver driver;
+  RenderOptions options;
+  options.threads = 1;
+  driver.render(s.scene, options);
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "kelocore/trace_point.h"
 #include "kelocore/brdf_sampler.h"
 #include "kelocore/context.h"
+#include "kelocore/uvw_provider.h"
+#include "kelocore/object_space.h"
 #include "kelocore/layered_bsdf.h"
 #include "kelocore/sampling.h"
 #include "kelocore/render_channels.h"

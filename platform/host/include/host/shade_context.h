@@ -48,6 +48,8 @@ class ShadeContext {
   virtual Point3 Normal() { return Point3(0.0f, 0.0f, 1.0f); }
   virtual Point3 V() { return Point3(0.0f, 0.0f, -1.0f); }
   virtual Point3 UVW(int /*channel*/ = 1) { return Point3(); }
+  // How much UVW of the channel changes across the pixel being shaded.
+  virtual Point3 DUVW(int /*channel*/ = 1) { return Point3(); }
   // Converts a point or a vector from camera space to frame `toSpace` (REF_WORLD, ...).
   virtual Point3 PointTo(const Point3& p, int /*toSpace*/) { return p; }
   virtual Point3 VectorTo(const Point3& v, int /*toSpace*/) { return v; }

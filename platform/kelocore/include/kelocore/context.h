@@ -18,6 +18,7 @@ class KeloRenderer;
 class KeloLog;
 class GenericPrimitive;
 class RenderChannelWriter;
+class UVWProvider;
 
 // Context flags. The child-ray flags a BRDF passes to newContext combine these.
 enum ContextFlags {
@@ -93,9 +94,14 @@ class KeloContext {
   Vector diffuseNormal;   // normal used for diffuse lighting
   int hitSide = 0;
   int normalFlip = 0;
-  Vector uvw;
+  Vector uvw;              // channel 1
+  float hitU = 0.0f, hitV = 0.0f;  // barycentric coordinates of a triangle hit
   int primitiveId = -1;
   const GenericPrimitive* primitive = nullptr;
+  // The hit's texture coordinates by channel, and the shaded instance (answering interfaces by id, such as the
+  // object-space conversion); either may be absent.
+  const UVWProvider* uvwProvider = nullptr;
+  InterfaceSource* instance = nullptr;
 
   // What the host and the renderer hand the shading of this hit.
   ShadeContext* shadeContext = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "trace_point.h"
+#include "uvw_provider.h"
 #include "vector.h"
 
 namespace KUtils {
@@ -13,6 +14,7 @@ namespace KUtils {
 class KeloContext;
 class SurfaceShader;
 class GenericPrimitive;
+class InterfaceSource;
 
 // One ray through the scene: origin, direction, the segment [tMin, tMax] searched and the nearest hit so far.
 struct RayRecord {
@@ -53,16 +55,19 @@ class GenericPrimitive {
   SurfaceShader* shader = nullptr;
 };
 
-// A triangle mesh in world space; normals per vertex (empty: the face normals), texture coordinates per vertex.
+// A triangle mesh in world space; normals per vertex (empty: the face normals), texture coordinates by channel,
+// each per vertex (a channel left empty reads zero).
 struct TriangleMesh {
   std::vector<Vector> vertices;
   std::vector<Vector> normals;
-  std::vector<Vector> uvws;
+  std::vector<std::vector<Vector>> uvws;  // index: the channel
   std::vector<int> faces;  // three vertex indices per triangle
   SurfaceShader* shader = nullptr;
+  InterfaceSource* instance = nullptr;  // the instance its hits are shaded as (not owned); may be null
 };
 
-class RayServer {
+// Hits on triangles answer their texture coordinates through the server (the context's UVW provider).
+class RayServer : public UVWProvider {
  public:
   RayServer();
   ~RayServer();
@@ -84,6 +89,11 @@ class RayServer {
   SurfaceShader* setIntersectionData(const RayRecord& ray, KeloContext& rc) const;
 
   int triangleCount() const;
+
+  // UVWProvider, for a triangle hit filled by setIntersectionData.
+  Vector getUVW(const KeloContext& rc, int channel) const override;
+  Vector getDUVW(const KeloContext& rc, int channel) const override;
+  void getUVWBases(const KeloContext& rc, int channel, Vector bases[3]) const override;
 
  private:
   struct Impl;

@@ -25,7 +25,13 @@ class KeloShadeContext : public ShadeContext {
   Point3 P() override { return toPoint3(context->hitPoint.toVector()); }
   Point3 Normal() override { return toPoint3(context->normal); }
   Point3 V() override { return toPoint3(context->rayDir); }
-  Point3 UVW(int) override { return toPoint3(context->uvw); }
+  // By channel from the hit's surface; a surface that keeps no channels answers its one set for every channel.
+  Point3 UVW(int channel) override {
+    return toPoint3(context->uvwProvider ? context->uvwProvider->getUVW(*context, channel) : context->uvw);
+  }
+  Point3 DUVW(int channel) override {
+    return toPoint3(context->uvwProvider ? context->uvwProvider->getDUVW(*context, channel) : Vector());
+  }
   // The stand-in renders in world space: camera space is world space.
   Point3 PointTo(const Point3& p, int) override { return p; }
   Point3 VectorTo(const Point3& v, int) override { return v; }
