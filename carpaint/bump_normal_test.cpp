@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/test_texmap.h"
@@ -115,6 +116,7 @@ TEST_F(BumpNormal, InvalidPerturbationWarnsOnceAndLeavesTheNormal) {
     sc.scale = c.worldScale;
     expectNear(computeBumpNormal(rc, &texture, 1.0f), rc.normal);
     EXPECT_EQ(core.getLog()->warnings(), std::vector<std::string>{c.warning});
+    EXPECT_EQ(core.getLog()->warningLevels(), (std::vector<std::pair<int, int>>{{4, 10000}}));
   }
   // Without a renderer there is no log to tell; the normal is still left alone.
   rc.renderer = nullptr;

@@ -8,6 +8,9 @@
 
 #include "carpaint/bump_normal.h"
 #include "carpaint/car_paint_shading_params.h"
+#include "carpaint/flake_distribution.h"
+#include "carpaint/flakes_map.h"
+#include "carpaint/material_flake_maps.h"
 #include "carpaint/param_ids.h"
 #include "carpaint/texture_blend.h"
 #include "plugin/skeleton_plugin.h"
@@ -67,6 +70,20 @@ class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRende
         return Mtl::GetInterface(id);
     }
   }
+
+  // The flake maps are built at the first frame after their parameters lapsed. A build that fails leaves no maps and
+  // is tried again at the next frame.
+  void frameBegin(TimeValue, KUtils::KeloRenderer* renderer) override {
+    if (mapsBuilt)
+      return;
+    flakeDistribution = makeFlakeDistribution(flakeDensity);
+    mapsBuilt = buildMaterialFlakeMaps(flakeMaps, flakeSize, flakeDistribution, flakeMapSize, flakeFiltering,
+                                       static_cast<uint32_t>(flakeSeed), renderer, this->GetName())
+                    ? 1
+                    : 0;
+  }
+
+  void frameEnd(KUtils::KeloRenderer* renderer) override { logFlakeMapMemory(flakeMaps, renderer, this->GetName()); }
 
   // The BSDFs come with the renderer side of the materials; until then the renderer gets none.
   KUtils::BSDFSampler* acquireBSDF(KUtils::KeloContext&, int) override { return nullptr; }
@@ -158,6 +175,9 @@ class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRende
   int mapsBuilt = 0;
   // Validity of the cached flake-map parameters.
   Interval flakeMapValid;
+  // The flakes per cell the maps are built with.
+  FlakeDistribution flakeDistribution{};
+  KUtils::FlakesMap flakeMaps;
 
   // Cached by Update.
   int doubleSided = 0;

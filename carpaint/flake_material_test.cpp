@@ -368,6 +368,93 @@ TYPED_TEST(FlakeMaterialTest, ContextWithoutTexturesGetsTheZeroRecord) {
   for (const CountingTexmap* texture : textures) EXPECT_EQ(texture->evaluations, 0);
 }
 
+// The maps are built at a frame's begin, and again only after a flake-map parameter changed. A texel the test marks
+// in the built maps shows whether they were built again.
+TYPED_TEST(FlakeMaterialTest, FlakeMapsAreRebuiltOnlyForTheirParameters) {
+  using Internals = typename TestFixture::Internals;
+  TypeParam& m = *this->material;
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer(core, 2);
+  this->block->SetValue(pb_flake_map_size, 0, 32);
+  const struct {
+    const char* what;
+    void (*change)(IParamBlock2*);
+    bool rebuilt;
+  } cases[] = {
+      {"flake colour", [](IParamBlock2* b) { b->SetValue(pb_flake_color, 0, Color(1.0f, 0.0f, 0.0f)); }, false},
+      {"flake glossiness", [](IParamBlock2* b) { b->SetValue(pb_flake_glossiness, 0, 0.2f); }, false},
+      {"flake seed", [](IParamBlock2* b) { b->SetValue(pb_flake_seed, 0, 9); }, true},
+      {"flake density", [](IParamBlock2* b) { b->SetValue(pb_flake_density, 0, 2.0f); }, true},
+  };
+  const KUtils::AColor marker(0.0f, 0.0f, 0.0f, 0.8f);  // no build writes an alpha between 0 and 1 into level 0
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Interval valid = FOREVER;
+    m.Update(0, valid);
+    m.frameBegin(0, &renderer);
+    KUtils::FlakesMap& maps = Internals::maps(m);
+    ASSERT_TRUE(maps.built());
+    EXPECT_EQ(Internals::builtFlag(m), 1);
+    maps.maps()[0]->setTexel(0, 0, marker);
+    const float markedAlpha = maps.maps()[0]->getTexel(0, 0).a;
+
+    c.change(this->block);
+    m.Update(0, valid);
+    m.frameBegin(0, &renderer);
+    ASSERT_TRUE(maps.built());
+    EXPECT_EQ(maps.maps()[0]->getTexel(0, 0).a != markedAlpha, c.rebuilt);
+  }
+  EXPECT_TRUE(core.getLog()->warnings().empty());
+}
+
+// A build that fails tells the log once and leaves no maps; the next frame tries again.
+TYPED_TEST(FlakeMaterialTest, FailedFlakeMapBuildWarnsAndLeavesNoMaps) {
+  using Internals = typename TestFixture::Internals;
+  TypeParam& m = *this->material;
+  m.SetName("hood");
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer(core, 2);
+  Interval valid = FOREVER;
+  m.Update(0, valid);
+  Internals::mapSize(m) = 3;  // no cell fits
+  m.frameBegin(0, &renderer);
+  EXPECT_FALSE(Internals::maps(m).built());
+  EXPECT_EQ(Internals::builtFlag(m), 0);
+  EXPECT_EQ(core.getLog()->warnings(),
+            std::vector<std::string>{"Flake maps for material \"hood\" could not be built: it renders without flakes\n"});
+
+  Internals::mapSize(m) = 32;
+  m.frameBegin(0, &renderer);
+  EXPECT_TRUE(Internals::maps(m).built());
+  EXPECT_EQ(Internals::builtFlag(m), 1);
+  EXPECT_EQ(core.getLog()->warnings().size(), 1u);
+}
+
+TYPED_TEST(FlakeMaterialTest, FrameEndTellsTheFlakeMapMemory) {
+  using Internals = typename TestFixture::Internals;
+  TypeParam& m = *this->material;
+  m.SetName("hood");
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer(core, 2);
+  m.frameEnd(nullptr);
+  m.frameEnd(&renderer);
+  this->block->SetValue(pb_flake_filtering, 0, 1);
+  this->block->SetValue(pb_flake_map_size, 0, 512);
+  Interval valid = FOREVER;
+  m.Update(0, valid);
+  m.frameBegin(0, &renderer);
+  m.frameEnd(&renderer);
+
+  const KUtils::FlakesMap& maps = Internals::maps(m);
+  ASSERT_GT(maps.mapMemory() >> 20, 0u);
+  const std::string built = "Flake maps for material \"hood\" take " + std::to_string(maps.mapMemory() >> 20) +
+                            " MB, memory used for building the maps is " + std::to_string(maps.buildMemory() >> 20) +
+                            " MB";
+  const std::vector<std::string> expected = {
+      "Flake maps for material \"hood\" take 0 MB, memory used for building the maps is 0 MB", built};
+  EXPECT_EQ(core.getLog()->lines(), expected);
+}
+
 // The scene file: a path under the tests' scratch folder.
 std::string scenePath(const std::string& name) {
   const char* tmp = std::getenv("KELO_TEST_TMP");

@@ -14,6 +14,8 @@ struct MaterialInternals : Material {
   static int& onSwitch(Material& m, int slot) { return (m.*(&MaterialInternals::subTextureOn))[slot]; }
   static float& amount(Material& m, int slot) { return (m.*(&MaterialInternals::subTextureAmount))[slot]; }
   static Texmap*& texture(Material& m, int slot) { return (m.*(&MaterialInternals::subTextures))[slot]; }
+  static KUtils::FlakesMap& maps(Material& m) { return m.*(&MaterialInternals::flakeMaps); }
+  static int& mapSize(Material& m) { return m.*(&MaterialInternals::flakeMapSize); }
   static CarPaintShadingParams record(const Material& m, const KUtils::KeloContext& rc) {
     return (m.*(&MaterialInternals::shadingParams))(rc);
   }

@@ -43,11 +43,14 @@ void KeloLog::printLevel(int, const char* fmt, ...) {
   va_end(args);
 }
 
-void KeloLog::warning(int, int, const char* fmt, ...) {
+void KeloLog::warning(int level, int code, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  append(warnings_, fmt, args);
+  std::string text = format(fmt, args);
   va_end(args);
+  std::lock_guard<std::mutex> guard(lock_);
+  warnings_.push_back(std::move(text));
+  warningLevels_.emplace_back(level, code);
 }
 
 std::vector<std::string> KeloLog::lines() const {
@@ -60,10 +63,16 @@ std::vector<std::string> KeloLog::warnings() const {
   return warnings_;
 }
 
+std::vector<std::pair<int, int>> KeloLog::warningLevels() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return warningLevels_;
+}
+
 void KeloLog::clear() {
   std::lock_guard<std::mutex> guard(lock_);
   lines_.clear();
   warnings_.clear();
+  warningLevels_.clear();
 }
 
 }  // namespace KUtils

@@ -16,8 +16,10 @@ TEST(KeloLog, FormatsLinesAndWarningsApart) {
   EXPECT_EQ(log.lines()[0], "Flake maps for material \"paint\" take 12 MB");
   ASSERT_EQ(log.warnings().size(), 1u);
   EXPECT_EQ(log.warnings()[0], "Invalid bump normal from texture \"noise\"\n");
+  EXPECT_EQ(log.warningLevels(), (std::vector<std::pair<int, int>>{{4, 10000}}));
   log.clear();
   EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(log.warningLevels().empty());
 }
 
 TEST(KeloLog, KeepsEveryLineWrittenFromManyThreads) {

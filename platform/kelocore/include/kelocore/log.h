@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KUtils {
@@ -20,6 +21,8 @@ class KeloLog {
   // What was written, one entry per call, for the tools that show it.
   std::vector<std::string> lines() const;
   std::vector<std::string> warnings() const;
+  // The level and code given with each warning, in the order of warnings().
+  std::vector<std::pair<int, int>> warningLevels() const;
   void clear();
 
  private:
@@ -28,6 +31,7 @@ class KeloLog {
   mutable std::mutex lock_;
   std::vector<std::string> lines_;
   std::vector<std::string> warnings_;
+  std::vector<std::pair<int, int>> warningLevels_;
 };
 
 }  // namespace KUtils
