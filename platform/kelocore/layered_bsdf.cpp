@@ -24,15 +24,16 @@ void LayeredBSDF::setBSDF(int i, BSDFSampler* bsdf, const Color& pass, int) {
 }
 
 void LayeredBSDF::resolve(const KeloContext* rc, BSDFSide side) {
-  Color weight(1.0f);
+  Color reaching(1.0f);
   for (int i = 0; i < count_; ++i) {
     Layer& layer = layers_[i];
     layer.brdf = layer.bsdf ? layer.bsdf->getBRDF(side) : nullptr;
-    layer.weight = weight;
+    const Color met = Color(1.0f) - layer.pass;
+    layer.weight = reaching * met;
     Color passed = layer.pass;
     if (layer.brdf && rc)
-      passed += layer.brdf->getTransparency(*rc);
-    weight *= passed;
+      passed += met * layer.brdf->getTransparency(*rc);
+    reaching *= passed;
   }
 }
 

@@ -47,10 +47,11 @@ struct ThreeLayers : ::testing::Test {
   }
 };
 
-TEST_F(ThreeLayers, WeightsAreTheProductsOfWhatTheLayersAbovePass) {
+// A layer's answers count with what reaches it times what it does not pass on untouched.
+TEST_F(ThreeLayers, WeightsAreWhatReachesALayerAndMeetsItsBRDF) {
   ASSERT_EQ(stack.getBRDF(BSDF_FRONT), &stack);
-  EXPECT_EQ(stack.layerWeight(0), Color(1.0f));
-  EXPECT_EQ(stack.layerWeight(1), Color(0.75f));
+  EXPECT_EQ(stack.layerWeight(0), Color(0.25f));
+  EXPECT_EQ(stack.layerWeight(1), Color(0.375f));
   EXPECT_EQ(stack.layerWeight(2), Color(0.375f));
   Color weight;
   EXPECT_EQ(stack.getNumSubBRDFs(), 3);
@@ -60,7 +61,7 @@ TEST_F(ThreeLayers, WeightsAreTheProductsOfWhatTheLayersAbovePass) {
 
 TEST_F(ThreeLayers, AnswersAreWeightedSumsAndTheStackTransparencyIsItsOwn) {
   stack.getBRDF(BSDF_FRONT);
-  const float expected = 0.2f + 0.75f * 0.4f + 0.375f * 0.8f;
+  const float expected = 0.25f * 0.2f + 0.375f * 0.4f + 0.375f * 0.8f;
   Color light(1.0f), orig(1.0f);
   EXPECT_FLOAT_EQ(stack.eval(rc, Vector(0, 0, 1), light, orig, 1.0f, 3).r, expected);
   EXPECT_EQ(light, Color(0.0f));
@@ -84,6 +85,36 @@ TEST_F(ThreeLayers, ALayersOwnTransparencyAlsoPassesLight) {
   baseLayer.setBSDF(1, &base, Color(0.0f), 0);
   baseLayer.getBRDF(BSDF_FRONT);
   EXPECT_EQ(baseLayer.layerWeight(1), Color(0.6f));
+  // With a layer colour too, the BRDF's transparency applies to the light the layer colour does not pass.
+  baseLayer.setBSDF(0, &reflection, Color(0.5f), 0);
+  baseLayer.getBRDF(BSDF_FRONT);
+  EXPECT_EQ(baseLayer.layerWeight(0), Color(0.5f));
+  EXPECT_EQ(baseLayer.layerWeight(1), Color(0.5f + 0.5f * 0.6f));
+}
+
+// White layers that each reflect all the light meeting them and pass the rest on: the stack reflects exactly what
+// arrives, never more, whatever the layer colours and transparencies.
+TEST(LayeredBSDF, ReflectsNoMoreThanArrives) {
+  KeloContext rc;
+  struct Case {
+    float pass0, t0, pass1, t1;
+  };
+  const Case cases[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.6f, 0.0f}, {0.3f, 0.5f, 0.6f, 0.2f},
+                        {1.0f, 0.0f, 0.0f, 0.9f}, {0.0f, 1.0f, 0.5f, 0.5f}};
+  for (const Case& c : cases) {
+    // A layer whose BRDF reflects everything its transparency does not let through.
+    FixedLayer top{Color(1.0f - c.t0), Color(c.t0)}, middle{Color(1.0f - c.t1), Color(c.t1)};
+    FixedLayer bottom{Color(1.0f), Color(0.0f)};
+    LayeredBSDF stack;
+    stack.setNumBSDFs(rc, 3, 0);
+    stack.setBSDF(0, &top, Color(c.pass0), 0);
+    stack.setBSDF(1, &middle, Color(c.pass1), 0);
+    stack.setBSDF(2, &bottom, Color(0.0f), 0);
+    stack.getBRDF(BSDF_FRONT);
+    Color light(1.0f), orig(1.0f);
+    EXPECT_NEAR(stack.eval(rc, Vector(0, 0, 1), light, orig, 1.0f, 3).r, 1.0f, 1e-6f)
+        << c.pass0 << " " << c.t0 << " " << c.pass1 << " " << c.t1;
+  }
 }
 
 TEST_F(ThreeLayers, NoLayerWithABRDFMeansNoBRDF) {

@@ -1,11 +1,13 @@
 // A BSDF made of layers stacked from the top down, each a BSDF of its own.
 //
 // Layer weights and transparency:
-// - setBSDF(i, bsdf, pass, flags): `pass` is the part of the light that layer i lets through to the layers below,
-//   beside what the layer's own BRDF lets through (its getTransparency). So layer i passes pass_i + t_i on.
-// - The weight of layer 0 is white; the weight of layer i is the product of (pass_j + t_j) over the layers j above
-//   it. Every answer of the stack is the weighted sum of its layers' answers: eval, getLightMult, getDiffuseColor
-//   and the forward trace.
+// - setBSDF(i, bsdf, pass, flags): `pass` is the part of the light that layer i lets through to the layers below
+//   untouched; the rest, 1 - pass, meets the layer's own BRDF, which lets its own transparency t_i of that through.
+//   So layer i passes pass_i + (1 - pass_i) t_i on, and its own answers count with 1 - pass_i: a layer never sends
+//   on and reflects more light than reaches it.
+// - With R_i the light reaching layer i (white for layer 0, R_i (pass_i + (1 - pass_i) t_i) for the next one), the
+//   weight of layer i is R_i (1 - pass_i). Every answer of the stack is the weighted sum of its layers' answers:
+//   eval, getLightMult, getDiffuseColor and the forward trace.
 // - The layers' own changes to the light (eval and getLightMult multiply it by the layer's transparency) are made
 //   on copies; the stack then multiplies the caller's light by the stack's transparency, set with setTransparency.
 //   getTransparency answers that transparency, getOpacity one minus it.
