@@ -69,6 +69,19 @@ bool FlakeTree::insert(int slot, const FlakeRecord& record) {
   return true;
 }
 
+std::vector<FlakeRecord*> FlakeTree::appendRecords(int count) {
+  std::vector<FlakeRecord*> blocks;
+  if (records_.count() != 0 || count <= 0)
+    return blocks;
+  blocks.reserve(static_cast<size_t>(count / blockCapacity + 1));
+  for (int i = 0; i < count; ++i) {
+    FlakeRecord* record = records_.newElement();
+    if (i % blockCapacity == 0)
+      blocks.push_back(record);
+  }
+  return blocks;
+}
+
 // A node over the records: their bounding box, the axis of its largest extent and the middle of that extent.
 FlakeTreeNode* FlakeTree::setUpNode(FlakeTreeNode* node, const BuildItem* items, int count) {
   // Gathered in locals: the node's own fields could alias the items, which would store them on every step.

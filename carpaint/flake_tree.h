@@ -40,7 +40,13 @@ struct FlakeTreeNode {
   float reserved;
 };
 
-static_assert(sizeof(FlakeRecord) == 32, "the memory count assumes 32-byte records");
+// A record in the tree's store: left unset until written, so that a new block of records costs no zeroing pass and
+// its pages are first touched by the thread that writes them.
+struct StoredFlakeRecord : FlakeRecord {
+  StoredFlakeRecord() {}
+};
+
+static_assert(sizeof(FlakeRecord) == 32 && sizeof(StoredFlakeRecord) == 32, "the memory count assumes 32-byte records");
 static_assert(sizeof(FlakeTreeNode) == 56, "the memory count assumes 56-byte nodes");
 
 struct FlakeHit {
@@ -61,6 +67,10 @@ class FlakeTree {
   bool prepare(int threadCount, bool freeFirst);
   // Copies a record into the store; false for a slot outside the lock. May throw the store's out-of-memory text.
   bool insert(int slot, const FlakeRecord& record);
+  // Appends `count` unset records to an empty store, for many threads to write at once; answers where each block of
+  // blockCapacity records starts (record i at blocks[i / blockCapacity] + i % blockCapacity). Only while no other
+  // thread uses the tree. May throw the store's out-of-memory text.
+  std::vector<FlakeRecord*> appendRecords(int count);
   // Builds the tree over every record inserted, with midpoint splits over the records' positions. With a thread
   // manager the subtrees below the first levels are built on up to threadCount of its threads; the tree is the same.
   // May throw std::bad_alloc or the store's out-of-memory text.
@@ -82,7 +92,7 @@ class FlakeTree {
   int maxDepth() const { return maxDepth_; }
   int recordCount() const { return records_.count(); }
   // Every record in the order of insertion.
-  const KUtils::Sequence<FlakeRecord>& records() const { return records_; }
+  const KUtils::Sequence<StoredFlakeRecord>& records() const { return records_; }
 
  private:
   // A record with its position beside it, so that the build's passes read memory in order.
@@ -111,7 +121,7 @@ class FlakeTree {
 
   FlakeTreeNode* root_ = nullptr;
   int maxDepth_ = 1;
-  KUtils::Sequence<FlakeRecord> records_;
+  KUtils::Sequence<StoredFlakeRecord> records_;
   KUtils::Sequence<FlakeTreeNode> nodes_;
   KUtils::SlotRWLock lock_;
   int locking_ = 0;

@@ -133,6 +133,39 @@ TEST(FlakeTree, ScatteringStoresNineTiledCopiesOfEveryFlake) {
   EXPECT_LT(hit.distanceSquared, 1.0f);
 }
 
+TEST(FlakeTree, ScatteringOnManyThreadsStoresTheSameRecordsInOrder) {
+  const struct {
+    float density;
+    int cells;
+  } cases[] = {{4.0f, 37}, {0.5f, 64}, {4.0f, 1}, {1e-6f, 16}};
+  for (const auto& c : cases) {
+    const FlakeDistribution d = makeFlakeDistribution(c.density);
+    FlakeTree serial;
+    ASSERT_TRUE(scatterFlakes(serial, d, c.cells, 21, 0));
+    for (const int threads : {1, 2, 8}) {
+      FlakeTree parallel;
+      KUtils::LimitedThreadManager manager(threads);
+      ASSERT_TRUE(scatterFlakes(parallel, d, c.cells, 21, &manager, threads));
+      ASSERT_EQ(parallel.recordCount(), serial.recordCount()) << c.density << ", " << c.cells << " cells";
+      EXPECT_EQ(parallel.memoryUsed(), serial.memoryUsed());
+      const auto* a = serial.records().firstBlock();
+      const auto* b = parallel.records().firstBlock();
+      for (; a && b; a = a->next, b = b->next) {
+        ASSERT_EQ(a->used, b->used);
+        for (int i = 0; i < a->used; ++i) {
+          const FlakeRecord &ra = a->elements[i], &rb = b->elements[i];
+          ASSERT_TRUE(ra.pos[0] == rb.pos[0] && ra.pos[1] == rb.pos[1] && ra.pos[2] == rb.pos[2] &&
+                      ra.normal[2] == rb.normal[2] && ra.radius == rb.radius && ra.seed == rb.seed)
+              << "record " << i << " on " << threads << " threads";
+        }
+      }
+      EXPECT_EQ(a == nullptr, b == nullptr);
+      // Only into an empty tree.
+      EXPECT_FALSE(parallel.recordCount() > 0 && scatterFlakes(parallel, d, c.cells, 21, &manager, threads));
+    }
+  }
+}
+
 TEST(FlakeTree, SameSeedSameFlakesAndOtherSeedOthers) {
   const FlakeDistribution d = makeFlakeDistribution(2.0f);
   FlakeTree a, b, c;

@@ -89,10 +89,11 @@ bool FlakesMap::build(const FlakeDistribution& distribution, ThreadManager* thre
   for (int k = 0; k < flakeOrientationBins; ++k)
     binDirections_[k] = flakeOrientationDirection(orientationTable_[static_cast<size_t>(k)]);
 
-  // Scattered by this thread alone, without the write locks; then shared by the build's and the fill's threads.
-  if (!tree_.prepare(1, true) || !scatterFlakes(tree_, distribution, cells_, seed, 0))
-    return false;
+  // Scattered and built without the tree's locks, on threads that each write records and nodes of their own; then
+  // shared by the fill's threads under their read locks.
   const int threadCount = getNumProcessors();
+  if (!tree_.prepare(1, true) || !scatterFlakes(tree_, distribution, cells_, seed, threadManager, threadCount))
+    return false;
   tree_.build(threadManager, threadCount);
   buildMemory_ = tree_.memoryUsed();
   if (!tree_.prepare(threadCount, false))
