@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "carpaint/flake_distribution.h"
+#include "carpaint/flakes_map.h"
 #include "carpaint/lobe_formulas.h"
 #include "carpaint/lobe_test_support.h"
 #include "runtime/element_pool.h"
@@ -147,33 +149,68 @@ TEST(CarPaintBSDF, AnswersAsOneSurface) {
   EXPECT_EQ(bsdf.getTransparency(sp.rc), Color(0.0f));
 }
 
-// A white car paint that traces every layer reflects, over all light directions, no more than arrives, from every
-// view direction: the layers share the light instead of each taking all of it.
+// What the BSDF reflects of light arriving evenly from the upper hemisphere: stratified directions, each eval
+// answering pi times the BRDF times the cosine.
+double reflectedEnergy(CarPaintBSDF& bsdf, const KeloContext& rc) {
+  constexpr int n = 200;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const Vector dir = sphereDirection((float(i) + 0.5f) / n, 6.2831853f * (float(j) + 0.5f) / n);
+      Color light(1.0f), orig(1.0f);
+      sum += bsdf.eval(rc, dir, light, orig, deltaLightDensity, EVAL_DIFFUSE | EVAL_SPECULAR).g;
+    }
+  return 2.0 * sum / (double(n) * n);
+}
+
+CarPaintShadingParams whiteParams(float coatStrength) {
+  CarPaintShadingParams p = defaultParams();
+  p.baseColor = p.coatColor = p.flakeColor = Color(1.0f);
+  p.baseGlossiness = 0.3f;
+  p.coatGlossiness = 0.5f;
+  p.coatStrength = coatStrength;
+  return p;
+}
+
+// A white car paint that traces every layer reflects no more than arrives, from every view direction: the layers
+// share the light instead of each taking all of it.
 TEST(CarPaintBSDF, WhitePaintReflectsAtMostTheLightArriving) {
   for (const float theta : {0.0f, 0.4f, 0.8f, 1.2f, 1.5f}) {
     for (const float coatStrength : {0.0f, 0.05f, 0.5f, 1.0f}) {
       ShadingPoint sp(theta);
       CarPaintBSDF bsdf;
-      bsdf.params = defaultParams();
-      bsdf.params.baseColor = bsdf.params.coatColor = bsdf.params.flakeColor = Color(1.0f);
-      bsdf.params.baseGlossiness = 0.3f;
-      bsdf.params.coatGlossiness = 0.5f;
-      bsdf.params.coatStrength = coatStrength;
+      bsdf.params = whiteParams(coatStrength);
       initWithoutMaps(bsdf, sp.rc);
-      // Stratified directions over the upper hemisphere; eval answers pi times the BRDF times the cosine.
-      constexpr int n = 200;
-      double sum = 0.0;
-      for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-          const Vector dir = sphereDirection((float(i) + 0.5f) / n, 6.2831853f * (float(j) + 0.5f) / n);
-          Color light(1.0f), orig(1.0f);
-          sum += bsdf.eval(sp.rc, dir, light, orig, deltaLightDensity, EVAL_DIFFUSE | EVAL_SPECULAR).g;
-        }
-      const double reflected = 2.0 * sum / (double(n) * n);
+      const double reflected = reflectedEnergy(bsdf, sp.rc);
       EXPECT_LE(reflected, 1.0 + 0.02) << "theta " << theta << " coat strength " << coatStrength;
       EXPECT_GT(reflected, 0.0);
     }
   }
+}
+
+// The same on and beside real flakes: where a flake covers the point it hides the base, and its colour is not
+// counted twice.
+TEST(CarPaintBSDF, WhitePaintWithFlakesReflectsAtMostTheLightArriving) {
+  ShadingPoint sp(0.6f);
+  FlakesMap maps;
+  ASSERT_TRUE(maps.init(0.5f, makeFlakeDistribution(2.0f), sp.core.getThreadManager(), 64,
+                        FlakesMap::filteringSimple, 3));
+  int covered = 0;
+  for (int k = 0; k < 16; ++k) {
+    // Triplanar on the plane z = 0: the map's coordinates are (0.5 x + 0.5, 0.5 y + 0.5), one map per unit.
+    sp.rc.hitPoint = TracePoint(0.11 * k - 0.9, 0.07 * k - 0.5, 0.0);
+    CarPaintBSDF bsdf;
+    bsdf.params = whiteParams(0.05f);
+    bsdf.params.flakeMappingType = FlakeMappingFrame::triplanar;
+    bsdf.params.flakeScale = 1.0f / float(maps.cellsPerSide());
+    bsdf.init(sp.rc, maps.binCount(), maps.maps(), maps.orientationTable(), maps.cellsPerSide(),
+              FlakesMap::filteringSimple);
+    ASSERT_EQ(bsdf.getBRDF(BSDF_FRONT), &bsdf);
+    covered += bsdf.flakes.flakeCount > 0 ? 1 : 0;
+    EXPECT_LE(reflectedEnergy(bsdf, sp.rc), 1.0 + 0.02) << "point " << k;
+  }
+  EXPECT_GT(covered, 0);
+  EXPECT_LT(covered, 16);
 }
 
 TEST(CarPaintBSDF, SettingUpAPooledElementAllocatesNothingAfterWarmUp) {
