@@ -40,10 +40,15 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
     error = "no memory for the scene";
     return nullptr;
   }
-  for (const char* className : {"KeloCarPaintMtl", "KeloFlakesMtl"}) {
-    Mtl* material = newMaterial(loader, className, error);
+  const struct {
+    const char* className;
+    const char* name;
+  } materials[] = {{"KeloCarPaintMtl", "Car paint"}, {"KeloFlakesMtl", "Flakes"}};
+  for (const auto& wanted : materials) {
+    Mtl* material = newMaterial(loader, wanted.className, error);
     if (!material)
       return nullptr;
+    material->SetName(wanted.name);
     scene->addMaterial(material);
   }
   // A ground slab whose top lies at z = 0, and the two unit spheres resting on it side by side.
