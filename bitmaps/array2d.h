@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "bitmaps/channel_range.h"
 #include "bitmaps/chunk_memory.h"
@@ -102,6 +103,27 @@ class Array2D final : public ImgBufferEx<T> {
       span.includeRow(colors + first, n);
     });
     range.widen(span.lowest, span.highest);
+  }
+
+  // 8-bit arrays hand out a row lying within one chunk: it holds the packed colours as they are stored.
+  uint32_t* packedRowStorage(int y) override {
+    if constexpr (std::is_same_v<T, RGB32Bmp>) {
+      if (static_cast<unsigned>(y) >= static_cast<unsigned>(height) || width == 0)
+        return nullptr;
+      const int64_t first = static_cast<int64_t>(y) * width, last = first + width - 1;
+      if (last >= storedTexels || first / chunkTexels != last / chunkTexels)
+        return nullptr;
+      return &chunks[first / chunkTexels][first % chunkTexels].argb;
+    }
+    return nullptr;
+  }
+
+  void packedRowStored(int y) override {
+    if (const uint32_t* row = packedRowStorage(y)) {
+      SpanRange span;
+      span.includeARGB(row, width);
+      range.widen(span.lowest, span.highest);
+    }
   }
 
   void updateRange(const AColor& color) override { range.widen(color); }

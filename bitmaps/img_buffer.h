@@ -28,4 +28,10 @@ class ImgBuffer {
     for (int i = 0; i < count; ++i)
       setPixelRGBA(x + i, y, colors[i]);
   }
+
+  // The storage of all of row y as packed 0xAARRGGBB pixels, when the sink keeps the row so in one
+  // piece; null otherwise. A reader may decode straight into it, sparing a copy, and then calls
+  // packedRowStored(y), which records what setRowARGB would have recorded for that row.
+  virtual uint32_t* packedRowStorage(int /*y*/) { return nullptr; }
+  virtual void packedRowStored(int /*y*/) {}
 };

@@ -18,6 +18,13 @@ namespace {
 // The library's memory for one image stays below this; a hostile header cannot make it reserve more.
 constexpr long maxJpegWorkingMemory = 512L << 20;
 
+// Four-byte pixels whose bytes read as one 0xAARRGGBB value on this machine.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr J_COLOR_SPACE packedPixelSpace = JCS_EXT_BGRA;
+#else
+constexpr J_COLOR_SPACE packedPixelSpace = JCS_EXT_ARGB;
+#endif
+
 // The standard error manager with its fatal-error routine replaced, followed by the jump buffer, so
 // the routine finds the jump point from the decompressor alone.
 struct JpegErrorRecord {
@@ -87,14 +94,20 @@ void decodeGuarded(JpegSession* s) {
     s->code = KUtils::IMG_ERROR_FORMAT;
     return;
   }
+  // Grey and colour images come from the library as four-byte pixels laid out as packed 0xAARRGGBB
+  // values in memory, alpha opaque: the same bytes the sample packing would give, without the pass.
+  const bool grey = d.out_color_space == JCS_GRAYSCALE;
+  const bool packedOutput = grey || d.out_color_space == JCS_RGB;
+  if (packedOutput)
+    d.out_color_space = packedPixelSpace;
   jpeg_start_decompress(&d);
-  const int components = d.output_components;
+  const int components = packedOutput ? (grey ? 1 : 3) : d.output_components;
   if (components != 1 && components != 3 && components != 4) {
     s->code = KUtils::IMG_ERROR_FORMAT;
     return;
   }
   JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
-                                          d.output_width * components, 1);
+                                          d.output_width * d.output_components, 1);
   // The packed row handed to the sink; the image pool releases it with the decompressor.
   uint32_t* packed = static_cast<uint32_t*>(
       (*d.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, d.output_width * sizeof(uint32_t)));
@@ -104,10 +117,20 @@ void decodeGuarded(JpegSession* s) {
     return;
   }
   while (d.output_scanline < d.output_height) {
-    jpeg_read_scanlines(&d, row, 1);
-    const int y = static_cast<int>(d.output_scanline) - 1;
-    packSampleRow(row[0], width, components, packed);
-    s->sink->setRowARGB(0, y, width, packed);
+    const int y = static_cast<int>(d.output_scanline);
+    if (!packedOutput) {
+      jpeg_read_scanlines(&d, row, 1);
+      packSampleRow(row[0], width, components, packed);
+      s->sink->setRowARGB(0, y, width, packed);
+    } else if (uint32_t* storage = s->sink->packedRowStorage(y)) {
+      JSAMPROW target = reinterpret_cast<JSAMPROW>(storage);
+      jpeg_read_scanlines(&d, &target, 1);
+      s->sink->packedRowStored(y);
+    } else {
+      JSAMPROW target = reinterpret_cast<JSAMPROW>(packed);
+      jpeg_read_scanlines(&d, &target, 1);
+      s->sink->setRowARGB(0, y, width, packed);
+    }
   }
   jpeg_finish_decompress(&d);
   s->components = components;

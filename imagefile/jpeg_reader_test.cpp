@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bitmaps/array2d.h"
 #include "bitmaps/pixel_types.h"
+#include "imagefile/checked_sink.h"
+#include "imagefile/packed_row.h"
 #include "imagefile/test_fixtures.h"
 
 namespace {
@@ -71,6 +74,75 @@ TEST(JpegReader, GreyRgbAndCmykLoadAsPackedColours) {
     EXPECT_EQ(header.channels, 4);
     EXPECT_EQ(header.bitsPerPixel, 128);
     EXPECT_EQ(header.bytesPerPixel, 16);
+  }
+}
+
+// The library's own decode of the file into its plain grey or RGB samples, packed as 0xAARRGGBB.
+std::vector<uint32_t> referenceDecode(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  jpeg_decompress_struct d;
+  jpeg_error_mgr errors;
+  d.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&d);
+  jpeg_stdio_src(&d, file);
+  jpeg_read_header(&d, TRUE);
+  jpeg_start_decompress(&d);
+  const int width = static_cast<int>(d.output_width);
+  std::vector<uint8_t> samples(static_cast<std::size_t>(width) * d.output_components);
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * d.output_height);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = samples.data();
+    const std::size_t y = d.output_scanline;
+    jpeg_read_scanlines(&d, &row, 1);
+    packSampleRow(samples.data(), width, d.output_components, &pixels[y * width]);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  std::fclose(file);
+  return pixels;
+}
+
+// Each sink gets exactly the library's pixels, whether the rows are decoded straight into its storage
+// (whole chunks), partly so (rows crossing small chunks), or through a row buffer (a sink keeping no
+// packed rows); arrays also get the range of exactly those pixels.
+TEST(JpegReader, PixelsAreExactlyTheLibrarysWhicheverWayTheRowsReachTheSink) {
+  const int width = 37, height = 29;
+  for (const int components : {1, 3}) {
+    SCOPED_TRACE(components);
+    fixtures::JpegImage image = flatImage(width, height, components,
+                                          components == 1 ? JCS_GRAYSCALE : JCS_RGB, std::vector<uint8_t>(components));
+    for (std::size_t i = 0; i < image.samples.size(); ++i)
+      image.samples[i] = static_cast<uint8_t>(i * 7 + (i * i) % 23);
+    image.quality = 75;
+    const std::string path = writeFixture("jpeg-exact.jpg", image);
+    const std::vector<uint32_t> expected = referenceDecode(path);
+    uint32_t low = 0xFFFFFFFF, high = 0;
+    for (const uint32_t argb : expected)
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t mask = 0xFFu << shift;
+        low = (argb & mask) < (low & mask) ? (low & ~mask) | (argb & mask) : low;
+        high = (argb & mask) > (high & mask) ? (high & ~mask) | (argb & mask) : high;
+      }
+
+    Array2D<RGB32Bmp> whole;
+    Array2D<RGB32Bmp, 4096> smallChunks;
+    CheckedSink plain;
+    ASSERT_EQ(LoadJpegFile(path.c_str(), whole, nullptr).code(), 0);
+    ASSERT_EQ(LoadJpegFile(path.c_str(), smallChunks, nullptr).code(), 0);
+    ASSERT_EQ(LoadJpegFile(path.c_str(), plain, nullptr).code(), 0);
+    EXPECT_EQ(plain.argbPixels(), expected);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(whole.texel(x, y)->argb, expected[y * width + x]) << x << ", " << y;
+        ASSERT_EQ(smallChunks.texel(x, y)->argb, expected[y * width + x]) << x << ", " << y;
+      }
+    KUtils::AColor minimum, maximum;
+    for (KUtils::ImgBufferEx<RGB32Bmp>* array : {static_cast<KUtils::ImgBufferEx<RGB32Bmp>*>(&whole),
+                                                 static_cast<KUtils::ImgBufferEx<RGB32Bmp>*>(&smallChunks)}) {
+      array->getRange(minimum, maximum);
+      EXPECT_EQ(minimum, KUtils::decodeARGB(low));
+      EXPECT_EQ(maximum, KUtils::decodeARGB(high));
+    }
   }
 }
 
