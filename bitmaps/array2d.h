@@ -118,12 +118,13 @@ class Array2D final : public ImgBufferEx<T> {
     return nullptr;
   }
 
-  void packedRowStored(int y) override {
-    if (const uint32_t* row = packedRowStorage(y)) {
-      SpanRange span;
-      span.includeARGB(row, width);
-      range.widen(span.lowest, span.highest);
-    }
+  void packedRowStored(int x, int y, int count) override {
+    const uint32_t* row = packedRowStorage(y);
+    if (!row || x < 0 || count <= 0 || count > width - x)
+      return;
+    SpanRange span;
+    span.includeARGB(row + x, count);
+    range.widen(span.lowest, span.highest);
   }
 
   void updateRange(const AColor& color) override { range.widen(color); }

@@ -30,8 +30,8 @@ class ImgBuffer {
   }
 
   // The storage of all of row y as packed 0xAARRGGBB pixels, when the sink keeps the row so in one
-  // piece; null otherwise. A reader may decode straight into it, sparing a copy, and then calls
-  // packedRowStored(y), which records what setRowARGB would have recorded for that row.
+  // piece; null otherwise. A reader may decode pixels x .. x + count - 1 straight into it, sparing a
+  // copy, and then calls packedRowStored(x, y, count), which records what setRowARGB would have.
   virtual uint32_t* packedRowStorage(int /*y*/) { return nullptr; }
-  virtual void packedRowStored(int /*y*/) {}
+  virtual void packedRowStored(int /*x*/, int /*y*/, int /*count*/) {}
 };

@@ -1,5 +1,7 @@
 #include "imagefile/tiff_pixel_converter.h"
 
+#include "imagefile/packed_row.h"
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -112,6 +114,19 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
       break;
     }
   }
+  return true;
+}
+
+bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed) const {
+  const bool packable = bits == 8 && !floatSamples && !separatePlanes &&
+                        ((kind == TiffPixelKind::Grey && samplesPerPixel == 1) ||
+                         (kind == TiffPixelKind::Rgb && (samplesPerPixel == 3 || samplesPerPixel == 4)));
+  if (!packable)
+    return false;
+  const uint8_t* p = reader.takeBytes(static_cast<std::size_t>(count) * static_cast<std::size_t>(samplesPerPixel));
+  if (!p)
+    return false;
+  packSampleRow(p, kept, samplesPerPixel, packed);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Turns the samples of one TIFF pixel into a float colour, by photometric interpretation.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "imagefile/tiff_sample_reader.h"
@@ -17,6 +18,10 @@ class TiffPixelConverter {
   // Reads `count` pixels of one data row from the readers (one per plane, or readers[0] for
   // interleaved data) and converts the first `kept` of them into `colours`.
   void convertRow(TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const;
+  // The same row as packed 0xAARRGGBB pixels, for interleaved 8-bit grey, RGB and RGBA samples only,
+  // whose colours are exactly the packed bytes decoded. False, with nothing read, for other layouts
+  // or a short buffer.
+  bool packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed) const;
 
  private:
   float sample(TiffSampleReader& reader) const;

@@ -28,10 +28,7 @@ class TiffPixelWriter {
 
   // Columns 0 .. count - 1 of data row r: from (0, row) for strips, (tileX, tileY + r) for tiles.
   void writeRow(int r, const KUtils::AColor* colours, int count) {
-    const int x = tiled ? tileX : 0;
-    int y = tiled ? tileY + r : row;
-    if (mirrorY)
-      y = height - 1 - y;
+    const int x = targetX(), y = targetY(r);
     if (!mirrorX) {
       sink.setRowRGBA(x, y, count, colours);
       return;
@@ -41,7 +38,23 @@ class TiffPixelWriter {
       sink.setPixelRGBA(width - 1 - (x + c), y, colours[c]);
   }
 
+  // Where data row r goes as packed pixels in the sink's own storage, when the sink keeps its rows so
+  // and the row is not mirrored; null otherwise. packedRowStored(r, count) records a row put there.
+  uint32_t* packedRowTarget(int r) {
+    if (mirrorX)
+      return nullptr;
+    uint32_t* storage = sink.packedRowStorage(targetY(r));
+    return storage ? storage + targetX() : nullptr;
+  }
+  void packedRowStored(int r, int count) { sink.packedRowStored(targetX(), targetY(r), count); }
+
  private:
+  int targetX() const { return tiled ? tileX : 0; }
+  int targetY(int r) const {
+    const int y = tiled ? tileY + r : row;
+    return mirrorY ? height - 1 - y : y;
+  }
+
   ImgBuffer& sink;
   int row = 0;
   int width, height;

@@ -178,6 +178,19 @@ bool readPalette(TIFF* tif, int bits, std::vector<KUtils::Color>& palette) {
   return true;
 }
 
+// Data row r of `count` pixels, the first `kept` of them placed: straight into the sink's packed
+// storage where the samples allow, else converted to colours first.
+void convertRow(const TiffPixelConverter& converter, TiffSampleReader* readers, TiffPixelWriter& writer, int r,
+                int count, int kept, KUtils::AColor* colours) {
+  uint32_t* target = writer.packedRowTarget(r);
+  if (target && converter.packByteRow(readers[0], count, kept, target)) {
+    writer.packedRowStored(r, kept);
+    return;
+  }
+  converter.convertRow(readers, count, kept, colours);
+  writer.writeRow(r, colours, kept);
+}
+
 int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& converter, TiffPixelWriter& writer) {
   uint32_t tileWidth = 0, tileHeight = 0;
   if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight) ||
@@ -206,8 +219,7 @@ int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& 
       }
       // A tile row always holds a whole tile width, also at the image's right edge.
       for (int r = 0; r < writer.tileClipHeight(); ++r) {
-        converter.convertRow(readers, static_cast<int>(tileWidth), writer.tileClipWidth(), colours.data());
-        writer.writeRow(r, colours.data(), writer.tileClipWidth());
+        convertRow(converter, readers, writer, r, static_cast<int>(tileWidth), writer.tileClipWidth(), colours.data());
         for (int s = 0; s < planes; ++s)
           readers[s].nextRow();
       }
@@ -254,8 +266,7 @@ int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixel
     }
     writer.setRow(static_cast<int>(row));
     const int width = static_cast<int>(layout.width);
-    converter.convertRow(readers, width, width, colours.data());
-    writer.writeRow(0, colours.data(), width);
+    convertRow(converter, readers, writer, 0, width, width, colours.data());
   }
   return KUtils::IMG_ERROR_NONE;
 }

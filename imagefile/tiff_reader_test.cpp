@@ -160,6 +160,57 @@ TEST(TiffReader, TilesAcrossTileBoundaries) {
   }
 }
 
+// 8-bit samples reach an 8-bit array unchanged: every byte value, in strips and clipped tiles, rows
+// mirrored or not, in whole chunks or across small ones, gives the texels and range that storing
+// the colours of a float array gives.
+TEST(TiffReader, EightBitSamplesStoreAsTheirColoursWouldInAnEightBitArray) {
+  const struct {
+    const char* name;
+    uint16_t samples, photometric, orientation;
+    uint32_t rowsPerStrip, tileSide;
+  } cases[] = {
+      {"grey strips", 1, PHOTOMETRIC_MINISBLACK, ORIENTATION_TOPLEFT, 5, 0},
+      {"rgb strips bottom up", 3, PHOTOMETRIC_RGB, ORIENTATION_BOTLEFT, 0, 0},
+      {"rgba tiles", 4, PHOTOMETRIC_RGB, ORIENTATION_TOPLEFT, 0, 16},
+      {"rgb tiles mirrored", 3, PHOTOMETRIC_RGB, ORIENTATION_TOPRIGHT, 0, 16},
+      {"min-is-white grey", 1, PHOTOMETRIC_MINISWHITE, ORIENTATION_TOPLEFT, 0, 0},
+  };
+  const int width = 37, height = 29;
+  const auto everyByte = [](uint32_t x, uint32_t y, int s) -> uint64_t {
+    return (y * width + x + static_cast<uint32_t>(s) * 85) & 0xFF;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = fixtures::tempPath("eight_bit_into_bytes.tif");
+    TiffFixture f;
+    f.width = width, f.height = height;
+    f.samplesPerPixel = c.samples, f.photometric = c.photometric, f.orientation = c.orientation;
+    f.rowsPerStrip = c.rowsPerStrip, f.tileWidth = f.tileHeight = c.tileSide;
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, everyByte));
+    Sink colours;
+    KUtils::Array2D<KUtils::RGB32Bmp> bytes;
+    KUtils::Array2D<KUtils::RGB32Bmp, 4096> smallChunks;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), colours, nullptr).code(), 0);
+    ASSERT_EQ(LoadTiffFile(file.c_str(), bytes, nullptr).code(), 0);
+    ASSERT_EQ(LoadTiffFile(file.c_str(), smallChunks, nullptr).code(), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        KUtils::RGB32Bmp expected;
+        expected.setColor(pixel(colours, x, y));
+        ASSERT_EQ(bytes.texel(x, y)->argb, expected.argb) << at(x, y);
+        ASSERT_EQ(smallChunks.texel(x, y)->argb, expected.argb) << at(x, y);
+      }
+    KUtils::AColor low, high, lowBytes, highBytes, lowSmall, highSmall;
+    colours.getRange(low, high);
+    bytes.getRange(lowBytes, highBytes);
+    smallChunks.getRange(lowSmall, highSmall);
+    EXPECT_EQ(lowBytes, low);
+    EXPECT_EQ(highBytes, high);
+    EXPECT_EQ(lowSmall, low);
+    EXPECT_EQ(highSmall, high);
+  }
+}
+
 // A 4-bit tiled image whose tile rows end inside a byte.
 TEST(TiffReader, FourBitGreyTilesStartEachRowOnAByte) {
   const std::string file = fixtures::tempPath("grey4_tiles.tif");
