@@ -13,10 +13,12 @@
 #include "carpaint/material_flake_maps.h"
 #include "carpaint/param_ids.h"
 #include "carpaint/texture_blend.h"
+#include "plugin/render_mtl_glue.h"
 #include "plugin/skeleton_plugin.h"
 
-template <class Derived, int SlotCount>
-class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRenderMtl {
+// RenderPart: the renderer-material part, the glue with the pools of the material's BSDF.
+template <class Derived, int SlotCount, class RenderPart>
+class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public RenderPart {
   using Skeleton = SkeletonPlugin<Derived, Mtl>;
 
  public:
@@ -51,10 +53,7 @@ class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRende
   void SetShininess(float, TimeValue) override {}
 
   // The host's shading goes through the renderer-material part.
-  void Shade(ShadeContext& sc) override {
-    if (this->GetGBufID()) sc.SetGBufferID(static_cast<int>(this->GetGBufID()));
-    KUtils::KRenderMtl::shade(sc);
-  }
+  void Shade(ShadeContext& sc) override { KUtils::shadeThroughRenderer(*this, *this, sc); }
 
   using Mtl::GetInterface;
   void* GetInterface(ULONG id) override {
@@ -85,9 +84,6 @@ class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public KUtils::KRende
 
   void frameEnd(KUtils::KeloRenderer* renderer) override { logFlakeMapMemory(flakeMaps, renderer, this->GetName()); }
 
-  // The BSDFs come with the renderer side of the materials; until then the renderer gets none.
-  KUtils::BSDFSampler* acquireBSDF(KUtils::KeloContext&, int) override { return nullptr; }
-  void releaseBSDF(const KUtils::KeloContext&, KUtils::BSDFSampler*) override {}
 
  protected:
   // Update's reading of the options and the flake layer at t, narrowing the material's validity.

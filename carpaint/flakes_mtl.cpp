@@ -1,6 +1,7 @@
 #include "carpaint/flakes_mtl.h"
 
 #include "carpaint/class_descs.h"
+#include "carpaint/flake_mapping_frame.h"
 #include "carpaint/param_blocks.h"
 #include "carpaint/param_dlgs.h"
 #include "plugin/param_block_registration.h"
@@ -43,6 +44,14 @@ CarPaintShadingParams FlakesMtl::shadingParams(const KUtils::KeloContext& rc) co
   fillFlakeLayer(params, rc.getShadeContext(), flakeColorRow, environmentRow);
   params.reflectionFlags = traceReflections ? CarPaintShadingParams::flakesReflect : 0;
   return params;
+}
+
+void FlakesMtl::setupBSDF(KUtils::FlakesBSDF& bsdf, KUtils::KeloContext& rc, int) {
+  const CarPaintShadingParams params = shadingParams(rc);
+  const FlakeMappingFrame frame = flakeMappingFrame(rc, flakeMappingType, flakeMapChannel);
+  KUtils::Color weight;  // what the flakes let through: nothing lies below this material's flakes
+  bsdf.init(weight, frame, rc, params, flakeMaps.binCount(), flakeMaps.maps(), flakeMaps.orientationTable(),
+            flakeMaps.cellsPerSide(), flakeFiltering, 0);
 }
 
 ParamDlg* FlakesMtl::CreateParamDlg(HWND editor, IMtlParams* imp) { return new FlakesMtlParamDlg(this, editor, imp); }

@@ -50,6 +50,52 @@ TEST(FlakesMtl, RecordReflectionFlags) {
   }
 }
 
+// Without flake maps (their build failed) the material still shades: a BSDF without flakes that lets all light
+// through. With maps, points the flakes cover reflect.
+TEST(FlakesMtl, ShadesWithAndWithoutFlakeMaps) {
+  std::unique_ptr<FlakesMtl, DeleteThis> material(new FlakesMtl());
+  material->GetParamBlock(0)->SetValue(pb_flake_density, 0, 4.0f);
+  Interval valid = FOREVER;
+  material->Update(0, valid);
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer(core, 2);
+  material->renderBegin(0, &renderer);
+  KUtils::KeloContext rc;
+  KUtils::KeloShadeContext sc(rc, nullptr, 0);
+  rc.renderer = &renderer;
+  rc.threadIndex = 1;
+  rc.normal = rc.geomNormal = KUtils::Vector(0.0f, 0.0f, 1.0f);
+  rc.rayDir = KUtils::Vector(0.0f, 0.0f, -1.0f);
+
+  Flakes::mapSize(*material) = 3;  // no cell fits: the build fails
+  material->frameBegin(0, &renderer);
+  ASSERT_EQ(core.getLog()->warnings().size(), 1u);
+  KUtils::BSDFSampler* bsdf = material->acquireBSDF(rc, 0);
+  ASSERT_NE(bsdf, nullptr);
+  auto* flakes = static_cast<KUtils::FlakesBSDF*>(bsdf);
+  EXPECT_EQ(flakes->flakeCount, 0);
+  EXPECT_EQ(flakes->getTransparency(rc), KUtils::Color(1.0f));
+  material->releaseBSDF(rc, bsdf);
+
+  Flakes::mapSize(*material) = 64;
+  material->frameBegin(0, &renderer);
+  int covered = 0;
+  for (int i = 0; i < 64; ++i) {
+    rc.uvw = KUtils::Vector(0.37f * float(i), 0.11f * float(i), 0.0f);
+    bsdf = material->acquireBSDF(rc, 0);
+    ASSERT_NE(bsdf, nullptr);
+    covered += static_cast<KUtils::FlakesBSDF*>(bsdf)->flakeCount > 0;
+    material->releaseBSDF(rc, bsdf);
+  }
+  EXPECT_GT(covered, 0);
+  EXPECT_EQ(core.getLog()->warnings().size(), 1u);
+
+  // A thread index the pools do not have gets no BSDF.
+  rc.threadIndex = 2;
+  EXPECT_EQ(material->acquireBSDF(rc, 0), nullptr);
+  material->renderEnd(&renderer);
+}
+
 TEST(FlakesMtl, DiffuseIsBlackWhateverTheFlakeColor) {
   std::unique_ptr<FlakesMtl, DeleteThis> material(new FlakesMtl());
   material->GetParamBlock(0)->SetValue(pb_flake_color, 0, Color(1.0f, 1.0f, 1.0f));

@@ -7,7 +7,7 @@
 #include "carpaint/car_paint_shading_params.h"
 #include "carpaint/flake_material.h"
 
-class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12> {
+class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12, KUtils::KRenderMtl> {
  public:
   static const TexmapSlot kTexmapSlots[kSlotCount];
 
@@ -16,6 +16,10 @@ class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12> {
   void Update(TimeValue t, Interval& valid) override;
   Color GetDiffuse(int = 0, BOOL = FALSE) override;
   ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) override;
+
+  // The layered BSDF comes with the renderer side of the car paint; until then the renderer gets none.
+  KUtils::BSDFSampler* acquireBSDF(KUtils::KeloContext&, int) override { return nullptr; }
+  void releaseBSDF(const KUtils::KeloContext&, KUtils::BSDFSampler*) override {}
 
  protected:
   // The texture rows, in sub-texture order.
