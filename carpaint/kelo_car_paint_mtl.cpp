@@ -81,6 +81,13 @@ CarPaintShadingParams KeloCarPaintMtl::shadingParams(const KUtils::KeloContext& 
   return params;
 }
 
+void KeloCarPaintMtl::setupBSDF(KUtils::CarPaintBSDF& bsdf, KUtils::KeloContext& rc, int) {
+  bsdf.params = shadingParams(rc);
+  bsdf.init(rc, flakeMaps.binCount(), flakeMaps.maps(), flakeMaps.orientationTable(), flakeMaps.cellsPerSide(),
+            flakeFiltering);
+  bsdf.setRenderChannels(renderChannels);
+}
+
 Color KeloCarPaintMtl::GetDiffuse(int, BOOL) {
   Color color;
   Interval unused;

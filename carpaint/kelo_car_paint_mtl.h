@@ -4,10 +4,11 @@
 
 #include <hostsdk.h>
 
+#include "carpaint/car_paint_bsdf.h"
 #include "carpaint/car_paint_shading_params.h"
 #include "carpaint/flake_material.h"
 
-class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12, KUtils::KRenderMtl> {
+class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12, KUtils::RenderMtlGlue<KUtils::CarPaintBSDF>> {
  public:
   static const TexmapSlot kTexmapSlots[kSlotCount];
 
@@ -16,10 +17,6 @@ class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12, KUtils::KRende
   void Update(TimeValue t, Interval& valid) override;
   Color GetDiffuse(int = 0, BOOL = FALSE) override;
   ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) override;
-
-  // The layered BSDF comes with the renderer side of the car paint; until then the renderer gets none.
-  KUtils::BSDFSampler* acquireBSDF(KUtils::KeloContext&, int) override { return nullptr; }
-  void releaseBSDF(const KUtils::KeloContext&, KUtils::BSDFSampler*) override {}
 
  protected:
   // The texture rows, in sub-texture order.
@@ -41,6 +38,10 @@ class KeloCarPaintMtl : public FlakeMaterial<KeloCarPaintMtl, 12, KUtils::KRende
   // The record of the shading point of rc: colours, strengths and bump normals with their textures, unless the
   // context wants no texture evaluation.
   CarPaintShadingParams shadingParams(const KUtils::KeloContext& rc) const;
+
+  // Sets a pooled car paint BSDF up for the shading point from the record and the flake maps, with the render
+  // channels the renderer registered.
+  void setupBSDF(KUtils::CarPaintBSDF& bsdf, KUtils::KeloContext& rc, int flags) override;
 
   // Cached by Update, besides the options and the flake layer.
   int reflectionFlags = 0;  // bit 0 base, bit 1 flakes, bit 2 coat trace reflections

@@ -152,6 +152,32 @@ TEST_F(CarPaintTest, TexturesBlendIntoTheRecord) {
   EXPECT_EQ(p.baseBumpMode, CarPaintShadingParams::useBumpNormal);
 }
 
+// Without flake maps (their build failed) the car paint still shades; a context without textures gets the zero record.
+TEST_F(CarPaintTest, ShadesWithoutFlakeMaps) {
+  update();
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer(core, 2);
+  material->renderBegin(0, &renderer);
+  CarPaint::mapSize(*material) = 3;  // no cell fits: the build fails
+  material->frameBegin(0, &renderer);
+  ASSERT_EQ(core.getLog()->warnings().size(), 1u);
+  KUtils::KeloContext rc;
+  KUtils::KeloShadeContext sc(rc, nullptr, 0);
+  rc.renderer = &renderer;
+  rc.normal = rc.geomNormal = KUtils::Vector(0.0f, 0.0f, 1.0f);
+  rc.rayDir = KUtils::Vector(0.0f, 0.0f, -1.0f);
+  for (int flags : {0, int(KUtils::RC_NO_TEXTURES)}) {
+    rc.flags = flags;
+    KUtils::BSDFSampler* bsdf = material->acquireBSDF(rc, 0);
+    ASSERT_NE(bsdf, nullptr);
+    auto* paint = static_cast<KUtils::CarPaintBSDF*>(bsdf);
+    EXPECT_EQ(paint->flakes.flakeCount, 0);
+    EXPECT_EQ(paint->params.baseColor, flags ? KUtils::Color(0.0f) : KUtils::Color(0.3f, 0.4f, 0.5f));
+    material->releaseBSDF(rc, bsdf);
+  }
+  material->renderEnd(&renderer);
+}
+
 TEST_F(CarPaintTest, DiffuseIsTheBaseColor) {
   EXPECT_EQ(material->GetDiffuse(), Color(0.3f, 0.4f, 0.5f));
   block->SetValue(pb_base_color, 0, Color(0.7f, 0.6f, 0.5f));
