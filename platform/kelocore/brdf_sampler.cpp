@@ -38,8 +38,10 @@ Color traceSamples(BRDFSampler& brdf, KeloContext& rc, int allowDiffuse) {
   KeloContext* child = brdf.getNewContext(rc, samplerId, allowDiffuse);
   if (!child)
     return Color(0.0f);
-  const int samples = std::max(1, brdf.getNumSamples(rc));
+  // A lobe's full sample count is spent only where the camera's rays hit; deeper hits take one sample per lobe, or
+  // the rays would multiply by the count at every bounce.
   const int depth = rc.reflectionDepth + rc.diffuseDepth + 1;
+  const int samples = depth > 1 ? 1 : std::max(1, brdf.getNumSamples(rc));
   Color sum;
   for (int s = 0; s < samples; ++s) {
     child->sampleSeed = childSampleSeed(rc.sampleSeed ^ uint32_t(samplerId), s, depth);
