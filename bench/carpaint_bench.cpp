@@ -1,12 +1,12 @@
 // Car paint costs: building the flake maps on 1 .. N threads, and shading points of both materials.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 #include <kelocore.h>
 #include <kelorender.h>
 
+#include "bench/eval_loop.h"
 #include "carpaint/car_paint_bsdf.h"
 #include "carpaint/flakes_bsdf.h"
 #include "carpaint/flakes_map.h"
@@ -124,16 +124,7 @@ void materialEval(benchmark::State& state) {
     return;
   }
   BRDFSampler* brdf = bsdf->getBRDF(BSDF_FRONT);
-  Vector dirs[64];
-  for (int i = 0; i < 64; ++i) {
-    const float a = 0.1f * float(i), c = 0.2f + 0.0125f * float(i);
-    dirs[i] = normalize(Vector(std::cos(a), std::sin(a), c * 4.0f));
-  }
-  int i = 0;
-  for (auto _ : state) {
-    Color light(1.0f), orig(1.0f);
-    benchmark::DoNotOptimize(brdf->eval(point.rc, dirs[i++ & 63], light, orig, 1.0f, EVAL_DIFFUSE | EVAL_SPECULAR));
-  }
+  evalLoop(state, *brdf, point.rc);
   rig.material->releaseBSDF(point.rc, bsdf);
 }
 

@@ -5,9 +5,9 @@
 #include <kelocore.h>
 #include <kelorender.h>
 
-#include <cmath>
 #include <memory>
 
+#include "bench/eval_loop.h"
 #include "carpaint/blinn_bsdf.h"
 #include "carpaint/bump_brdf_sampler.h"
 #include "carpaint/diffuse_brdf.h"
@@ -87,20 +87,6 @@ void BM_PooledBSDFPerShadingPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_PooledBSDFPerShadingPoint)->ThreadRange(1, 8)->UseRealTime();
 
-template <typename Lobe>
-void evalLobe(benchmark::State& state, Lobe& lobe, const KeloContext& rc) {
-  Vector dirs[64];
-  for (int i = 0; i < 64; ++i) {
-    const float a = 0.1f * float(i), c = 0.2f + 0.0125f * float(i);
-    dirs[i] = normalize(Vector(std::cos(a), std::sin(a), c * 4.0f));
-  }
-  int i = 0;
-  for (auto _ : state) {
-    Color light(1.0f), orig(1.0f);
-    benchmark::DoNotOptimize(lobe.eval(rc, dirs[i++ & 63], light, orig, 1.0f, EVAL_DIFFUSE | EVAL_SPECULAR));
-  }
-}
-
 void BM_EvalDiffuse(benchmark::State& state) {
   ShadingPoint sp;
   MyDiffuseBRDF lobe;
@@ -108,7 +94,7 @@ void BM_EvalDiffuse(benchmark::State& state) {
   lobe.normal = sp.rc.normal;
   lobe.lightWeighting = 1;
   lobe.getBRDF(BSDF_FRONT);
-  evalLobe(state, lobe, sp.rc);
+  evalLoop(state, lobe, sp.rc);
 }
 BENCHMARK(BM_EvalDiffuse)->ThreadRange(1, 8)->UseRealTime();
 
@@ -116,7 +102,7 @@ void BM_EvalBlinn(benchmark::State& state) {
   ShadingPoint sp;
   BlinnBSDF lobe;
   lobe.init(sp.rc, Color(1.0f), Color(0.0f), 0.6f, 8, 0.001f, 1, 1, 1, 1);
-  evalLobe(state, lobe, sp.rc);
+  evalLoop(state, lobe, sp.rc);
 }
 BENCHMARK(BM_EvalBlinn)->ThreadRange(1, 8)->UseRealTime();
 
@@ -124,7 +110,7 @@ void BM_EvalWard(benchmark::State& state) {
   ShadingPoint sp;
   WardBSDF lobe;
   lobe.init(sp.rc, Color(1.0f), Color(0.0f), 0.6f, 8, 0.001f, 1, 1, 1, 0);
-  evalLobe(state, lobe, sp.rc);
+  evalLoop(state, lobe, sp.rc);
 }
 BENCHMARK(BM_EvalWard)->ThreadRange(1, 8)->UseRealTime();
 
