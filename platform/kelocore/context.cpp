@@ -14,6 +14,12 @@ namespace {
 // Rays deeper than this return black whatever the BRDFs ask: a guard against endless ray trees.
 constexpr int maxTraceDepth = 16;
 
+// Transparency or light at most this is taken for none: a ray stops there.
+constexpr float lightGone = 1e-4f;
+
+// A shadow ray through more transparent surfaces than this is taken as blocked: a guard against endless steps.
+constexpr int maxTransparentHits = 64;
+
 // Distance a ray starts off its surface, relative to the size of the coordinates.
 double surfaceOffset(const TracePoint& p) {
   return 1e-5 * (1.0 + std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
@@ -34,9 +40,14 @@ KeloLog* KeloContext::getLog() const { return renderer ? renderer->getLog() : nu
 
 KeloContext* KeloContext::newContext(int kind, const Color& childWeight, int childFlags,
                                      const Vector& childNormal) const {
-  if (!child_)
-    child_ = std::make_unique<KeloContext>();
-  KeloContext& c = *child_;
+  return &prepareChild(child_, kind, childWeight, childFlags, childNormal);
+}
+
+KeloContext& KeloContext::prepareChild(std::unique_ptr<KeloContext>& slot, int kind, const Color& childWeight,
+                                       int childFlags, const Vector& childNormal) const {
+  if (!slot)
+    slot = std::make_unique<KeloContext>();
+  KeloContext& c = *slot;
   c.threadIndex = threadIndex;
   c.renderer = renderer;
   c.parent = this;
@@ -70,7 +81,7 @@ KeloContext* KeloContext::newContext(int kind, const Color& childWeight, int chi
   std::fill(std::begin(c.diffuseRayState), std::end(c.diffuseRayState), 0);
   c.resultColor = c.resultTransparency = c.resultOpacity = c.resultTransparency2 = Color(0.0f);
   c.resultAlpha = 0.0f;
-  return &c;
+  return c;
 }
 
 void KeloContext::traceRay() {
@@ -101,7 +112,7 @@ void KeloContext::traceRay() {
     return;
   shader->shade(*this);
   const Color transparency = resultTransparency;
-  if (transparency.maxComponent() <= 1e-4f)
+  if (transparency.maxComponent() <= lightGone)
     return;
   // What lies behind a transparent surface.
   const Color shaded = resultColor;
@@ -115,6 +126,7 @@ void KeloContext::traceRay() {
 Color KeloContext::traceShadow(const Vector& dir, double distance) const {
   if (!renderer)
     return Color(1.0f);
+  const RayServer& server = renderer->getCore()->getRayServer();
   RayRecord ray;
   const double offset = surfaceOffset(hitPoint);
   const float side = dot(dir, geomNormal) < 0.0f ? -1.0f : 1.0f;
@@ -124,7 +136,42 @@ Color KeloContext::traceShadow(const Vector& dir, double distance) const {
   ray.tMax = distance * (1.0 - 1e-6) - offset;
   ray.tHit = ray.tMax;
   ray.skipId = primitiveId;
-  return renderer->getCore()->getRayServer().occluded(ray) ? Color(0.0f) : Color(1.0f);
+  const RayRecord start = ray;
+  if (!server.occluded(ray))
+    return Color(1.0f);
+  // Most often what lies in the way is opaque, and any hit on the way tells so.
+  KeloContext& occluder = prepareChild(shadowChild_, RAY_SHADOW, Color(1.0f), RC_CHILD | RC_LIGHT_ONLY, geomNormal);
+  occluder.rayDir = occluder.rayDirCopy = dir;
+  if (occluder.passedBy(server, ray).maxComponent() <= lightGone)
+    return Color(0.0f);
+  // The light passes transparent surfaces: each surface on the way dims it, nearest first, each from just behind
+  // the one before.
+  Color transmission(1.0f);
+  ray = start;
+  for (int passed = 0; passed < maxTransparentHits; ++passed) {
+    if (!server.intersect(ray))
+      return transmission;
+    transmission *= occluder.passedBy(server, ray);
+    if (transmission.maxComponent() <= lightGone)
+      return Color(0.0f);
+    const float behind = dot(dir, occluder.geomNormal) < 0.0f ? -1.0f : 1.0f;
+    ray.origin = pointAlong(occluder.hitPoint, occluder.geomNormal, behind * surfaceOffset(occluder.hitPoint));
+    ray.tMax -= ray.tHit;
+    ray.tHit = ray.tMax;
+    // An analytic surface may lie on the ray again behind this hit; a triangle cannot.
+    ray.skipId = ray.hitPrimitive ? -1 : ray.hitId;
+    ray.hitId = -1;
+    ray.hitPrimitive = nullptr;
+  }
+  return Color(0.0f);
+}
+
+Color KeloContext::passedBy(const RayServer& server, const RayRecord& ray) {
+  rayOrigin = ray.origin;
+  rayMax = ray.tMax;
+  SurfaceShader* shader = server.setIntersectionData(ray, *this);
+  const Color t = shader ? shader->shadowTransparency(*this) : Color(0.0f);
+  return Color(std::clamp(t.r, 0.0f, 1.0f), std::clamp(t.g, 0.0f, 1.0f), std::clamp(t.b, 0.0f, 1.0f));
 }
 
 Color KeloContext::evalLights(BRDFSampler& brdf) const {

@@ -265,8 +265,11 @@ int RayServer::occluded(RayRecord& ray) const {
   if (impl_->traverse(ray, true))
     return 1;
   for (const GenericPrimitive* p : impl_->primitives)
-    if (p->primitiveId != ray.skipId && p->intersect(ray))
+    if (p->primitiveId != ray.skipId && p->intersect(ray)) {
+      ray.hitPrimitive = p;
+      ray.hitId = p->primitiveId;
       return 1;
+    }
   return 0;
 }
 

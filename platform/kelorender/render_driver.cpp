@@ -40,6 +40,26 @@ class NodeShader : public SurfaceShader {
     rc.shadeContext = nullptr;
   }
 
+  // A renderer material answers through the BRDF of the side hit (a side without one lets everything through),
+  // set up but not traced; a host material answers its own transparency.
+  Color shadowTransparency(KeloContext& rc) override {
+    Mtl* mtl = node_->GetMtl();
+    if (!mtl)
+      return Color(0.0f);
+    auto* renderMtl = static_cast<KRenderMtl*>(mtl->GetInterface(renderMtlInterfaceId));
+    if (!renderMtl)
+      return Color(mtl->GetXParency(0, rc.hitSide));
+    KeloShadeContext sc(rc, node_, time_);
+    Color transparency(0.0f);
+    if (BSDFSampler* bsdf = renderMtl->acquireBSDF(rc, 0)) {
+      BRDFSampler* brdf = bsdf->getBRDF(rc.hitSide ? BSDF_BACK : BSDF_FRONT);
+      transparency = brdf ? brdf->getTransparency(rc) : Color(1.0f);
+      renderMtl->releaseBSDF(rc, bsdf);
+    }
+    rc.shadeContext = nullptr;
+    return transparency;
+  }
+
  private:
   INode* node_;
   TimeValue time_;

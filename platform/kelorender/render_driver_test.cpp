@@ -20,12 +20,13 @@ namespace {
 // A white Lambert surface shaded by the renderer's own forward trace.
 struct Lambert : BRDFSampler, BSDFSampler {
   Vector normal;
+  Color transparency;
   Color getDiffuseColor(Color& mult) override { return mult; }
   Color getLightMult(Color& mult) override { return mult; }
   Color eval(const KeloContext&, const Vector& dir, Color& light, Color&, float, int) override {
     return light * std::max(0.0f, dot(dir, normal));
   }
-  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
+  Color getTransparency(const KeloContext&) override { return transparency; }
   KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
   float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
   BRDFSampler* getBRDF(BSDFSide) override { return this; }
@@ -39,6 +40,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   std::vector<int> threadsSeen;
   std::vector<Vector> uvwsSeen;
   std::vector<Lambert> bsdfs;
+  Color transparency;  // of every BSDF handed out
   std::function<void(KeloContext&)> onAcquire;  // called under the lock
 
   void* GetInterface(ULONG id) override { return id == 0x13072005 ? static_cast<KRenderMtl*>(this) : nullptr; }
@@ -65,6 +67,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
       return nullptr;
     Lambert& bsdf = bsdfs[size_t(rc.threadIndex)];
     bsdf.normal = rc.hitSide ? -rc.normal : rc.normal;
+    bsdf.transparency = transparency;
     return &bsdf;
   }
   void releaseBSDF(const KeloContext&, BSDFSampler*) override {}
@@ -219,6 +222,35 @@ TEST(RenderDriver, HitsAnswerTheirNodesTextureCoordinatesAndObjectSpace) {
   options.threads = 1;
   driver.render(s.scene, options);
   EXPECT_GT(checked, 100);
+}
+
+// A slab above the camera's line of sight lies between the box's side towards the camera and a light falling at 45
+// degrees; its material's transparency dims the light on both of the slab's faces.
+TEST(RenderDriver, ShadowsLetThroughWhatTransparentMaterialsPass) {
+  const auto litSide = [](bool withSlab, float slabTransparency) {
+    BoxScene s;
+    s.scene.lights = {std::make_shared<DirectionalLight>(Vector(0.0f, 1.0f, -1.0f), Color(1.0f))};
+    RecordingMtl slabMtl;
+    slabMtl.transparency = Color(slabTransparency);
+    SimpleMeshObject slab = SimpleMeshObject::Box(4.0f, 8.0f, 0.1f);
+    INode slabNode;
+    slabNode.SetObjectRef(&slab);
+    slabNode.SetMtl(&slabMtl);
+    Matrix3 tm;
+    tm.SetTrans(Point3(0.0f, -4.0f, 3.0f));
+    slabNode.SetNodeTM(0, tm);
+    if (withSlab)
+      s.scene.nodes.push_back(&slabNode);
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = options.height = 1;
+    return driver.render(s.scene, options).at(0, 0).r;
+  };
+  const float unshadowed = litSide(false, 0.0f);
+  EXPECT_NEAR(unshadowed, std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(litSide(true, 0.5f), 0.25f * unshadowed, 1e-6f);
+  EXPECT_NEAR(litSide(true, 1.0f), unshadowed, 1e-6f);
+  EXPECT_EQ(litSide(true, 0.0f), 0.0f);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace KUtils {
 class KeloRenderer;
 class KeloLog;
 class GenericPrimitive;
+class RayServer;
+struct RayRecord;
 class RenderChannelWriter;
 class UVWProvider;
 
@@ -131,7 +133,8 @@ class KeloContext {
   // Light arriving around the current shading normal (on the side the ray came from), as a white Lambert surface
   // sees it: direct light and, within the diffuse depth, light traced from the scene.
   Color getDiffuseIllumination() const;
-  // Transmission of a shadow ray from this hit along dir up to the distance.
+  // Transmission of a shadow ray from this hit along dir up to the distance: what the transparent surfaces on the
+  // way let through, black behind an opaque one.
   Color traceShadow(const Vector& dir, double distance) const;
   // The result of a surface that lets everything through.
   void setTransparentResult();
@@ -142,7 +145,15 @@ class KeloContext {
   ShadeContext* getShadeContext() const { return shadeContext; }
 
  private:
+  // What a shadow ray's hit in the ray lets through, this context shaded for it.
+  Color passedBy(const RayServer& server, const RayRecord& ray);
+  // Resets a child slot's context for a ray from this hit.
+  KeloContext& prepareChild(std::unique_ptr<KeloContext>& slot, int kind, const Color& weight, int childFlags,
+                            const Vector& childNormal) const;
+
   mutable std::unique_ptr<KeloContext> child_;
+  // Where a shadow ray's hits are shaded for their transparency; apart from child_, which may be in use.
+  mutable std::unique_ptr<KeloContext> shadowChild_;
 };
 
 }  // namespace KUtils

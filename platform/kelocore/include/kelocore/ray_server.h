@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "color.h"
 #include "trace_point.h"
 #include "uvw_provider.h"
 #include "vector.h"
@@ -37,6 +38,9 @@ struct RayRecord {
 class SurfaceShader {
  public:
   virtual void shade(KeloContext& rc) = 0;
+  // What the hit in rc lets through of a shadow ray, per channel in [0, 1], found without lighting the point.
+  // A surface that cannot tell is opaque.
+  virtual Color shadowTransparency(KeloContext&) { return Color(0.0f); }
 
  protected:
   ~SurfaceShader() = default;
@@ -83,7 +87,7 @@ class RayServer : public UVWProvider {
 
   // The nearest hit along the ray; 1 when there is one.
   int intersect(RayRecord& ray) const;
-  // Any hit inside the segment (for shadow rays).
+  // Any hit inside the segment (for shadow rays), recorded in the ray as intersect records the nearest.
   int occluded(RayRecord& ray) const;
   // Fills the hit data of the ray's hit into the context and answers the shader of the hit surface.
   SurfaceShader* setIntersectionData(const RayRecord& ray, KeloContext& rc) const;

@@ -1,0 +1,138 @@
+#include <kelocore.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace KUtils {
+namespace {
+
+// A surface of one transparency that counts the shadow rays asking it.
+struct SeeThroughSurface : SurfaceShader {
+  explicit SeeThroughSurface(const Color& t) : transparency(t) {}
+  void shade(KeloContext& rc) override { rc.resultColor = Color(0.0f); }
+  Color shadowTransparency(KeloContext& rc) override {
+    ++calls;
+    // A shadow ray's hit is shaded with its textures (a light-cache context would make the flakes opaque).
+    EXPECT_EQ(rc.rayKind, RAY_SHADOW);
+    EXPECT_EQ(rc.flags & RC_NO_TEXTURES, 0);
+    EXPECT_EQ(rc.hit, 1);
+    return transparency;
+  }
+  Color transparency;
+  int calls = 0;
+};
+
+// The square [-1, 1]^2 at height z.
+TriangleMesh squareAt(float z, SurfaceShader* shader) {
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(-1.0f, -1.0f, z), Vector(1.0f, -1.0f, z), Vector(1.0f, 1.0f, z), Vector(-1.0f, 1.0f, z)};
+  mesh.faces = {0, 1, 2, 0, 2, 3};
+  mesh.shader = shader;
+  return mesh;
+}
+
+// A ball that a ray crosses twice; each crossing is a hit.
+struct Ball : GenericPrimitive {
+  Vector centre;
+  float radius = 1.0f;
+  int intersect(RayRecord& ray) const override {
+    const double ox = ray.origin.x - centre.x, oy = ray.origin.y - centre.y, oz = ray.origin.z - centre.z;
+    const double b = ox * ray.dir.x + oy * ray.dir.y + oz * ray.dir.z;
+    const double disc = b * b - (ox * ox + oy * oy + oz * oz - double(radius) * radius);
+    if (disc < 0.0)
+      return 0;
+    for (const double t : {-b - std::sqrt(disc), -b + std::sqrt(disc)})
+      if (t >= ray.tMin && t < ray.tHit) {
+        ray.tHit = t;
+        return 1;
+      }
+    return 0;
+  }
+  void setIntersectionData(const RayRecord& ray, KeloContext& rc) const override {
+    rc.normal = rc.geomNormal = normalize(pointAlong(ray.origin, ray.dir, ray.tHit).toVector() - centre);
+  }
+};
+
+// The transmission from the origin straight up to a light at height 10, through squares at the given heights.
+struct ShadowScene {
+  KeloCore core;
+  std::vector<std::unique_ptr<SeeThroughSurface>> surfaces;
+
+  void addSquare(float z, const Color& transparency) {
+    surfaces.push_back(std::make_unique<SeeThroughSurface>(transparency));
+    core.getRayServer().addMesh(squareAt(z, surfaces.back().get()));
+  }
+
+  Color transmission() {
+    core.getRayServer().build();
+    KeloRenderer renderer(core, 1);
+    KeloContext rc;
+    rc.renderer = &renderer;
+    rc.hit = 1;
+    rc.normal = rc.geomNormal = Vector(0.0f, 0.0f, 1.0f);
+    return rc.traceShadow(Vector(0.0f, 0.0f, 1.0f), 10.0);
+  }
+
+  int shadingCalls() const {
+    int calls = 0;
+    for (const auto& s : surfaces)
+      calls += s->calls;
+    return calls;
+  }
+};
+
+TEST(ShadowRays, TakeTheTransparencyOfWhatTheyPassThrough) {
+  struct Square {
+    float z;
+    Color transparency;
+  };
+  const Color half(0.5f);
+  const struct {
+    const char* what;
+    std::vector<Square> squares;
+    Color expected;
+  } cases[] = {
+      {"nothing in the way", {}, Color(1.0f)},
+      {"a half-transparent square", {{5.0f, half}}, half},
+      {"an opaque square", {{5.0f, Color(0.0f)}}, Color(0.0f)},
+      {"two half-transparent squares", {{3.0f, half}, {6.0f, half}}, Color(0.25f)},
+      {"a coloured square", {{5.0f, Color(1.0f, 0.5f, 0.0f)}}, Color(1.0f, 0.5f, 0.0f)},
+      {"an opaque square behind a transparent one", {{3.0f, half}, {6.0f, Color(0.0f)}}, Color(0.0f)},
+      {"a square letting almost nothing through", {{5.0f, Color(1e-5f)}}, Color(0.0f)},
+      {"a square beyond the light", {{12.0f, Color(0.0f)}}, Color(1.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShadowScene scene;
+    for (const Square& s : c.squares)
+      scene.addSquare(s.z, s.transparency);
+    const Color t = scene.transmission();
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_NEAR(t[channel], c.expected[channel], 1e-6f);
+  }
+}
+
+TEST(ShadowRays, StopAtTheFirstOpaqueHitWithoutShadingMore) {
+  ShadowScene scene;
+  for (float z : {2.0f, 4.0f, 6.0f, 8.0f})
+    scene.addSquare(z, Color(0.0f));
+  EXPECT_EQ(scene.transmission(), Color(0.0f));
+  EXPECT_EQ(scene.shadingCalls(), 1);
+}
+
+TEST(ShadowRays, PassBothCrossingsOfAnAnalyticSurface) {
+  ShadowScene scene;
+  SeeThroughSurface glass(Color(0.5f));
+  Ball ball;
+  ball.centre = Vector(0.0f, 0.0f, 5.0f);
+  ball.shader = &glass;
+  scene.core.getRayServer().registerPrimitive(&ball, scene.core.getRayServer().newPrimitiveId());
+  const Color t = scene.transmission();
+  EXPECT_NEAR(t.r, 0.25f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace KUtils
