@@ -118,12 +118,11 @@ class Array2D final : public ImgBufferEx<T> {
     return nullptr;
   }
 
-  void packedRowStored(int x, int y, int count) override {
-    const uint32_t* row = packedRowStorage(y);
-    if (!row || x < 0 || count <= 0 || count > width - x)
+  void packedRowStored(int x, int y, int count, const PackedBounds& bounds) override {
+    if (!packedRowStorage(y) || x < 0 || count <= 0 || count > width - x)
       return;
     SpanRange span;
-    span.includeARGB(row + x, count);
+    span.includeBounds(bounds);
     range.widen(span.lowest, span.highest);
   }
 

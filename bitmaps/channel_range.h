@@ -13,6 +13,7 @@
 
 #include <kelocore.h>
 
+#include "bitmaps/packed_bounds.h"
 #include "bitmaps/pixel_types.h"
 
 namespace KUtils {
@@ -84,38 +85,13 @@ struct SpanRange {
       include(colors[i]);
 #endif
   }
-  // Packed 0xAARRGGBB colours, decoded as decodeARGB does. Decoding grows with each byte, so the
-  // decoded bounds are the decoded byte bounds: the bytes are compared, and two colours decoded.
-  void includeARGB(const uint32_t* argb, int count) {
-    if (count <= 0)
+  // Packed 0xAARRGGBB colours, decoded as decodeARGB does: the decoded bounds are those of the bytes.
+  void includeARGB(const uint32_t* argb, int count) { includeBounds(packedBounds(argb, count)); }
+  void includeBounds(const PackedBounds& bounds) {
+    if (bounds.empty())
       return;
-    uint32_t low = 0xFFFFFFFFu, high = 0;
-    int i = 0;
-#if defined(__SSE2__)
-    // Four colours at a time, byte by byte; then the four lanes folded into one.
-    __m128i lows = _mm_set1_epi32(-1), highs = _mm_setzero_si128();
-    for (; i + 4 <= count; i += 4) {
-      const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(argb + i));
-      lows = _mm_min_epu8(lows, colors);
-      highs = _mm_max_epu8(highs, colors);
-    }
-    lows = _mm_min_epu8(lows, _mm_shuffle_epi32(lows, _MM_SHUFFLE(1, 0, 3, 2)));
-    lows = _mm_min_epu8(lows, _mm_shuffle_epi32(lows, _MM_SHUFFLE(2, 3, 0, 1)));
-    highs = _mm_max_epu8(highs, _mm_shuffle_epi32(highs, _MM_SHUFFLE(1, 0, 3, 2)));
-    highs = _mm_max_epu8(highs, _mm_shuffle_epi32(highs, _MM_SHUFFLE(2, 3, 0, 1)));
-    low = static_cast<uint32_t>(_mm_cvtsi128_si32(lows));
-    high = static_cast<uint32_t>(_mm_cvtsi128_si32(highs));
-#endif
-    for (; i < count; ++i)
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t mask = 0xFFu << shift;
-        if ((argb[i] & mask) < (low & mask))
-          low = (low & ~mask) | (argb[i] & mask);
-        if ((argb[i] & mask) > (high & mask))
-          high = (high & ~mask) | (argb[i] & mask);
-      }
-    include(decodeARGB(low));
-    include(decodeARGB(high));
+    include(decodeARGB(bounds.low));
+    include(decodeARGB(bounds.high));
   }
 };
 

@@ -5,6 +5,8 @@
 
 #include <kelocore.h>
 
+#include "bitmaps/packed_bounds.h"
+
 class ImgBuffer {
  public:
   virtual ~ImgBuffer() = default;
@@ -31,7 +33,8 @@ class ImgBuffer {
 
   // The storage of all of row y as packed 0xAARRGGBB pixels, when the sink keeps the row so in one
   // piece; null otherwise. A reader may decode pixels x .. x + count - 1 straight into it, sparing a
-  // copy, and then calls packedRowStored(x, y, count), which records what setRowARGB would have.
+  // copy, and then calls packedRowStored(x, y, count, bounds) with the per-byte bounds of the pixels
+  // put there (the packers give them for free), which records what setRowARGB would have.
   virtual uint32_t* packedRowStorage(int /*y*/) { return nullptr; }
-  virtual void packedRowStored(int /*x*/, int /*y*/, int /*count*/) {}
+  virtual void packedRowStored(int /*x*/, int /*y*/, int /*count*/, const KUtils::PackedBounds& /*bounds*/) {}
 };

@@ -125,7 +125,7 @@ void decodeGuarded(JpegSession* s) {
     } else if (uint32_t* storage = s->sink->packedRowStorage(y)) {
       JSAMPROW target = reinterpret_cast<JSAMPROW>(storage);
       jpeg_read_scanlines(&d, &target, 1);
-      s->sink->packedRowStored(0, y, width);
+      s->sink->packedRowStored(0, y, width, KUtils::packedBounds(storage, width));
     } else {
       JSAMPROW target = reinterpret_cast<JSAMPROW>(packed);
       jpeg_read_scanlines(&d, &target, 1);

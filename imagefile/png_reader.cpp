@@ -139,6 +139,10 @@ void packRow(const png_byte* row, int width, int channels, int bitDepth, int y, 
     sink.setRowRGBA(0, y, width, out.colors);
     return;
   }
+  if (uint32_t* storage = sink.packedRowStorage(y)) {
+    sink.packedRowStored(0, y, width, packSampleRow(row, width, channels, storage));
+    return;
+  }
   packSampleRow(row, width, channels, out.packed);
   sink.setRowARGB(0, y, width, out.packed);
 }

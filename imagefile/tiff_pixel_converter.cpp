@@ -117,7 +117,8 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
   return true;
 }
 
-bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed) const {
+bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed,
+                                     KUtils::PackedBounds& bounds) const {
   const bool packable = bits == 8 && !floatSamples && !separatePlanes &&
                         ((kind == TiffPixelKind::Grey && samplesPerPixel == 1) ||
                          (kind == TiffPixelKind::Rgb && (samplesPerPixel == 3 || samplesPerPixel == 4)));
@@ -126,7 +127,7 @@ bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int ke
   const uint8_t* p = reader.takeBytes(static_cast<std::size_t>(count) * static_cast<std::size_t>(samplesPerPixel));
   if (!p)
     return false;
-  packSampleRow(p, kept, samplesPerPixel, packed);
+  bounds = packSampleRow(p, kept, samplesPerPixel, packed);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bitmaps/packed_bounds.h"
 #include "imagefile/tiff_sample_reader.h"
 #include "kelocore/color.h"
 
@@ -19,9 +20,9 @@ class TiffPixelConverter {
   // interleaved data) and converts the first `kept` of them into `colours`.
   void convertRow(TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const;
   // The same row as packed 0xAARRGGBB pixels, for interleaved 8-bit grey, RGB and RGBA samples only,
-  // whose colours are exactly the packed bytes decoded. False, with nothing read, for other layouts
-  // or a short buffer.
-  bool packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed) const;
+  // whose colours are exactly the packed bytes decoded; `bounds` gets the pixels' per-byte bounds.
+  // False, with nothing read, for other layouts or a short buffer.
+  bool packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed, KUtils::PackedBounds& bounds) const;
 
  private:
   float sample(TiffSampleReader& reader) const;

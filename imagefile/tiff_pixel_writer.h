@@ -39,14 +39,17 @@ class TiffPixelWriter {
   }
 
   // Where data row r goes as packed pixels in the sink's own storage, when the sink keeps its rows so
-  // and the row is not mirrored; null otherwise. packedRowStored(r, count) records a row put there.
+  // and the row is not mirrored; null otherwise. packedRowStored(r, count, bounds) records a row put
+  // there, given the per-byte bounds of its pixels.
   uint32_t* packedRowTarget(int r) {
     if (mirrorX)
       return nullptr;
     uint32_t* storage = sink.packedRowStorage(targetY(r));
     return storage ? storage + targetX() : nullptr;
   }
-  void packedRowStored(int r, int count) { sink.packedRowStored(targetX(), targetY(r), count); }
+  void packedRowStored(int r, int count, const KUtils::PackedBounds& bounds) {
+    sink.packedRowStored(targetX(), targetY(r), count, bounds);
+  }
 
  private:
   int targetX() const { return tiled ? tileX : 0; }

@@ -183,8 +183,9 @@ bool readPalette(TIFF* tif, int bits, std::vector<KUtils::Color>& palette) {
 void convertRow(const TiffPixelConverter& converter, TiffSampleReader* readers, TiffPixelWriter& writer, int r,
                 int count, int kept, KUtils::AColor* colours) {
   uint32_t* target = writer.packedRowTarget(r);
-  if (target && converter.packByteRow(readers[0], count, kept, target)) {
-    writer.packedRowStored(r, kept);
+  KUtils::PackedBounds bounds;
+  if (target && converter.packByteRow(readers[0], count, kept, target, bounds)) {
+    writer.packedRowStored(r, kept, bounds);
     return;
   }
   converter.convertRow(readers, count, kept, colours);

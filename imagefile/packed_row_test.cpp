@@ -1,0 +1,54 @@
+#include "imagefile/packed_row.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Every vector form packs the plain form's pixels and gives its bounds, for each channel count and
+// every width up to a few vector steps (each vector step and each tail length). The samples are exactly
+// as long as the row, so a read past the row shows under the address sanitizer.
+TEST(PackedRow, VectorFormsPackThePlainPixels) {
+  using namespace packed_row_forms;
+  std::vector<KUtils::PackedBounds (*)(const uint8_t*, int, int, uint32_t*)> forms;
+  if (ssse3Available())
+    forms.push_back(ssse3);
+  if (avx2Available())
+    forms.push_back(avx2);
+  for (const int channels : {1, 3, 4})
+    for (int width = 0; width <= 70; ++width) {
+      std::vector<uint8_t> samples(static_cast<size_t>(width) * channels);
+      uint32_t state = 7u * static_cast<uint32_t>(width + channels);
+      for (uint8_t& s : samples)
+        s = static_cast<uint8_t>(((state = state * 1664525u + 1013904223u) >> 24) % 200 + 20);
+      if (width > 0) {
+        samples[static_cast<size_t>(width / 2 * channels)] = 3;  // one low and one high sample, anywhere
+        samples.back() = 250;
+      }
+      std::vector<uint32_t> expected(static_cast<size_t>(width) + 1, 0x12345678u);
+      const KUtils::PackedBounds expectedBounds = plain(samples.data(), width, channels, expected.data());
+      for (auto form : forms) {
+        std::vector<uint32_t> packed(static_cast<size_t>(width) + 1, 0x12345678u);
+        const KUtils::PackedBounds bounds = form(samples.data(), width, channels, packed.data());
+        EXPECT_EQ(packed, expected) << channels << " channels, width " << width;
+        EXPECT_EQ(bounds.low, expectedBounds.low) << channels << " channels, width " << width;
+        EXPECT_EQ(bounds.high, expectedBounds.high) << channels << " channels, width " << width;
+      }
+    }
+}
+
+TEST(PackedRow, PixelsAreArgbWithOpaqueAlphaUnlessGiven) {
+  const uint8_t grey[] = {0x40}, rgb[] = {0x10, 0x20, 0x30}, rgba[] = {0x10, 0x20, 0x30, 0x80};
+  uint32_t pixel = 0;
+  packSampleRow(grey, 1, 1, &pixel);
+  EXPECT_EQ(pixel, 0xFF404040u);
+  packSampleRow(rgb, 1, 3, &pixel);
+  EXPECT_EQ(pixel, 0xFF102030u);
+  const KUtils::PackedBounds bounds = packSampleRow(rgba, 1, 4, &pixel);
+  EXPECT_EQ(pixel, 0x80102030u);
+  EXPECT_EQ(bounds.low, 0x80102030u);
+  EXPECT_EQ(bounds.high, 0x80102030u);
+}
+
+}  // namespace
