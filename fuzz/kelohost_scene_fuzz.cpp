@@ -1,7 +1,8 @@
 // The headless host's scene files are hostile input: any bytes must load or fail with IO_ERROR, and a loaded scene
 // must make its nodes and lights or fail with a message, never crash, hang or allocate without bound.
 // The seeds (fuzz/corpus/kelohost_scene) are scenes saved by `kelohost render --save`: the built-in one (its
-// materials' classes are unknown here, as in a host without the plug-ins) and one of nodes without materials.
+// materials' classes are unknown here, as in a host without the plug-ins), saved once without and once with the
+// table that names its classes and their libraries, and one of nodes without materials.
 #include "host/chunk_file.h"
 #include "host/scene_file.h"
 #include "tools/kelohost/scene_description.h"

@@ -8,7 +8,7 @@ ClassDirectory& ClassDirectory::Instance() {
   return directory;
 }
 
-bool ClassDirectory::Add(ClassDesc* desc) {
+bool ClassDirectory::Add(ClassDesc* desc, const std::string& library) {
   if (desc == nullptr) return false;
   const SClass_ID superClassId = desc->SuperClassID();
   const Class_ID classId = desc->ClassID();
@@ -16,12 +16,14 @@ bool ClassDirectory::Add(ClassDesc* desc) {
   for (ClassDesc* known : classes)
     if (known == desc || (known->SuperClassID() == superClassId && known->ClassID() == classId)) return false;
   classes.push_back(desc);
+  if (!library.empty()) libraries[desc] = library;
   return true;
 }
 
 void ClassDirectory::Remove(ClassDesc* desc) {
   std::lock_guard<std::mutex> guard(lock);
   classes.erase(std::remove(classes.begin(), classes.end(), desc), classes.end());
+  libraries.erase(desc);
 }
 
 ClassDesc* ClassDirectory::Find(SClass_ID superClassId, const Class_ID& classId) {
@@ -34,4 +36,10 @@ ClassDesc* ClassDirectory::Find(SClass_ID superClassId, const Class_ID& classId)
 std::vector<ClassDesc*> ClassDirectory::Classes() {
   std::lock_guard<std::mutex> guard(lock);
   return classes;
+}
+
+std::string ClassDirectory::LibraryOf(ClassDesc* desc) {
+  std::lock_guard<std::mutex> guard(lock);
+  const auto found = libraries.find(desc);
+  return found == libraries.end() ? std::string() : found->second;
 }

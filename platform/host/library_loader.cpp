@@ -2,6 +2,7 @@
 #include "host/library_loader.h"
 
 #include "host/class_directory.h"
+#include "hex_text.h"
 #include "win/module.h"
 #include "win/resource_table.h"
 
@@ -20,12 +21,6 @@ typedef ULONG (*LibVersionProc)();
 
 // More classes than this from one library is a broken answer, not a plug-in.
 constexpr int kMaxClassesPerLibrary = 1000;
-
-std::string hex(ULONG value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lx", value);
-  return text;
-}
 
 }  // namespace
 
@@ -90,7 +85,7 @@ const PluginLibrary* LibraryLoader::Load(const std::string& path, std::string& e
   library->module = handle->module;
   library->version = reinterpret_cast<LibVersionProc>(version)();
   if (library->version != kHostSdkVersion) {
-    error = path + ": built for host version " + hex(library->version) + ", this host is " + hex(kHostSdkVersion);
+    error = path + ": built for host version " + HexText(library->version) + ", this host is " + HexText(kHostSdkVersion);
     return nullptr;
   }
   const int count = reinterpret_cast<LibNumberClassesProc>(numberClasses)();
@@ -110,13 +105,13 @@ const PluginLibrary* LibraryLoader::Load(const std::string& path, std::string& e
   library->description = text ? text : "";
 
   for (ClassDesc* desc : library->classes) {
-    if (!ClassDirectory::Instance().Add(desc)) {
+    if (!ClassDirectory::Instance().Add(desc, std::filesystem::path(path).filename().string())) {
       for (ClassDesc* added : library->classes) {
         if (added == desc) break;
         ClassDirectory::Instance().Remove(added);
       }
       error = path + ": class \"" + (desc->ClassName() ? desc->ClassName() : "") + "\" (" +
-              hex(desc->ClassID().PartA()) + ", " + hex(desc->ClassID().PartB()) + ") is already known";
+              HexText(desc->ClassID().PartA()) + ", " + HexText(desc->ClassID().PartB()) + ") is already known";
       return nullptr;
     }
   }

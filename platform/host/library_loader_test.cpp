@@ -32,6 +32,7 @@ TEST(LibraryLoader, LoadsAGoodLibraryAndRegistersItsClasses) {
     EXPECT_EQ(HostControl::InitCommonControlsCalls(), commonControls + 1);
     registered = ClassDirectory::Instance().Find(TEXMAP_CLASS_ID, Class_ID(0x10ade401, 1));
     EXPECT_EQ(registered, library->classes[0]);
+    EXPECT_EQ(ClassDirectory::Instance().LibraryOf(registered), "good.so") << "scene files name it";
 
     // The library's resources are found by its module handle.
     char text[64];
@@ -48,6 +49,7 @@ TEST(LibraryLoader, LoadsAGoodLibraryAndRegistersItsClasses) {
   }
   EXPECT_EQ(ClassDirectory::Instance().Find(TEXMAP_CLASS_ID, Class_ID(0x10ade401, 1)), nullptr)
       << "unloading unregisters the classes";
+  EXPECT_EQ(ClassDirectory::Instance().LibraryOf(registered), "");
 }
 
 TEST(LibraryLoader, SkipsBrokenLibrariesWithAClearMessage) {

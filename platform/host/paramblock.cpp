@@ -355,13 +355,24 @@ IOResult ParamBlock2::Load(ILoad* load) {
 }  // namespace
 
 IParamBlock2* LoadParameterBlock2(ILoad* load, ReferenceMaker* owner) {
+  SClass_ID superClassId = 0;
+  Class_ID classId;
+  return LoadParameterBlock2(load, owner, superClassId, classId);
+}
+
+IParamBlock2* LoadParameterBlock2(ILoad* load, ReferenceMaker* owner, SClass_ID& ownerSuperClassId,
+                                  Class_ID& ownerClassId) {
   std::uint32_t identity[3];
   std::int16_t blockId = 0;
   ULONG read = 0;
+  ownerSuperClassId = 0;
+  ownerClassId = Class_ID(0, 0);
   if (load->OpenChunk() != IO_OK || load->CurChunkID() != kDescriptorChunk ||
       load->CurChunkLength() != sizeof identity + sizeof blockId || load->Read(identity, sizeof identity, &read) != IO_OK ||
       load->Read(&blockId, sizeof blockId, &read) != IO_OK || load->CloseChunk() != IO_OK)
     return nullptr;
+  ownerSuperClassId = identity[0];
+  ownerClassId = Class_ID(identity[1], identity[2]);
   ClassDesc* cd = ClassDirectory::Instance().Find(identity[0], Class_ID(identity[1], identity[2]));
   ParamBlockDesc2* desc = cd ? cd->GetParamBlockDescByID(blockId) : nullptr;
   if (desc == nullptr || !desc->IsValid()) return nullptr;

@@ -4,6 +4,7 @@
 #include "host/chunk_file.h"
 #include "host/class_directory.h"
 #include "host/paramblock.h"
+#include "scene_class_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,7 @@ constexpr USHORT kClassChunk = 0x1002;
 constexpr USHORT kDataChunk = 0x1003;
 constexpr USHORT kReferencesChunk = 0x1004;
 constexpr USHORT kRootsChunk = 0x1005;
+constexpr USHORT kClassTableChunk = 0x1006;
 
 IOResult fail(std::string* error, const std::string& why) {
   if (error) *error = why;
@@ -78,7 +80,7 @@ struct LoadedObject {
   std::vector<std::int32_t> references;
 };
 
-IOResult loadObject(ILoad& load, LoadedObject& loaded, std::string* error) {
+IOResult loadObject(ILoad& load, LoadedObject& loaded, const SceneClassTable& classes, std::string* error) {
   bool haveClass = false, haveData = false;
   std::uint32_t identity[3] = {0, 0, 0};
   IOResult result;
@@ -95,14 +97,17 @@ IOResult loadObject(ILoad& load, LoadedObject& loaded, std::string* error) {
         haveData = true;
         const Class_ID classId(identity[1], identity[2]);
         if (identity[0] == PARAMETER_BLOCK2_CLASS_ID) {
-          loaded.object.reset(LoadParameterBlock2(&load, nullptr));
-          if (!loaded.object) return fail(error, "damaged parameter block or unknown block descriptor");
-          break;
+          SClass_ID ownerSuperClassId = 0;
+          Class_ID ownerClassId;
+          loaded.object.reset(LoadParameterBlock2(&load, nullptr, ownerSuperClassId, ownerClassId));
+          if (loaded.object) break;
+          // A block cannot load without the class it belongs to: name that class rather than the block.
+          if (ownerSuperClassId != 0 && !ClassDirectory::Instance().Find(ownerSuperClassId, ownerClassId))
+            return fail(error, classes.MissingClassMessage(ownerSuperClassId, ownerClassId));
+          return fail(error, "damaged parameter block or unknown block descriptor");
         }
         ClassDesc* desc = ClassDirectory::Instance().Find(identity[0], classId);
-        if (desc == nullptr) return fail(error, "no class with super class " + std::to_string(identity[0]) +
-                                                    " and class id (" + std::to_string(identity[1]) + ", " +
-                                                    std::to_string(identity[2]) + ")");
+        if (desc == nullptr) return fail(error, classes.MissingClassMessage(identity[0], classId));
         auto* created = static_cast<Animatable*>(desc->Create(TRUE));
         auto* target = dynamic_cast<ReferenceTarget*>(created);
         if (target == nullptr) {
@@ -138,8 +143,11 @@ IOResult SaveScene(const std::string& path, const std::vector<ReferenceTarget*>&
         if (object->GetReference(i) == root) return fail(error, "a root object is also referenced by another object");
 
   ChunkFileWriter writer;
-  IOResult result = IO_OK;
   writer.BeginChunk(kSceneChunk);
+  writer.BeginChunk(kClassTableChunk);
+  IOResult result = SceneClassTable::Write(writer, table.order);
+  writer.EndChunk();
+  if (result != IO_OK) return fail(error, "cannot write the class table");
   for (ReferenceTarget* object : table.order) {
     writer.BeginChunk(kObjectChunk);
     const std::uint32_t identity[3] = {static_cast<std::uint32_t>(object->SuperClassID()),
@@ -185,13 +193,16 @@ IOResult LoadScene(const std::string& path, std::vector<SceneObject>& roots, std
 IOResult LoadScene(ILoad& load, std::vector<SceneObject>& roots, std::string* error) {
   roots.clear();
   std::vector<LoadedObject> objects;
+  SceneClassTable classes;
   std::vector<std::int32_t> rootNumbers;
   if (load.OpenChunk() != IO_OK || load.CurChunkID() != kSceneChunk) return fail(error, "no scene chunk");
   IOResult result;
   while ((result = load.OpenChunk()) == IO_OK) {
     if (load.CurChunkID() == kObjectChunk) {
       objects.emplace_back();
-      if (loadObject(load, objects.back(), error) != IO_OK) return IO_ERROR;
+      if (loadObject(load, objects.back(), classes, error) != IO_OK) return IO_ERROR;
+    } else if (load.CurChunkID() == kClassTableChunk) {
+      if (classes.Read(load) != IO_OK) return fail(error, "damaged class table");
     } else if (load.CurChunkID() == kRootsChunk) {
       if (readWords(load, rootNumbers) != IO_OK) return fail(error, "damaged root list");
     }

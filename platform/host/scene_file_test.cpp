@@ -135,9 +135,46 @@ TEST_F(SceneFile, UnknownClassesAndRootsReferencedElsewhereAreErrors) {
   ClassDirectory::Instance().Remove(&testTexmapDesc);
   std::vector<SceneObject> roots;
   EXPECT_EQ(LoadScene(path, roots, &error), IO_ERROR);
-  EXPECT_NE(error.find("no class"), std::string::npos) << error;
+  EXPECT_NE(error.find("class \"TestTexmap\" (super class 0x00000c10, class id 0x7e570001, 0x00000002) is missing"),
+            std::string::npos)
+      << error;
   ClassDirectory::Instance().Add(&testTexmapDesc);
   EXPECT_EQ(LoadScene(HostTestPath("no_such_scene.kscn"), roots, &error), IO_ERROR);
+}
+
+// A scene names each class it needs and the library that brought it, so that loading it without that library says
+// what is missing: for a material, whose parameter block comes first, the material's class, not the block.
+TEST_F(SceneFile, AMissingClassIsNamedWithItsLibrary) {
+  const struct {
+    ClassDesc* missing;
+    const char* library;  // the missing class came from it; none when empty
+    const char* message;
+  } cases[] = {
+      {&testTexmapDesc, "textures.so",
+       "class \"TestTexmap\" (super class 0x00000c10, class id 0x7e570001, 0x00000002) is missing: its plug-in "
+       "library textures.so is not loaded"},
+      {&testMtlDesc, "materials.so",
+       "class \"TestMtl\" (super class 0x00000c00, class id 0x7e570001, 0x00000001) is missing: its plug-in library "
+       "materials.so is not loaded"},
+      {&testMtlDesc, "",
+       "class \"TestMtl\" (super class 0x00000c00, class id 0x7e570001, 0x00000001) is missing: no loaded plug-in "
+       "library offers it"},
+  };
+  for (const auto& c : cases) {
+    ClassDirectory::Instance().Remove(c.missing);
+    ClassDirectory::Instance().Add(c.missing, c.library);
+    TestMtlPtr mtl = materialWithEverything();
+    const std::string path = HostTestPath("missing_class.kscn");
+    ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
+    mtl.reset();
+    ClassDirectory::Instance().Remove(c.missing);
+    std::vector<SceneObject> roots;
+    std::string error;
+    EXPECT_EQ(LoadScene(path, roots, &error), IO_ERROR);
+    EXPECT_EQ(error, c.message);
+    ClassDirectory::Instance().Add(c.missing);
+    EXPECT_EQ(LoadScene(path, roots, &error), IO_OK) << error;
+  }
 }
 
 }  // namespace

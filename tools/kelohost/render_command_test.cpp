@@ -125,10 +125,17 @@ TEST(RenderCommand, ASceneNeedsTheLibrariesOfItsMaterials) {
   EXPECT_NE(err.str().find("cannot build the scene: no plug-in library offers the material class KeloCarPaintMtl"),
             std::string::npos)
       << err.str();
+  // The saved scene names the class and the library that its first material needs.
   options.sceneFile = saving.saveFile;
+  options.outPath = HostTestPath("render/no-plugins.exr");
+  std::ostringstream out;
   err.str("");
-  EXPECT_FALSE(renderScene(options, emptyFolder, image, err));
-  EXPECT_NE(err.str().find("unknown block descriptor"), std::string::npos) << err.str();
+  EXPECT_EQ(runRenderCommand(options, emptyFolder, out, err, nullptr), 1);
+  EXPECT_NE(err.str().find("kelohost: cannot load " + options.sceneFile +
+                           ": class \"KeloCarPaintMtl\" (super class 0x00000c00, class id 0x38312c74, 0x47280883) "
+                           "is missing: its plug-in library kelocarpaint.so is not loaded\n"),
+            std::string::npos)
+      << err.str();
 }
 
 }  // namespace

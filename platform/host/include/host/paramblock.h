@@ -64,3 +64,7 @@ IParamBlock2* CreateParameterBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner
 // The scene loader's side: a block saved by IParamBlock2::Save, made for its descriptor (found through
 // the class directory) and loaded; null when the data is damaged or the descriptor is unknown.
 IParamBlock2* LoadParameterBlock2(ILoad* load, ReferenceMaker* owner);
+// The same, also answering the class the saved block belongs to (zero ids when its record is damaged), so that a
+// loader can name a class that is missing.
+IParamBlock2* LoadParameterBlock2(ILoad* load, ReferenceMaker* owner, SClass_ID& ownerSuperClassId,
+                                  Class_ID& ownerClassId);

@@ -1,6 +1,8 @@
 // Saving and loading whole objects: root objects with everything they reference.
 //
-// Each object is stored once, after the objects it references (so references always point back):
+// A table of the classes the objects need (a parameter block needs its owner's class) comes first, each class with
+// its name and the file name of the library that brought it, so that loading without that library can say which
+// one is missing. Each object is stored once, after the objects it references (so references always point back):
 // its super class and class id, its own Save data, then its references by object number. Loading
 // recreates each object through the class directory (Create(TRUE), then Load), parameter blocks
 // through their descriptors, and then installs the references with ReplaceReference.
