@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "bitmaps/chunk_memory.h"
+#include "carpaint/flake_jobs.h"
+#include "carpaint/flake_partition.h"
 
 namespace {
 
@@ -41,6 +46,17 @@ uint64_t storeBytes(const KUtils::Sequence<T>& store) {
   return bytes;
 }
 
+// Scratch items for a build, uninitialised: the threads that fill them first touch their pages, large ones where the
+// system has them.
+std::unique_ptr<FlakeBuildItem[]> newBuildItems(int count) {
+  std::unique_ptr<FlakeBuildItem[]> items(new FlakeBuildItem[static_cast<size_t>(count)]);
+  KUtils::adviseLargePages(items.get(), sizeof(FlakeBuildItem) * static_cast<size_t>(count));
+  return items;
+}
+
+// The records of a part go to child 0 up to k; a split that leaves one side empty still puts one record there.
+int childSplit(int notAbove, int count) { return notAbove == 0 ? 1 : (notAbove == count ? count - 1 : notAbove); }
+
 }  // namespace
 
 FlakeTree::FlakeTree() : records_(blockCapacity), nodes_(blockCapacity) { prepare(1, true); }
@@ -74,27 +90,18 @@ std::vector<FlakeRecord*> FlakeTree::appendRecords(int count) {
   if (records_.count() != 0 || count <= 0)
     return blocks;
   blocks.reserve(static_cast<size_t>(count / blockCapacity + 1));
-  for (int i = 0; i < count; ++i) {
-    FlakeRecord* record = records_.newElement();
-    if (i % blockCapacity == 0)
-      blocks.push_back(record);
+  for (int left = count; left > 0;) {
+    int taken = 0;
+    blocks.push_back(records_.newElements(left, taken));
+    left -= taken;
   }
   return blocks;
 }
 
-// A node over the records: their bounding box, the axis of its largest extent and the middle of that extent.
-FlakeTreeNode* FlakeTree::setUpNode(FlakeTreeNode* node, const BuildItem* items, int count) {
-  // Gathered in locals: the node's own fields could alias the items, which would store them on every step.
-  float boxMin[3] = {items[0].pos[0], items[0].pos[1], items[0].pos[2]};
-  float boxMax[3] = {boxMin[0], boxMin[1], boxMin[2]};
-  for (int i = 1; i < count; ++i)
-    for (int a = 0; a < 3; ++a) {
-      boxMin[a] = std::min(boxMin[a], items[i].pos[a]);
-      boxMax[a] = std::max(boxMax[a], items[i].pos[a]);
-    }
+FlakeTreeNode* FlakeTree::setUpNode(FlakeTreeNode* node, const FlakeBox& box) {
   for (int a = 0; a < 3; ++a) {
-    node->boxMin[a] = boxMin[a];
-    node->boxMax[a] = boxMax[a];
+    node->boxMin[a] = box.min[a];
+    node->boxMax[a] = box.max[a];
   }
   float extent[3];
   for (int a = 0; a < 3; ++a)
@@ -114,24 +121,25 @@ FlakeTreeNode* FlakeTree::setUpNode(FlakeTreeNode* node, const BuildItem* items,
 
 template <class NewNode, class More>
 void FlakeTree::split(const BuildPart& part, NewNode newNode, More more) {
+  const int notAbove =
+      partitionItems(part.items, part.count, part.node->flags & FlakeTreeNode::axisMask, part.node->split);
+  attachChildren(
+      part, part.items, childSplit(notAbove, part.count), newNode,
+      [](int, const BuildPart& child) { return itemBox(child.items, child.count); }, more);
+}
+
+template <class NewNode, class ChildBox, class More>
+void FlakeTree::attachChildren(const BuildPart& part, FlakeBuildItem* items, int k, NewNode newNode,
+                               ChildBox childBox, More more) {
   FlakeTreeNode* node = part.node;
-  const int axis = node->flags & FlakeTreeNode::axisMask;
-  int end = part.count;
-  for (int i = 0; i < end;) {
-    if (part.items[i].pos[axis] > node->split)
-      std::swap(part.items[i], part.items[--end]);
-    else
-      ++i;
-  }
-  const int k = end == 0 ? 1 : (end == part.count ? part.count - 1 : end);
-  const BuildPart children[2] = {{nullptr, part.items, k, part.depth + 1},
-                                 {nullptr, part.items + k, part.count - k, part.depth + 1}};
+  const BuildPart children[2] = {{nullptr, items, k, part.depth + 1},
+                                 {nullptr, items + k, part.count - k, part.depth + 1}};
   for (int c = 0; c < 2; ++c) {
     if (children[c].count == 1) {
       node->child[c].record = children[c].items[0].record;
       node->flags |= c == 0 ? FlakeTreeNode::child0IsRecord : FlakeTreeNode::child1IsRecord;
     } else {
-      node->child[c].node = setUpNode(newNode(), children[c].items, children[c].count);
+      node->child[c].node = setUpNode(newNode(), childBox(c, children[c]));
       more({node->child[c].node, children[c].items, children[c].count, children[c].depth});
     }
   }
@@ -159,39 +167,74 @@ std::vector<FlakeTreeNode*> FlakeTree::reserveNodes(int count) {
   return nodes;
 }
 
-// The subtrees of the parts, one part per job, on the thread manager's threads.
-class FlakeTree::SubtreeJobs : public KUtils::MultiThreadedFor {
- public:
-  SubtreeJobs(FlakeTree& tree, const std::vector<BuildPart>& parts) : tree_(tree), parts_(parts) {}
-
-  int maxDepth() const { return maxDepth_.load(); }
-  bool failed() const { return failed_.load(); }
-
- protected:
-  void processJob(int job, KUtils::ThreadData*, int, int) override {
-    try {
-      const BuildPart& part = parts_[static_cast<size_t>(job)];
-      // A subtree over n records holds n - 1 nodes, the part's own node among them.
-      const std::vector<FlakeTreeNode*> nodes = tree_.reserveNodes(part.count - 2);
-      size_t taken = 0;
-      const int depth = tree_.buildSubtree(part, [&nodes, &taken] { return nodes[taken++]; });
-      int reached = maxDepth_.load();
-      while (depth > reached && !maxDepth_.compare_exchange_weak(reached, depth)) {
-      }
-    } catch (const std::bad_alloc&) {
-      failed_.store(true);
-    } catch (const char*) {
-      // The node store's out-of-memory text; build() reports it in the calling thread.
-      failed_.store(true);
-    }
+FlakeBox FlakeTree::gatherItems(FlakeBuildItem* items, KUtils::ThreadManager* manager, int threadCount) const {
+  struct Gathered {
+    const KUtils::Sequence<StoredFlakeRecord>::Block* block;
+    int first;
+    FlakeBox box;
+  };
+  std::vector<Gathered> blocks;
+  int first = 0;
+  for (const auto* block = records_.firstBlock(); block; block = block->next) {
+    blocks.push_back({block, first, FlakeBox()});
+    first += block->used;
   }
+  if (!runFlakeJobs(manager, threadCount, static_cast<int>(blocks.size()), [&blocks, items](int job) {
+        Gathered& gathered = blocks[static_cast<size_t>(job)];
+        FlakeBuildItem* item = items + gathered.first;
+        FlakeBox box;
+        for (int i = 0; i < gathered.block->used; ++i, ++item) {
+          const FlakeRecord& record = gathered.block->elements[i];
+          *item = {{record.pos[0], record.pos[1], record.pos[2]}, &record};
+          box.widen(record.pos);
+        }
+        gathered.box = box;
+      }))
+    throw std::bad_alloc();
+  FlakeBox box;
+  for (const Gathered& gathered : blocks)
+    box.widen(gathered.box);
+  return box;
+}
 
- private:
-  FlakeTree& tree_;
-  const std::vector<BuildPart>& parts_;
-  std::atomic<int> maxDepth_{1};
-  std::atomic<bool> failed_{false};
-};
+std::vector<FlakeTree::BuildPart> FlakeTree::splitTopLevels(const BuildPart& root, int shareBelow,
+                                                            FlakeBuildItem* spare, KUtils::ThreadManager* manager,
+                                                            int threadCount) {
+  const auto newNode = [this] { return nodes_.newElementLocked(); };
+  FlakeBuildItem* from = root.items;
+  FlakeBuildItem* to = spare;
+  std::vector<BuildPart> level{root}, shared;
+  std::vector<PartitionTask> tasks;
+  while (!level.empty()) {
+    tasks.clear();
+    for (const BuildPart& part : level) {
+      maxDepth_ = std::max(maxDepth_, part.depth);
+      tasks.push_back({part.items, to + (part.items - from), part.count, part.node->flags & FlakeTreeNode::axisMask,
+                       part.node->split, 0, {}});
+    }
+    if (!partitionInParallel(tasks, manager, threadCount))
+      throw std::bad_alloc();
+    std::vector<BuildPart> next;
+    for (size_t i = 0; i < level.size(); ++i) {
+      const PartitionTask& task = tasks[i];
+      const int k = childSplit(task.notAbove, task.count);
+      // A side left empty takes one record of the other: the boxes of the sides are then not the children's. Such
+      // parts (coincident records) shrink by one record per level, so they go to a single thread at once.
+      const bool sidesAreChildren = k == task.notAbove;
+      attachChildren(
+          level[i], task.out, k, newNode,
+          [&task, sidesAreChildren](int c, const BuildPart& child) {
+            return sidesAreChildren ? task.sideBox[c] : itemBox(child.items, child.count);
+          },
+          [&](const BuildPart& child) {
+            (child.count < shareBelow || !sidesAreChildren ? shared : next).push_back(child);
+          });
+    }
+    level.swap(next);
+    std::swap(from, to);
+  }
+  return shared;
+}
 
 void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   nodes_.freeAllLocked();
@@ -200,37 +243,36 @@ void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   const int count = records_.count();
   if (count < 2)
     return;
+  const int threads = manager ? std::max(1, threadCount) : 1;
 
-  std::vector<BuildItem> items;
-  items.reserve(static_cast<size_t>(count));
-  for (const auto* block = records_.firstBlock(); block; block = block->next)
-    for (int i = 0; i < block->used; ++i) {
-      const FlakeRecord& record = block->elements[i];
-      items.push_back({{record.pos[0], record.pos[1], record.pos[2]}, &record});
-    }
-
-  const auto newNode = [this] { return nodes_.newElementLocked(); };
-  root_ = setUpNode(newNode(), items.data(), count);
-  const BuildPart root{root_, items.data(), count, 1};
-  if (!manager || threadCount < 2) {
-    maxDepth_ = std::max(maxDepth_, buildSubtree(root, newNode));
+  const std::unique_ptr<FlakeBuildItem[]> items = newBuildItems(count);
+  const FlakeBox box = gatherItems(items.get(), manager, threads);
+  root_ = setUpNode(nodes_.newElementLocked(), box);
+  const BuildPart root{root_, items.get(), count, 1};
+  if (threads < 2) {
+    maxDepth_ = std::max(maxDepth_, buildSubtree(root, [this] { return nodes_.newElementLocked(); }));
     return;
   }
-  // The first levels here, until the parts are small enough to share out; every part's subtree depends only on its
-  // own records, so building them side by side gives the same tree.
-  const int shareBelow = std::max(2, count / (2 * threadCount));
-  std::vector<BuildPart> large{root}, shared;
-  while (!large.empty()) {
-    const BuildPart part = large.back();
-    large.pop_back();
-    maxDepth_ = std::max(maxDepth_, part.depth);
-    split(part, newNode, [&](const BuildPart& child) { (child.count < shareBelow ? shared : large).push_back(child); });
-  }
-  SubtreeJobs jobs(*this, shared);
+  // Every part's subtree depends only on its own records, so building them side by side gives the same tree; many
+  // more parts than threads keep the threads evenly busy.
+  const int shareBelow = std::max(2, count / (8 * threads));
+  const std::unique_ptr<FlakeBuildItem[]> spare = newBuildItems(count);
+  const std::vector<BuildPart> shared = splitTopLevels(root, shareBelow, spare.get(), manager, threads);
+  std::atomic<int> deepest{1};
+  const bool built = runFlakeJobs(manager, threads, static_cast<int>(shared.size()), [&](int job) {
+    const BuildPart& part = shared[static_cast<size_t>(job)];
+    // A subtree over n records holds n - 1 nodes, the part's own node among them.
+    const std::vector<FlakeTreeNode*> nodes = reserveNodes(part.count - 2);
+    size_t taken = 0;
+    const int depth = buildSubtree(part, [&nodes, &taken] { return nodes[taken++]; });
+    int reached = deepest.load();
+    while (depth > reached && !deepest.compare_exchange_weak(reached, depth)) {
+    }
+  });
   // A run that could not do every job leaves the tree unfinished.
-  if (!jobs.run(manager, static_cast<int>(shared.size()), threadCount, 0, 1) || jobs.failed())
+  if (!built)
     throw std::bad_alloc();
-  maxDepth_ = std::max(maxDepth_, jobs.maxDepth());
+  maxDepth_ = std::max(maxDepth_, deepest.load());
 }
 
 FlakeHit FlakeTree::nearest(const float q[3]) const {
@@ -272,9 +314,23 @@ FlakeHit FlakeTree::nearest(const float q[3]) const {
 
 uint64_t FlakeTree::memoryUsed() const { return storeBytes(records_) + storeBytes(nodes_); }
 
-void FlakeTree::free() {
-  records_.freeAllLocked();
-  nodes_.freeAllLocked();
+void FlakeTree::free(KUtils::ThreadManager* manager, int threadCount) {
   root_ = nullptr;
   maxDepth_ = 1;
+  try {
+    auto records = records_.takeBlocksLocked();
+    auto nodes = nodes_.takeBlocksLocked();
+    // Blocks a run leaves undone go with the lists.
+    const int recordBlocks = static_cast<int>(records.size());
+    runFlakeJobs(manager, threadCount, recordBlocks + static_cast<int>(nodes.size()), [&](int job) {
+      if (job < recordBlocks)
+        records[static_cast<size_t>(job)].reset();
+      else
+        nodes[static_cast<size_t>(job - recordBlocks)].reset();
+    });
+  } catch (const std::bad_alloc&) {
+    // No room for the lists: the blocks still go, here.
+    records_.freeAllLocked();
+    nodes_.freeAllLocked();
+  }
 }

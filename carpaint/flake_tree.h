@@ -4,50 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "carpaint/flake_tree_types.h"
 #include "runtime/multi_threaded_for.h"
 #include "runtime/sequence.h"
 #include "runtime/slot_rw_lock.h"
-
-struct FlakeRecord {
-  float pos[3];
-  float normal[3];
-  float radius;
-  uint32_t seed;
-};
-
-struct FlakeTreeNode;
-
-// A child of a node: another node, or a record when the node's leaf flag for that child is set.
-union FlakeTreeChild {
-  FlakeTreeNode* node;
-  const FlakeRecord* record;
-};
-
-struct FlakeTreeNode {
-  static constexpr int axisMask = 3;
-  static constexpr int child0IsRecord = 0x80;
-  static constexpr int child1IsRecord = 0x40;
-
-  // Every field is set when the build fills the node; leaving them unset here spares a new block of nodes a zeroing
-  // pass, so its pages are first touched by the thread that builds them.
-  FlakeTreeNode() {}
-
-  float boxMin[3];
-  float boxMax[3];
-  int flags;
-  float split;
-  FlakeTreeChild child[2];
-  float reserved;
-};
-
-// A record in the tree's store: left unset until written, so that a new block of records costs no zeroing pass and
-// its pages are first touched by the thread that writes them.
-struct StoredFlakeRecord : FlakeRecord {
-  StoredFlakeRecord() {}
-};
-
-static_assert(sizeof(FlakeRecord) == 32 && sizeof(StoredFlakeRecord) == 32, "the memory count assumes 32-byte records");
-static_assert(sizeof(FlakeTreeNode) == 56, "the memory count assumes 56-byte nodes");
 
 struct FlakeHit {
   const FlakeRecord* record = nullptr;  // null: no flake
@@ -72,8 +32,9 @@ class FlakeTree {
   // thread uses the tree. May throw the store's out-of-memory text.
   std::vector<FlakeRecord*> appendRecords(int count);
   // Builds the tree over every record inserted, with midpoint splits over the records' positions. With a thread
-  // manager the subtrees below the first levels are built on up to threadCount of its threads; the tree is the same.
-  // May throw std::bad_alloc or the store's out-of-memory text.
+  // manager the build runs on up to threadCount of its threads: the first levels split in pieces side by side, the
+  // subtrees below them one per thread; the tree is the same. May throw std::bad_alloc or the store's out-of-memory
+  // text.
   void build(KUtils::ThreadManager* manager = nullptr, int threadCount = 1);
   // The record nearest to q (squared distance dx² + dy² + 4 dz²); the first one found wins among equal distances.
   // The tree must not change meanwhile: many threads may ask at once, each under readLock of its own slot.
@@ -86,7 +47,8 @@ class FlakeTree {
 
   // Bytes held by both stores.
   uint64_t memoryUsed() const;
-  void free();
+  // Releases every block of both stores, with a thread manager on up to threadCount of its threads.
+  void free(KUtils::ThreadManager* manager = nullptr, int threadCount = 1);
 
   const FlakeTreeNode* root() const { return root_; }
   int maxDepth() const { return maxDepth_; }
@@ -95,24 +57,29 @@ class FlakeTree {
   const KUtils::Sequence<StoredFlakeRecord>& records() const { return records_; }
 
  private:
-  // A record with its position beside it, so that the build's passes read memory in order.
-  struct BuildItem {
-    float pos[3];
-    const FlakeRecord* record;
-  };
   // A node still to split over its records.
   struct BuildPart {
     FlakeTreeNode* node;
-    BuildItem* items;
+    FlakeBuildItem* items;
     int count;
     int depth;
   };
-  class SubtreeJobs;
 
-  static FlakeTreeNode* setUpNode(FlakeTreeNode* node, const BuildItem* items, int count);
+  // Every record with its position, in store order, on up to threadCount threads; answers their box.
+  FlakeBox gatherItems(FlakeBuildItem* items, KUtils::ThreadManager* manager, int threadCount) const;
+  // A node over the box: the axis of its largest extent and the middle of that extent.
+  static FlakeTreeNode* setUpNode(FlakeTreeNode* node, const FlakeBox& box);
   // Splits the part's node: its children become records or nodes from newNode(); their parts go to more().
   template <class NewNode, class More>
   void split(const BuildPart& part, NewNode newNode, More more);
+  // Gives the part's node its children over items[0, k) and items[k, count), boxed by childBox(c, child part).
+  template <class NewNode, class ChildBox, class More>
+  void attachChildren(const BuildPart& part, FlakeBuildItem* items, int k, NewNode newNode, ChildBox childBox,
+                      More more);
+  // Splits the root and the parts below it level by level, each level's parts side by side in pieces, into `spare`
+  // and back; answers the parts of fewer than shareBelow records, left for one thread each.
+  std::vector<BuildPart> splitTopLevels(const BuildPart& root, int shareBelow, FlakeBuildItem* spare,
+                                        KUtils::ThreadManager* manager, int threadCount);
   // Splits the part and everything below it; answers the largest depth reached.
   template <class NewNode>
   int buildSubtree(const BuildPart& part, NewNode newNode);

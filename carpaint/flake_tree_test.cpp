@@ -85,6 +85,9 @@ TEST(FlakeTree, BuildingOnManyThreadsGivesTheSameTree) {
       expectSameTree(serial.root(), parallel.root());
       EXPECT_EQ(serial.maxDepth(), parallel.maxDepth()) << threads << " threads";
       EXPECT_EQ(serial.memoryUsed(), parallel.memoryUsed());
+      parallel.free(&manager, threads);
+      EXPECT_EQ(parallel.memoryUsed(), 0u);
+      EXPECT_EQ(parallel.root(), nullptr);
     }
   }
 }

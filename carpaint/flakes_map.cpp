@@ -70,7 +70,8 @@ bool FlakesMap::init(float flakeSize, const FlakeDistribution& distribution, Thr
   } catch (const char*) {
     // The tree's stores throw their out-of-memory text.
   }
-  tree_.free();
+  // The tree's blocks go back on the threads that built it.
+  tree_.free(threadManager, getNumProcessors());
   if (!built)
     release();
   return built;

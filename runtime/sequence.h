@@ -1,7 +1,10 @@
 // Block sequences: chains of fixed-capacity blocks that hand out elements in order and free them all at once.
 #pragma once
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "runtime/critical_section.h"
 
@@ -77,6 +80,17 @@ class Sequence {
     return handOut(block);
   }
 
+  // Up to `count` (at least 1) elements in order, all in one block: fewer when that block fills first. `taken` tells
+  // how many. Only one thread at a time may call it; may throw as newElement does.
+  T* newElements(int count, int& taken) {
+    T* first = newElement();
+    const int more = std::max(0, std::min(count - 1, current_->capacity - current_->used));
+    current_->used += more;
+    count_ += more;
+    taken = 1 + more;
+    return first;
+  }
+
   // newElement for many threads at once.
   T* newElementLocked() {
     SpinLockGuard guard(lock_);
@@ -96,6 +110,25 @@ class Sequence {
   void freeAllLocked() {
     SpinLockGuard guard(lock_);
     freeAll();
+  }
+
+  // Hands every block over to the caller, who may free them elsewhere (several side by side, say), and leaves the
+  // sequence empty. May throw std::bad_alloc, leaving the sequence as it was.
+  std::vector<std::unique_ptr<Block>> takeBlocksLocked() {
+    SpinLockGuard guard(lock_);
+    size_t count = 0;
+    for (Block* block = first_; block; block = block->next)
+      ++count;
+    std::vector<std::unique_ptr<Block>> blocks;
+    blocks.reserve(count);
+    for (Block* block = first_; block;) {
+      Block* next = block->next;
+      block->next = block->prev = nullptr;
+      blocks.emplace_back(block);
+      block = next;
+    }
+    init(blockCapacity_);
+    return blocks;
   }
 
   // Elements handed out since the sequence was last freed.

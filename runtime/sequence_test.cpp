@@ -66,6 +66,42 @@ TEST_F(SequenceTest, FreeingDestroysEveryElementOfEveryBlockAndKeepsTheCapacity)
   EXPECT_EQ(Counted::destroyed, 12);
 }
 
+TEST_F(SequenceTest, RunsOfElementsStayInOneBlockAndFollowTheSingleOnes) {
+  KUtils::Sequence<Counted> sequence(10);
+  Counted* single = sequence.newElement();
+  int taken = 0;
+  Counted* run = sequence.newElements(25, taken);
+  EXPECT_EQ(run, single + 1);
+  EXPECT_EQ(taken, 9);
+  run = sequence.newElements(25, taken);
+  EXPECT_EQ(taken, 10);
+  EXPECT_EQ(run, &sequence.firstBlock()->next->elements[0]);
+  sequence.newElements(1, taken);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(sequence.count(), 21);
+  EXPECT_EQ(sequence.newElement(), &sequence.firstBlock()->next->next->elements[1]);
+}
+
+TEST_F(SequenceTest, TakenBlocksLeaveTheSequenceEmptyAndGoWithTheirOwner) {
+  KUtils::Sequence<Counted> sequence(4);
+  for (int i = 0; i < 9; ++i)
+    sequence.newElement();
+  const auto* first = sequence.firstBlock();
+  {
+    auto blocks = sequence.takeBlocksLocked();
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].get(), first);
+    EXPECT_EQ(sequence.count(), 0);
+    EXPECT_EQ(sequence.firstBlock(), nullptr);
+    EXPECT_EQ(Counted::destroyed, 0);
+    blocks[1].reset();
+    EXPECT_EQ(Counted::destroyed, 4);
+    sequence.newElement();
+  }
+  EXPECT_EQ(Counted::destroyed, 12);
+  EXPECT_EQ(sequence.count(), 1);
+}
+
 TEST_F(SequenceTest, DestroyingFreesEveryBlock) {
   {
     KUtils::Sequence<Counted> sequence(3);
