@@ -184,9 +184,12 @@ Color KeloContext::evalLights(BRDFSampler& brdf) const {
     Color light;
     if (!lightSource->sample(hitPoint, dir, distance, light) || light.maxComponent() <= 0.0f)
       continue;
+    // What a BRDF reflects is in proportion to the light it is given, so the shadow can dim the answer; a light
+    // that the BRDF reflects nothing of (one behind the surface, say) needs no shadow ray.
     Color origLight = light;
-    light *= traceShadow(dir, distance);
-    sum += brdf.eval(*this, dir, light, origLight, deltaLightDensity, EVAL_DIFFUSE | EVAL_SPECULAR);
+    const Color reflected = brdf.eval(*this, dir, light, origLight, deltaLightDensity, EVAL_DIFFUSE | EVAL_SPECULAR);
+    if (reflected != Color(0.0f))
+      sum += reflected * traceShadow(dir, distance);
   }
   return sum;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -66,15 +67,16 @@ struct ShadowScene {
     core.getRayServer().addMesh(squareAt(z, surfaces.back().get()));
   }
 
-  Color transmission() {
+  // The point at the origin facing up, with the scene built.
+  KeloContext& receiver() {
     core.getRayServer().build();
-    KeloRenderer renderer(core, 1);
-    KeloContext rc;
     rc.renderer = &renderer;
     rc.hit = 1;
     rc.normal = rc.geomNormal = Vector(0.0f, 0.0f, 1.0f);
-    return rc.traceShadow(Vector(0.0f, 0.0f, 1.0f), 10.0);
+    return rc;
   }
+
+  Color transmission() { return receiver().traceShadow(Vector(0.0f, 0.0f, 1.0f), 10.0); }
 
   int shadingCalls() const {
     int calls = 0;
@@ -82,6 +84,9 @@ struct ShadowScene {
       calls += s->calls;
     return calls;
   }
+
+  KeloRenderer renderer{core, 1};
+  KeloContext rc;
 };
 
 TEST(ShadowRays, TakeTheTransparencyOfWhatTheyPassThrough) {
@@ -132,6 +137,33 @@ TEST(ShadowRays, PassBothCrossingsOfAnAnalyticSurface) {
   scene.core.getRayServer().registerPrimitive(&ball, scene.core.getRayServer().newPrimitiveId());
   const Color t = scene.transmission();
   EXPECT_NEAR(t.r, 0.25f, 1e-6f);
+}
+
+// A white Lambert surface around a normal.
+struct Lambert : BRDFSampler {
+  explicit Lambert(const Vector& n) : normal(n) {}
+  Color getDiffuseColor(Color& mult) override { return mult; }
+  Color getLightMult(Color& mult) override { return mult; }
+  Color eval(const KeloContext&, const Vector& dir, Color& light, Color&, float, int) override {
+    return light * std::max(0.0f, dot(dir, normal));
+  }
+  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
+  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
+  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
+  Vector normal;
+};
+
+TEST(ShadowRays, DimTheReflectedLightAndAreNotCastForLightThatIsNotReflected) {
+  ShadowScene scene;
+  scene.addSquare(5.0f, Color(0.5f));
+  scene.core.addLight(std::make_shared<DirectionalLight>(Vector(0.0f, 0.0f, -1.0f), Color(2.0f)));
+  Lambert facingTheLight(Vector(0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(scene.receiver().evalLights(facingTheLight), Color(1.0f));
+  const int calls = scene.shadingCalls();
+  EXPECT_GT(calls, 0);
+  Lambert facingAway(Vector(0.0f, 0.0f, -1.0f));
+  EXPECT_EQ(scene.receiver().evalLights(facingAway), Color(0.0f));
+  EXPECT_EQ(scene.shadingCalls(), calls) << "no shadow ray for a light the surface reflects nothing of";
 }
 
 }  // namespace

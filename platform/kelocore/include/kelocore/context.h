@@ -128,7 +128,8 @@ class KeloContext {
   void trace(KeloContext& child) const { child.traceRay(); }
   // Traces this context's own ray and shades what it hits; a transparent hit lets the ray go on behind it.
   void traceRay();
-  // Direct light at this hit through a BRDF's eval, shadows included.
+  // Direct light at this hit through a BRDF's eval, shadows included: the eval of each light's unshadowed light,
+  // dimmed by the light's shadow ray.
   Color evalLights(BRDFSampler& brdf) const;
   // Light arriving around the current shading normal (on the side the ray came from), as a white Lambert surface
   // sees it: direct light and, within the diffuse depth, light traced from the scene.
