@@ -40,10 +40,13 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   std::vector<int> threadsSeen;
   std::vector<Vector> uvwsSeen;
   std::vector<Lambert> bsdfs;
-  Color transparency;  // of every BSDF handed out
+  Color transparency;  // of every BSDF handed out, and the host transparency's red
+  bool hostOnly = false;  // no renderer part: a plain host material
   std::function<void(KeloContext&)> onAcquire;  // called under the lock
 
-  void* GetInterface(ULONG id) override { return id == 0x13072005 ? static_cast<KRenderMtl*>(this) : nullptr; }
+  void* GetInterface(ULONG id) override {
+    return id == 0x13072005 && !hostOnly ? static_cast<KRenderMtl*>(this) : nullptr;
+  }
   void Shade(ShadeContext& sc) override { shade(sc); }
 
   void renderBegin(TimeValue, KeloRenderer* r) override {
@@ -77,7 +80,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   ::Color GetSpecular(int, BOOL) override { return ::Color(); }
   float GetShininess(int, BOOL) override { return 0.0f; }
   float GetShinStr(int, BOOL) override { return 0.0f; }
-  float GetXParency(int, BOOL) override { return 0.0f; }
+  float GetXParency(int, BOOL) override { return transparency.r; }
   void SetAmbient(::Color, TimeValue) override {}
   void SetDiffuse(::Color, TimeValue) override {}
   void SetSpecular(::Color, TimeValue) override {}
@@ -225,13 +228,16 @@ TEST(RenderDriver, HitsAnswerTheirNodesTextureCoordinatesAndObjectSpace) {
 }
 
 // A slab above the camera's line of sight lies between the box's side towards the camera and a light falling at 45
-// degrees; its material's transparency dims the light on both of the slab's faces.
+// degrees; its material's transparency dims the light on both of the slab's faces. A renderer material answers
+// through its BSDF, a host material without a renderer part by its own transparency.
 TEST(RenderDriver, ShadowsLetThroughWhatTransparentMaterialsPass) {
-  const auto litSide = [](bool withSlab, float slabTransparency) {
+  enum Slab { none, rendererMaterial, hostMaterial };
+  const auto litSide = [](Slab kind, float slabTransparency) {
     BoxScene s;
     s.scene.lights = {std::make_shared<DirectionalLight>(Vector(0.0f, 1.0f, -1.0f), Color(1.0f))};
     RecordingMtl slabMtl;
     slabMtl.transparency = Color(slabTransparency);
+    slabMtl.hostOnly = kind == hostMaterial;
     SimpleMeshObject slab = SimpleMeshObject::Box(4.0f, 8.0f, 0.1f);
     INode slabNode;
     slabNode.SetObjectRef(&slab);
@@ -239,18 +245,21 @@ TEST(RenderDriver, ShadowsLetThroughWhatTransparentMaterialsPass) {
     Matrix3 tm;
     tm.SetTrans(Point3(0.0f, -4.0f, 3.0f));
     slabNode.SetNodeTM(0, tm);
-    if (withSlab)
+    if (kind != none)
       s.scene.nodes.push_back(&slabNode);
     RenderDriver driver;
     RenderOptions options;
     options.width = options.height = 1;
     return driver.render(s.scene, options).at(0, 0).r;
   };
-  const float unshadowed = litSide(false, 0.0f);
+  const float unshadowed = litSide(none, 0.0f);
   EXPECT_NEAR(unshadowed, std::sqrt(0.5f), 1e-4f);
-  EXPECT_NEAR(litSide(true, 0.5f), 0.25f * unshadowed, 1e-6f);
-  EXPECT_NEAR(litSide(true, 1.0f), unshadowed, 1e-6f);
-  EXPECT_EQ(litSide(true, 0.0f), 0.0f);
+  for (Slab kind : {rendererMaterial, hostMaterial}) {
+    SCOPED_TRACE(kind);
+    EXPECT_NEAR(litSide(kind, 0.5f), 0.25f * unshadowed, 1e-6f);
+    EXPECT_NEAR(litSide(kind, 1.0f), unshadowed, 1e-6f);
+    EXPECT_EQ(litSide(kind, 0.0f), 0.0f);
+  }
 }
 
 }  // namespace
