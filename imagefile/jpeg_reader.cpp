@@ -1,6 +1,7 @@
 #include "imagefile/jpeg_reader.h"
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,6 +62,17 @@ class DecompressorRelease {
   jpeg_decompress_struct& decompressor;
 };
 
+// One row of packed pixels from the image pool, released with the decompressor. The library streams
+// rows that start on a 32-byte boundary around the cache, which is slower than storing them through
+// it and would leave the row out of the cache for its range. This row starts off such a boundary: it
+// stays in the cache for the copy into the sink, which takes the row's range on the way.
+uint32_t* packedRowBuffer(jpeg_decompress_struct& d) {
+  const std::size_t bytes = d.output_width * sizeof(uint32_t) + 64;
+  uint8_t* memory = static_cast<uint8_t*>((*d.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, bytes));
+  const uintptr_t aligned = (reinterpret_cast<uintptr_t>(memory) + 31) & ~uintptr_t(31);
+  return reinterpret_cast<uint32_t*>(aligned + sizeof(uint32_t));
+}
+
 void createDecompressor(JpegSession& s) {
   s.decompressor.err = jpeg_std_error(&s.error.manager);
   s.error.manager.error_exit = jpegErrorExit;
@@ -108,9 +120,7 @@ void decodeGuarded(JpegSession* s) {
   }
   JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                           d.output_width * d.output_components, 1);
-  // The packed row handed to the sink; the image pool releases it with the decompressor.
-  uint32_t* packed = static_cast<uint32_t*>(
-      (*d.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, d.output_width * sizeof(uint32_t)));
+  uint32_t* packed = packedRowBuffer(d);
   const int width = static_cast<int>(d.output_width);
   if (!s->sink->setSize(width, static_cast<int>(d.output_height)) || !s->sink->allocate()) {
     s->code = KUtils::IMG_ERROR_MEMORY;
@@ -118,19 +128,23 @@ void decodeGuarded(JpegSession* s) {
   }
   while (d.output_scanline < d.output_height) {
     const int y = static_cast<int>(d.output_scanline);
+    uint32_t* storage = s->sink->packedRowStorage(y);
     if (!packedOutput) {
       jpeg_read_scanlines(&d, row, 1);
+      if (storage) {
+        s->sink->packedRowStored(0, y, width, packSampleRow(row[0], width, components, storage));
+        continue;
+      }
       packSampleRow(row[0], width, components, packed);
-      s->sink->setRowARGB(0, y, width, packed);
-    } else if (uint32_t* storage = s->sink->packedRowStorage(y)) {
-      JSAMPROW target = reinterpret_cast<JSAMPROW>(storage);
-      jpeg_read_scanlines(&d, &target, 1);
-      s->sink->packedRowStored(0, y, width, KUtils::packedBounds(storage, width));
     } else {
       JSAMPROW target = reinterpret_cast<JSAMPROW>(packed);
       jpeg_read_scanlines(&d, &target, 1);
-      s->sink->setRowARGB(0, y, width, packed);
+      if (storage) {
+        s->sink->packedRowStored(0, y, width, copyPackedRow(packed, width, storage));
+        continue;
+      }
     }
+    s->sink->setRowARGB(0, y, width, packed);
   }
   jpeg_finish_decompress(&d);
   s->components = components;

@@ -148,6 +148,24 @@ __attribute__((target("avx2"))) PackedBounds avx2(const uint8_t* samples, int wi
   return bounds;
 }
 
+PackedBounds copyPlain(const uint32_t* pixels, int count, uint32_t* target) {
+  if (count > 0)
+    std::memcpy(target, pixels, static_cast<std::size_t>(count) * sizeof(uint32_t));
+  return KUtils::packedBounds(pixels, count);
+}
+
+__attribute__((target("avx2"))) PackedBounds copyAvx2(const uint32_t* pixels, int count, uint32_t* target) {
+  const __m256i noAlpha = _mm256_setzero_si256();
+  __m256i lows = _mm256_set1_epi32(-1), highs = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 8 <= count; x += 8)
+    storeWithBounds(target + x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x)), noAlpha, lows, highs);
+  PackedBounds bounds = foldLanes256(lows, highs);
+  if (x < count)
+    bounds.include(copyPlain(pixels + x, count - x, target + x));
+  return bounds;
+}
+
 bool ssse3Available() { return __builtin_cpu_supports("ssse3"); }
 bool avx2Available() { return __builtin_cpu_supports("avx2"); }
 
@@ -157,4 +175,10 @@ PackedBounds packSampleRow(const uint8_t* samples, int width, int channels, uint
   using namespace packed_row_forms;
   static const auto form = avx2Available() ? avx2 : ssse3Available() ? ssse3 : plain;
   return form(samples, width, channels, packed);
+}
+
+PackedBounds copyPackedRow(const uint32_t* pixels, int count, uint32_t* target) {
+  using namespace packed_row_forms;
+  static const auto form = avx2Available() ? copyAvx2 : copyPlain;
+  return form(pixels, count, target);
 }

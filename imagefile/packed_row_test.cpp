@@ -38,6 +38,27 @@ TEST(PackedRow, VectorFormsPackThePlainPixels) {
     }
 }
 
+TEST(PackedRow, CopiesAreExactWithThePlainBounds) {
+  using namespace packed_row_forms;
+  for (int count = 0; count <= 40; ++count) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(count));
+    uint32_t state = 3u * static_cast<uint32_t>(count + 1);
+    for (uint32_t& p : pixels)
+      p = (state = state * 1664525u + 1013904223u);
+    const KUtils::PackedBounds expected = KUtils::packed_bounds_forms::plain(pixels.data(), count);
+    for (auto form : {copyPlain, copyAvx2}) {
+      if (form == copyAvx2 && !avx2Available())
+        continue;
+      std::vector<uint32_t> target(static_cast<size_t>(count) + 1, 0x12345678u);
+      const KUtils::PackedBounds bounds = form(pixels.data(), count, target.data());
+      EXPECT_EQ(std::vector<uint32_t>(target.begin(), target.end() - 1), pixels) << count;
+      EXPECT_EQ(target.back(), 0x12345678u) << count;
+      EXPECT_EQ(bounds.low, expected.low) << count;
+      EXPECT_EQ(bounds.high, expected.high) << count;
+    }
+  }
+}
+
 TEST(PackedRow, PixelsAreArgbWithOpaqueAlphaUnlessGiven) {
   const uint8_t grey[] = {0x40}, rgb[] = {0x10, 0x20, 0x30}, rgba[] = {0x10, 0x20, 0x30, 0x80};
   uint32_t pixel = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bitmaps/img_buffer.h"
+#include "bitmaps/packed_bounds.h"
 #include "kelocore/color.h"
 
 class TiffPixelWriter {
