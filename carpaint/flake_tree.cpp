@@ -16,6 +16,9 @@ namespace {
 // Pending subtrees of one query held on the call stack up to this depth.
 constexpr int inlineStackDepth = 256;
 
+// Below this many records the build's passes over all of them cost less in one thread than starting threads for them.
+constexpr int passesSharedFrom = 1 << 19;
+
 float boxDistanceSquared(const FlakeTreeNode& node, const float q[3]) {
   float d = 0.0f;
   for (int a = 0; a < 3; ++a) {
@@ -198,12 +201,22 @@ FlakeBox FlakeTree::gatherItems(FlakeBuildItem* items, KUtils::ThreadManager* ma
 }
 
 std::vector<FlakeTree::BuildPart> FlakeTree::splitTopLevels(const BuildPart& root, int shareBelow,
-                                                            FlakeBuildItem* spare, KUtils::ThreadManager* manager,
-                                                            int threadCount) {
+                                                            std::unique_ptr<FlakeBuildItem[]>& spare,
+                                                            KUtils::ThreadManager* manager, int threadCount) {
   const auto newNode = [this] { return nodes_.newElementLocked(); };
-  FlakeBuildItem* from = root.items;
-  FlakeBuildItem* to = spare;
   std::vector<BuildPart> level{root}, shared;
+  if (root.count < passesSharedFrom) {
+    while (!level.empty()) {
+      const BuildPart part = level.back();
+      level.pop_back();
+      maxDepth_ = std::max(maxDepth_, part.depth);
+      split(part, newNode, [&](const BuildPart& child) { (child.count < shareBelow ? shared : level).push_back(child); });
+    }
+    return shared;
+  }
+  spare = newBuildItems(root.count);
+  FlakeBuildItem* from = root.items;
+  FlakeBuildItem* to = spare.get();
   std::vector<PartitionTask> tasks;
   while (!level.empty()) {
     tasks.clear();
@@ -246,18 +259,19 @@ void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   const int threads = manager ? std::max(1, threadCount) : 1;
 
   const std::unique_ptr<FlakeBuildItem[]> items = newBuildItems(count);
-  const FlakeBox box = gatherItems(items.get(), manager, threads);
+  const FlakeBox box = gatherItems(items.get(), manager, count < passesSharedFrom ? 1 : threads);
   root_ = setUpNode(nodes_.newElementLocked(), box);
   const BuildPart root{root_, items.get(), count, 1};
   if (threads < 2) {
     maxDepth_ = std::max(maxDepth_, buildSubtree(root, [this] { return nodes_.newElementLocked(); }));
     return;
   }
-  // Every part's subtree depends only on its own records, so building them side by side gives the same tree; many
-  // more parts than threads keep the threads evenly busy.
-  const int shareBelow = std::max(2, count / (8 * threads));
-  const std::unique_ptr<FlakeBuildItem[]> spare = newBuildItems(count);
-  const std::vector<BuildPart> shared = splitTopLevels(root, shareBelow, spare.get(), manager, threads);
+  // Every part's subtree depends only on its own records, so building them side by side gives the same tree. Several
+  // parts per thread, the largest first, keep the threads evenly busy.
+  const int shareBelow = std::max(2, count / (4 * threads));
+  std::unique_ptr<FlakeBuildItem[]> spare;
+  std::vector<BuildPart> shared = splitTopLevels(root, shareBelow, spare, manager, threads);
+  std::stable_sort(shared.begin(), shared.end(), [](const BuildPart& a, const BuildPart& b) { return a.count > b.count; });
   std::atomic<int> deepest{1};
   const bool built = runFlakeJobs(manager, threads, static_cast<int>(shared.size()), [&](int job) {
     const BuildPart& part = shared[static_cast<size_t>(job)];
@@ -320,6 +334,10 @@ void FlakeTree::free(KUtils::ThreadManager* manager, int threadCount) {
   try {
     auto records = records_.takeBlocksLocked();
     auto nodes = nodes_.takeBlocksLocked();
+    // A few blocks go faster here than threads can be started for them.
+    const uint64_t blockRecords = static_cast<uint64_t>(records.size() + nodes.size()) * blockCapacity;
+    if (blockRecords < passesSharedFrom)
+      threadCount = 1;
     // Blocks a run leaves undone go with the lists.
     const int recordBlocks = static_cast<int>(records.size());
     runFlakeJobs(manager, threadCount, recordBlocks + static_cast<int>(nodes.size()), [&](int job) {

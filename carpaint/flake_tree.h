@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "carpaint/flake_tree_types.h"
@@ -76,10 +77,12 @@ class FlakeTree {
   template <class NewNode, class ChildBox, class More>
   void attachChildren(const BuildPart& part, FlakeBuildItem* items, int k, NewNode newNode, ChildBox childBox,
                       More more);
-  // Splits the root and the parts below it level by level, each level's parts side by side in pieces, into `spare`
-  // and back; answers the parts of fewer than shareBelow records, left for one thread each.
-  std::vector<BuildPart> splitTopLevels(const BuildPart& root, int shareBelow, FlakeBuildItem* spare,
-                                        KUtils::ThreadManager* manager, int threadCount);
+  // Splits the root and the parts below it level by level (for many records each level's parts side by side in
+  // pieces, into `spare` items made here and back); answers the parts of fewer than shareBelow records, left for one
+  // thread each, whose items lie in the root's or in `spare`.
+  std::vector<BuildPart> splitTopLevels(const BuildPart& root, int shareBelow,
+                                        std::unique_ptr<FlakeBuildItem[]>& spare, KUtils::ThreadManager* manager,
+                                        int threadCount);
   // Splits the part and everything below it; answers the largest depth reached.
   template <class NewNode>
   int buildSubtree(const BuildPart& part, NewNode newNode);

@@ -92,6 +92,24 @@ TEST(FlakeTree, BuildingOnManyThreadsGivesTheSameTree) {
   }
 }
 
+TEST(FlakeTree, ManyRecordsSplitInPiecesSideBySideGiveTheSameTree) {
+  FlakeTree serial, parallel;
+  for (FlakeTree* tree : {&serial, &parallel}) {
+    ASSERT_TRUE(scatterFlakes(*tree, makeFlakeDistribution(4.0f), 160, 9, 0));
+    for (int i = 0; i < 500; ++i)
+      ASSERT_TRUE(tree->insert(0, recordAt(0.75f, 0.25f, static_cast<uint32_t>(i))));
+  }
+  ASSERT_GT(serial.recordCount(), 1 << 19);
+  serial.build();
+  for (const int threads : {2, 8}) {
+    KUtils::LimitedThreadManager manager(threads);
+    parallel.build(&manager, threads);
+    expectSameTree(serial.root(), parallel.root());
+    EXPECT_EQ(serial.maxDepth(), parallel.maxDepth()) << threads << " threads";
+    EXPECT_EQ(serial.memoryUsed(), parallel.memoryUsed());
+  }
+}
+
 TEST(FlakeTree, FewerThanTwoRecordsLeaveTheTreeEmpty) {
   FlakeTree tree;
   const float q[3] = {0.5f, 0.5f, 0.0f};
