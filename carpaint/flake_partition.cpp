@@ -48,21 +48,55 @@ struct Piece {
   int frontHoles = 0;    // items above the split in [begin, end) ∩ [0, k)
   int rearFillers = 0;   // items not above the split in [begin, end) ∩ [k, n)
   int firstHole = 0;     // rank of the piece's first hole, front to back
-  int firstFiller = 0;   // rank of the piece's last filler, back to front
+  int firstFiller = 0;   // rank of the piece's last filler, back to front (the count of fillers behind the piece)
 };
 
 bool above(const FlakeBuildItem& item, const PartitionTask& task) { return item.pos[task.axis] > task.split; }
+
+// The positions of a task's fillers in the order of their ranks (back to front), from a given rank on.
+class FillerWalk {
+ public:
+  // `from` is a piece of the task at or in front of the filler of that rank.
+  FillerWalk(const std::vector<Piece>& pieces, size_t from, const PartitionTask& task, int rank)
+      : pieces_(pieces), task_(task), piece_(from) {
+    // Ranks fall towards the back: the first piece from here whose first rank is not above it holds the rank.
+    while (rank < pieces_[piece_].firstFiller)
+      ++piece_;
+    enter();
+    for (int skip = rank - pieces_[piece_].firstFiller; skip > 0; --skip)
+      next();
+  }
+
+  int next() {
+    for (;;) {
+      for (; at_ >= low_; --at_)
+        if (!above(task_.in[at_], task_))
+          return at_--;
+      --piece_;
+      enter();
+    }
+  }
+
+ private:
+  void enter() {
+    at_ = pieces_[piece_].end - 1;
+    low_ = std::max(pieces_[piece_].begin, task_.notAbove);
+  }
+
+  const std::vector<Piece>& pieces_;
+  const PartitionTask& task_;
+  size_t piece_;
+  int at_ = 0;
+  int low_ = 0;
+};
 
 }  // namespace
 
 bool partitionInParallel(std::vector<PartitionTask>& tasks, KUtils::ThreadManager* manager, int threadCount) {
   std::vector<Piece> pieces;
-  std::vector<int64_t> fillerStart;
-  std::vector<int> fillerCount;
-  int64_t fillerTotal = 0;
+  std::vector<int> lastFillerAt;
   try {
-    fillerStart.resize(tasks.size());
-    fillerCount.resize(tasks.size());
+    lastFillerAt.resize(tasks.size());
     for (size_t t = 0; t < tasks.size(); ++t)
       for (int begin = 0; begin < tasks[t].count; begin += piece) {
         Piece p;
@@ -127,50 +161,48 @@ bool partitionInParallel(std::vector<PartitionTask>& tasks, KUtils::ThreadManage
       fillers = 0;
     pieces[i].firstFiller = fillers;
     fillers += pieces[i].rearFillers;
-    fillerCount[static_cast<size_t>(pieces[i].task)] = fillers;
   }
-  for (size_t t = 0; t < tasks.size(); ++t) {
-    fillerStart[t] = fillerTotal;
-    fillerTotal += fillerCount[t];
+  // The rear's items above the split in front of the last filler shift up to k itself; the one at k goes to the
+  // place just in front of that filler (or to n - 1 when there is none).
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    const PartitionTask& task = tasks[static_cast<size_t>(p.task)];
+    int& at = lastFillerAt[static_cast<size_t>(p.task)];
+    if (i == 0 || p.task != pieces[i - 1].task)
+      at = task.count;
+    if (at == task.count && p.rearFillers > 0)
+      for (at = std::max(p.begin, task.notAbove); above(task.in[at], task);)
+        ++at;
   }
-  // Where each filler lies, by its rank from the back.
-  std::unique_ptr<int[]> fillerAt(new (std::nothrow) int[static_cast<size_t>(std::max<int64_t>(1, fillerTotal))]);
-  if (!fillerAt)
-    return false;
-  if (!runFlakeJobs(manager, threadCount, pieceCount, [&](int job) {
-        const Piece& p = pieces[static_cast<size_t>(job)];
-        const PartitionTask& task = tasks[static_cast<size_t>(p.task)];
-        int* at = fillerAt.get() + fillerStart[static_cast<size_t>(p.task)] + p.firstFiller;
-        for (int i = p.end - 1; i >= std::max(p.begin, task.notAbove); --i)
-          if (!above(task.in[i], task))
-            *at++ = i;
-      }))
-    return false;
 
   return runFlakeJobs(manager, threadCount, pieceCount, [&](int job) {
     const Piece& p = pieces[static_cast<size_t>(job)];
     const PartitionTask& task = tasks[static_cast<size_t>(p.task)];
     const int n = task.count;
     const int k = task.notAbove;
-    const int* filler = fillerAt.get() + fillerStart[static_cast<size_t>(p.task)];
-    const int fillers = fillerCount[static_cast<size_t>(p.task)];
-    // The rear's items above the split in front of the last filler shift up to k itself; the one at k goes to the
-    // place just in front of that filler.
-    const int lastFillerAt = fillers > 0 ? filler[fillers - 1] : n;
-    int hole = p.firstHole;
+    const int lastFiller = lastFillerAt[static_cast<size_t>(p.task)];
+    if (p.begin >= k) {
+      for (int i = p.begin; i < p.end; ++i)
+        if (above(task.in[i], task))
+          task.out[i == k ? lastFiller - 1 : i - 1] = task.in[i];
+      return;
+    }
+    // The fillers from rank firstHole - 1 on, walked back to front from the piece that holds that rank.
+    FillerWalk fillers(pieces, static_cast<size_t>(job), task, std::max(0, p.firstHole - 1));
+    int before = p.firstHole == 0 ? n : fillers.next();
     for (int i = p.begin; i < p.end; ++i) {
       const FlakeBuildItem& item = task.in[i];
       const bool isAbove = above(item, task);
-      if (i < k) {
-        if (!isAbove) {
-          task.out[i] = item;
-        } else {
-          task.out[i] = task.in[filler[hole]];
-          task.out[(hole == 0 ? n : filler[hole - 1]) - 1] = item;
-          ++hole;
-        }
-      } else if (isAbove) {
-        task.out[i == k ? lastFillerAt - 1 : i - 1] = item;
+      if (i >= k) {
+        if (isAbove)
+          task.out[i == k ? lastFiller - 1 : i - 1] = item;
+      } else if (!isAbove) {
+        task.out[i] = item;
+      } else {
+        const int filler = fillers.next();
+        task.out[i] = task.in[filler];
+        task.out[before - 1] = item;
+        before = filler;
       }
     }
   });
