@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -110,8 +112,39 @@ void BareLibjpeg(benchmark::State& state, Memory memory) {
   }
 }
 
+// What no decode avoids: fresh memory for the image, written once through the cache. A bare decode
+// writes 3 bytes a pixel into one buffer, a load 4 into an 8-bit array; the difference of the two is
+// the least a load can cost beyond the bare decode, the whole of it for a file that decodes almost for
+// free.
+void FreshMemoryWritten(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(side) * side * 3;
+  for (auto _ : state) {
+    const FreshBuffer pixels(bytes, Memory::largePages);
+    uint32_t* words = pixels.as<uint32_t>();
+    for (std::size_t i = 0; i < bytes / 4; ++i)
+      words[i] = static_cast<uint32_t>(i);
+    benchmark::DoNotOptimize(words);
+  }
+}
+
+void FreshArrayWritten(benchmark::State& state) {
+  for (auto _ : state) {
+    KUtils::Array2D<KUtils::RGB32Bmp> array;
+    if (!array.setSize(side, side) || !array.allocate())
+      state.SkipWithError("no storage");
+    for (int y = 0; y < side; ++y) {
+      uint32_t* row = array.packedRowStorage(y);
+      for (int x = 0; x < side; ++x)
+        row[x] = static_cast<uint32_t>(x);
+    }
+    benchmark::DoNotOptimize(array.texel(0, 0));
+  }
+}
+
 }  // namespace
 
+BENCHMARK(FreshMemoryWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreshArrayWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareLibpng, plain, Memory::plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareLibpng, large_pages, Memory::largePages)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadImageFileInto8Bit, png, pngPath)->Unit(benchmark::kMillisecond);

@@ -43,8 +43,9 @@ class Array2D final : public ImgBufferEx<T> {
       return false;
     numChunks = static_cast<int>(chunkCount);
     storedTexels = count;
-    // Chunks come in regions of one large page each (two 1 MiB chunks), which the system can back
-    // with a single large page; each chunk still holds its own run of texels.
+    // Chunks come in regions of eight large pages (sixteen 1 MiB chunks), which the system backs with
+    // large pages; each chunk still holds its own run of texels. Fewer, larger regions spare the
+    // mapping calls that make fresh memory dear, while no allocation grows with the image.
     for (int i = 0; i < numChunks; i += chunksPerRegion) {
       T* region = static_cast<T*>(allocateZeroedChunk(regionBytes(i)));
       if (!region) {
@@ -166,8 +167,8 @@ class Array2D final : public ImgBufferEx<T> {
     }
   }
 
-  static constexpr int chunksPerRegion =
-      static_cast<int>(largePageBytes) > ChunkBytes ? static_cast<int>(largePageBytes) / ChunkBytes : 1;
+  static constexpr int largestRegionBytes = 8 * static_cast<int>(largePageBytes);
+  static constexpr int chunksPerRegion = largestRegionBytes > ChunkBytes ? largestRegionBytes / ChunkBytes : 1;
 
   // The region from chunk `first` on; the last chunk holds only the texels still to place.
   size_t regionBytes(int first) const {
