@@ -162,12 +162,17 @@ int FlakeTree::buildSubtree(const BuildPart& part, NewNode newNode) {
   return depth;
 }
 
-std::vector<FlakeTreeNode*> FlakeTree::reserveNodes(int count) {
-  std::vector<FlakeTreeNode*> nodes(static_cast<size_t>(count));
+std::vector<FlakeTree::NodeRun> FlakeTree::reserveNodes(int count) {
+  std::vector<NodeRun> runs;
+  runs.reserve(static_cast<size_t>(count / blockCapacity + 2));
   KUtils::SpinLockGuard guard(reserveLock_);
-  for (FlakeTreeNode*& node : nodes)
-    node = nodes_.newElement();
-  return nodes;
+  for (int left = count; left > 0;) {
+    int taken = 0;
+    FlakeTreeNode* first = nodes_.newElements(left, taken);
+    runs.push_back({first, taken});
+    left -= taken;
+  }
+  return runs;
 }
 
 FlakeBox FlakeTree::gatherItems(FlakeBuildItem* items, KUtils::ThreadManager* manager, int threadCount) const {
@@ -276,9 +281,16 @@ void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   const bool built = runFlakeJobs(manager, threads, static_cast<int>(shared.size()), [&](int job) {
     const BuildPart& part = shared[static_cast<size_t>(job)];
     // A subtree over n records holds n - 1 nodes, the part's own node among them.
-    const std::vector<FlakeTreeNode*> nodes = reserveNodes(part.count - 2);
-    size_t taken = 0;
-    const int depth = buildSubtree(part, [&nodes, &taken] { return nodes[taken++]; });
+    const std::vector<NodeRun> runs = reserveNodes(part.count - 2);
+    size_t run = 0;
+    int taken = 0;
+    const int depth = buildSubtree(part, [&runs, &run, &taken] {
+      if (taken == runs[run].count) {
+        ++run;
+        taken = 0;
+      }
+      return runs[run].first + taken++;
+    });
     int reached = deepest.load();
     while (depth > reached && !deepest.compare_exchange_weak(reached, depth)) {
     }

@@ -86,8 +86,13 @@ class FlakeTree {
   // Splits the part and everything below it; answers the largest depth reached.
   template <class NewNode>
   int buildSubtree(const BuildPart& part, NewNode newNode);
-  // Takes `count` nodes from the store at once, for a subtree built beside others.
-  std::vector<FlakeTreeNode*> reserveNodes(int count);
+  // Nodes side by side in one block of the store.
+  struct NodeRun {
+    FlakeTreeNode* first;
+    int count;
+  };
+  // Takes `count` nodes from the store at once, whole runs at a time, for a subtree built beside others.
+  std::vector<NodeRun> reserveNodes(int count);
 
   FlakeTreeNode* root_ = nullptr;
   int maxDepth_ = 1;
