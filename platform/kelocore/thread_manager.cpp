@@ -2,8 +2,11 @@
 #include "kelocore/thread_manager.h"
 
 #include <atomic>
+#include <functional>
 #include <system_error>
 #include <vector>
+
+#include "worker_pool.h"
 
 namespace KUtils {
 
@@ -21,7 +24,7 @@ struct ThreadManager::ProcedureThread {
   std::atomic<bool> finished{false};
 };
 
-ThreadManager::ThreadManager() : numProcessors_(processorCount()) {}
+ThreadManager::ThreadManager() : numProcessors_(processorCount()), pool_(std::make_unique<WorkerPool>()) {}
 
 ThreadManager::~ThreadManager() {
   // Joined outside the lock: a running procedure may still start another one.
@@ -77,19 +80,26 @@ int ThreadManager::runMultiThreaded(int numThreads, MultiThreaded* object, int64
   const int count = numThreads < 0 ? 0 : (numThreads > numProcessors_ ? numProcessors_ : numThreads);
   std::vector<ThreadData> records(static_cast<size_t>(count));
   std::vector<int> jobCounts(static_cast<size_t>(count), 0);
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     records[i].threadIndex = i;
     records[i].userValue = userValue;
-    auto body = [&records, &jobCounts, object, i, value] {
-      object->threadLoop(&records[i], &jobCounts[i], i, value);
-    };
+  }
+  const std::function<void(int)> body = [&records, &jobCounts, object, value](int i) {
+    object->threadLoop(&records[i], &jobCounts[i], i, value);
+  };
+  {
+    std::unique_lock<std::mutex> poolUse(poolLock_, std::try_to_lock);
+    if (poolUse.owns_lock() && pool_->run(count, body))
+      return count;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
     try {
-      threads.emplace_back(body);
+      threads.emplace_back(body, i);
     } catch (const std::system_error&) {
       // No thread to be had: this index still runs once, on the calling thread.
-      body();
+      body(i);
     }
   }
   for (std::thread& thread : threads)

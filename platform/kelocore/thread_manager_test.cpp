@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -79,6 +80,42 @@ TEST(ThreadManager, RunsNothingForNoThreadsAndRefusesNoObject) {
   EXPECT_EQ(manager.runMultiThreaded(-4, &recorder, 0, 1), 0);
   EXPECT_TRUE(recorder.indices.empty());
   EXPECT_EQ(manager.runMultiThreaded(1, nullptr, 0, 1), -1);
+}
+
+// Runs a whole multi-threaded run of its own from inside each of its calls.
+class NestedRun : public KUtils::MultiThreaded {
+ public:
+  NestedRun(KUtils::ThreadManager& manager, int inner) : manager_(manager), inner_(inner) {}
+  int threadLoop(KUtils::ThreadData*, int*, int, int) override {
+    Recorder recorder(inner_);
+    innerThreads.fetch_add(manager_.runMultiThreaded(inner_, &recorder, 0, 0));
+    innerCalls.fetch_add(static_cast<int>(recorder.indices.size()));
+    return 0;
+  }
+  std::atomic<int> innerThreads{0}, innerCalls{0};
+
+ private:
+  KUtils::ThreadManager& manager_;
+  const int inner_;
+};
+
+TEST(ThreadManager, KeepsItsThreadsFromRunToRunAndStillRunsNestedAndSimultaneousRuns) {
+  KUtils::ThreadManager manager;
+  const int threads = std::min(4, manager.numProcessors());
+  Recorder first(threads), second(threads);
+  manager.runMultiThreaded(threads, &first, 0, 0);
+  manager.runMultiThreaded(threads, &second, 0, 0);
+  EXPECT_EQ(first.threadIds, second.threadIds);
+  // Every index of every run still gets a thread of its own, at once, while the kept threads are busy.
+  NestedRun nested(manager, threads);
+  EXPECT_EQ(manager.runMultiThreaded(threads, &nested, 0, 0), threads);
+  EXPECT_EQ(nested.innerThreads.load(), threads * threads);
+  EXPECT_EQ(nested.innerCalls.load(), threads * threads);
+  NestedRun left(manager, threads), right(manager, threads);
+  std::thread other([&] { manager.runMultiThreaded(threads, &left, 0, 0); });
+  manager.runMultiThreaded(threads, &right, 0, 0);
+  other.join();
+  EXPECT_EQ(left.innerCalls.load() + right.innerCalls.load(), 2 * threads * threads);
 }
 
 class Procedure : public KUtils::ThreadProcedure {

@@ -9,6 +9,8 @@
 
 namespace KUtils {
 
+class WorkerPool;
+
 // What the thread manager keeps for each thread of a multi-threaded run; the object reads `status` as its result.
 struct ThreadData {
   int status = 0;
@@ -48,7 +50,8 @@ class ThreadManager {
 
   // Calls the object's `threadLoop` once on each of `numThreads` threads, with the indices 0 .. numThreads - 1, and
   // returns when every call has returned. The count is cut to the processor count so that every index stays below
-  // it (callers size per-thread slots by it). Answers the number of threads run, -1 without an object.
+  // it (callers size per-thread slots by it). Answers the number of threads run, -1 without an object. The threads
+  // are kept from run to run; a run that starts while another is under way (or inside one) gets threads of its own.
   virtual int runMultiThreaded(int numThreads, MultiThreaded* object, int64_t userValue, int value);
 
   // The processor count that bounds the thread indices.
@@ -61,6 +64,8 @@ class ThreadManager {
   const int numProcessors_;
   std::mutex procedureLock_;
   std::list<ProcedureThread> procedures_;
+  std::mutex poolLock_;  // held by the run using the pool
+  std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace KUtils
