@@ -109,7 +109,8 @@ class ParamBlock2 : public IParamBlock2 {
   BOOL SetValue(ParamID id, TimeValue, Texmap* v, int) override {
     const int i = Index(id, ParamStorage::Texmap);
     if (i < 0) return FALSE;
-    ReplaceReference(i, v);
+    // A texture that would end up inside itself is refused.
+    if (ReplaceReference(i, v) != REF_SUCCEED) return FALSE;
     return Changed(id);
   }
   BOOL SetValue(ParamID id, TimeValue, const MCHAR* v, int) override {
@@ -177,14 +178,40 @@ class ParamBlock2 : public IParamBlock2 {
     const int i = Index(id, storage);
     if (i < 0) return FALSE;
     const AnimationTrack& track = tracks[static_cast<size_t>(i)];
+    ParamValue value;
     if (!track.Animated()) {
-      out = pick(values[static_cast<size_t>(i)]);
-      return TRUE;
+      value = values[static_cast<size_t>(i)];
+    } else {
+      Interval holds;
+      value = track.Evaluate(t, storage, holds);
+      valid &= holds;
     }
-    Interval holds;
-    out = pick(track.Evaluate(t, storage, holds));
-    valid &= holds;
+    if (PBAccessor* accessor = desc->GetParamDefByIndex(i).accessor) {
+      PB2Value v = toAccessorValue(storage, value);
+      accessor->Get(v, GetOwner(), id, 0, t, valid);
+      fromAccessorValue(storage, v, value);
+    }
+    out = pick(value);
     return TRUE;
+  }
+  // A number, colour or point as its accessor sees it: a colour or point by its address.
+  static PB2Value toAccessorValue(ParamStorage storage, ParamValue& value) {
+    PB2Value v;
+    if (storage == ParamStorage::Float)
+      v.f = value.f;
+    else if (storage == ParamStorage::Int)
+      v.i = value.i;
+    else
+      v.p = &value.p;
+    return v;
+  }
+  static void fromAccessorValue(ParamStorage storage, const PB2Value& v, ParamValue& value) {
+    if (storage == ParamStorage::Float)
+      value.f = v.f;
+    else if (storage == ParamStorage::Int)
+      value.i = v.i;
+    else if (v.p && v.p != &value.p)
+      value.p = *v.p;
   }
   // A texture, node or string: never animated, valid for all time.
   template <typename T, typename Source>
@@ -196,8 +223,14 @@ class ParamBlock2 : public IParamBlock2 {
   }
   // A new number, colour or point: a key at t when the parameter is animated already, or is
   // animatable while the host animates; else the constant value.
-  BOOL Store(int i, TimeValue t, const ParamValue& value) {
+  BOOL Store(int i, TimeValue t, ParamValue value) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
+    if (def.accessor) {
+      const ParamStorage storage = StorageOf(def.type);
+      PB2Value v = toAccessorValue(storage, value);
+      def.accessor->Set(v, GetOwner(), def.id, 0, t);
+      fromAccessorValue(storage, v, value);
+    }
     AnimationTrack& track = tracks[static_cast<size_t>(i)];
     if (track.Animated() || (IsAnimating() && (def.flags & P_ANIMATABLE) != 0))
       track.SetKey(t, value);
@@ -289,7 +322,7 @@ IOResult ParamBlock2::Save(ISave* save) {
   for (int i = 0; i < desc->Count() && result == IO_OK; ++i) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
     const ParamStorage storage = StorageOf(def.type);
-    if (storage == ParamStorage::Texmap || storage == ParamStorage::Node) continue;
+    if (storage == ParamStorage::Texmap || storage == ParamStorage::Node || (def.flags & P_TRANSIENT)) continue;
     const AnimationTrack& track = tracks[static_cast<size_t>(i)];
     const std::int16_t id = def.id;
     const std::uint8_t kind = static_cast<std::uint8_t>(storage);

@@ -162,7 +162,7 @@ ParamDef ParamBlockDesc2::ParseParam(Parser& in) {
   if (!IsKnownParamType(type)) throw Refusal(name + "unknown type " + std::to_string(type));
   def.type = static_cast<ParamType2>(type);
   def.flags = in.integer("parameter flags");
-  if ((def.flags & ~P_ANIMATABLE) != 0) throw Refusal(name + "unknown flags");
+  if ((def.flags & ~(P_ANIMATABLE | P_TRANSIENT)) != 0) throw Refusal(name + "unknown flags");
   def.localName = in.integer("a parameter's local name");
   const ParamStorage storage = StorageOf(def.type);
   for (;;) {
@@ -193,6 +193,13 @@ ParamDef ParamBlockDesc2::ParseParam(Parser& in) {
         def.subTexNo = in.integer("a sub-texture number");
         if (def.subTexNo < 0) throw Refusal(name + "negative sub-texture number");
         break;
+      case p_accessor: {
+        const DeclarationArg& accessor = in.take("an accessor");
+        if (accessor.kind != DeclarationArg::Pointer || accessor.pointer == nullptr)
+          throw Refusal(name + "an accessor must be a pointer" + in.where());
+        def.accessor = static_cast<PBAccessor*>(const_cast<void*>(accessor.pointer));
+        break;
+      }
       default:
         throw Refusal(name + "unknown tag " + std::to_string(tag.word()) + in.where());
     }

@@ -1,6 +1,7 @@
 #include "host/paramblock.h"
 
 #include "hostsdk_control.h"
+#include "platform/host/test_temp.h"
 #include "test_classes.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,56 @@ TEST(ClassDesc2, ResetRestoresTheDefaultsOfTheAutomaticBlocks) {
   mtl->pblock->SetValue(kCount, 0, 77);
   mtl->Reset();
   EXPECT_EQ(mtl->pblock->GetInt(kCount), 8);
+}
+
+// An accessor that keeps its int itself (for a transient parameter) and hands out colours halved, storing them
+// doubled; it records the owner it was given.
+struct TestAccessor : PBAccessor {
+  int kept = 3;
+  ReferenceMaker* owner = nullptr;
+  void Get(PB2Value& v, ReferenceMaker* o, ParamID id, int, TimeValue, Interval&) override {
+    owner = o;
+    if (id == 0) v.i = kept;
+    if (id == 1) *v.p = *v.p * 0.5f;
+  }
+  void Set(PB2Value& v, ReferenceMaker* o, ParamID id, int, TimeValue) override {
+    owner = o;
+    if (id == 0) kept = v.i;
+    if (id == 1) *v.p = *v.p * 2.0f;
+  }
+};
+TestAccessor testAccessor;
+TestClassDesc<TestMtl> accessorMtlDesc("AccessorMtl", MATERIAL_CLASS_ID, Class_ID(0x7e570001, 3));
+ParamBlockDesc2 accessorBlockDesc(0, "Accessor parameters", 0, &accessorMtlDesc, P_AUTO_CONSTRUCT, 0,
+    0, "kept", TYPE_INT, P_TRANSIENT, 0, p_default, 1, p_range, 0, 10, p_accessor, &testAccessor, p_end,
+    1, "halved", TYPE_RGBA, 0, 0, p_accessor, &testAccessor, p_end,
+    2, "transient", TYPE_FLOAT, P_TRANSIENT, 0, p_default, 0.25f, p_end,
+    p_end);
+
+TEST(PBAccessor, SeesEveryValueSetAndGotAndTransientValuesAreNotSaved) {
+  ASSERT_TRUE(accessorBlockDesc.IsValid()) << accessorBlockDesc.Error();
+  ClassDirectory::Instance().Add(&accessorMtlDesc);
+  TestMtlPtr mtl(static_cast<TestMtl*>(accessorMtlDesc.Create(FALSE)));
+  IParamBlock2* block = mtl->pblock;
+  EXPECT_EQ(block->GetInt(0), 3) << "a transient value comes from its accessor";
+  EXPECT_EQ(testAccessor.owner, mtl.get());
+  block->SetValue(0, 0, 40);
+  EXPECT_EQ(testAccessor.kept, 10) << "the accessor gets the value clamped to the range";
+  EXPECT_EQ(mtl->lastChanged, 0) << "and the change is sent";
+  block->SetValue(1, 0, Color(0.25f, 0.5f, 1.0f));
+  EXPECT_EQ(block->GetColor(1), Color(0.25f, 0.5f, 1.0f)) << "stored doubled, read halved";
+  block->SetValue(2, 0, 0.75f);
+  const std::string path = HostTestPath("transient.kscn");
+  ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
+  std::vector<SceneObject> roots;
+  ASSERT_EQ(LoadScene(path, roots), IO_OK);
+  ASSERT_EQ(roots.size(), 1u);
+  IParamBlock2* loaded = static_cast<TestMtl*>(roots[0].get())->pblock;
+  EXPECT_FLOAT_EQ(loaded->GetFloat(2), 0.25f) << "a transient parameter is not saved";
+  EXPECT_EQ(loaded->GetColor(1), Color(0.25f, 0.5f, 1.0f)) << "a parameter with an accessor is";
+  roots.clear();
+  mtl.reset();
+  ClassDirectory::Instance().Remove(&accessorMtlDesc);
 }
 
 }  // namespace

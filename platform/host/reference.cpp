@@ -2,6 +2,7 @@
 #include "host/reference.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -22,8 +23,24 @@ ReferenceMaker::~ReferenceMaker() {
     if (dropDependent(target->dependents, this)) target->DeleteThis();
 }
 
+bool ReferenceMaker::Reaches(ReferenceMaker* target, const ReferenceMaker* maker) {
+  std::set<const ReferenceMaker*> seen;
+  std::vector<ReferenceMaker*> open{target};
+  while (!open.empty()) {
+    ReferenceMaker* next = open.back();
+    open.pop_back();
+    if (next == maker) return true;
+    if (!seen.insert(next).second) continue;
+    for (const auto& entry : next->heldReferences) open.push_back(entry.second);
+  }
+  return false;
+}
+
 RefResult ReferenceMaker::ReplaceReference(int i, RefTargetHandle target, BOOL deleteOld) {
   if (i < 0 || i >= NumRefs()) return REF_FAIL;
+  // A maker inside its own references (a texture made its own sub-texture) would be evaluated and updated
+  // without end.
+  if (target && Reaches(target, this)) return REF_FAIL;
   ReferenceTarget* old = nullptr;
   auto it = heldReferences.find(i);
   if (it != heldReferences.end()) old = it->second;

@@ -70,6 +70,23 @@ TEST(References, ReplaceKeepsTheOldTargetWhenAsked) {
   EXPECT_EQ(maker->ReplaceReference(5, kept.get()), REF_FAIL) << "no such slot";
 }
 
+// A maker that would end up among its own references is refused, at any depth; a target shared along two paths
+// (no loop) is not.
+TEST(References, ALoopIsRefused) {
+  NodePtr a = makeNode(2);
+  Node* b = new Node(2);
+  Node* c = new Node(1);
+  ASSERT_EQ(a->ReplaceReference(0, b), REF_SUCCEED);
+  ASSERT_EQ(b->ReplaceReference(0, c), REF_SUCCEED);
+  EXPECT_EQ(a->ReplaceReference(1, a.get()), REF_FAIL) << "itself";
+  EXPECT_EQ(c->ReplaceReference(0, a.get()), REF_FAIL) << "through two levels";
+  EXPECT_EQ(b->ReplaceReference(1, a.get()), REF_FAIL) << "through one level";
+  EXPECT_EQ(c->GetReference(0), nullptr);
+  EXPECT_EQ(a->NumDependents(), 0);
+  EXPECT_EQ(a->ReplaceReference(1, c), REF_SUCCEED) << "c held twice is no loop";
+  EXPECT_EQ(c->NumDependents(), 2);
+}
+
 TEST(References, ADeletedTargetLeavesItsMakers) {
   NodePtr a = makeNode(1);
   NodePtr b = makeNode(1);

@@ -63,10 +63,13 @@ SimpleMeshObject SimpleMeshObject::Box(float width, float length, float height) 
   mesh.tVerts = {UVVert(0.0f, 0.0f, 0.0f), UVVert(1.0f, 0.0f, 0.0f), UVVert(1.0f, 1.0f, 0.0f), UVVert(0.0f, 1.0f, 0.0f)};
   // Two triangles per side, counter-clockwise seen from outside.
   const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& q : quads) {
+  for (int side = 0; side < 6; ++side) {
+    const int* q = quads[side];
     Face a, b;
     a.setVerts(q[0], q[1], q[2]);
     b.setVerts(q[0], q[2], q[3]);
+    a.setMatID(MtlID(side));
+    b.setMatID(MtlID(side));
     mesh.faces.push_back(a);
     mesh.faces.push_back(b);
     TVFace ta, tb;

@@ -75,6 +75,9 @@ TEST(SimpleMeshObject, BoxHasTwelveOutwardFacesAroundItsCentre) {
       area += 0.5f * std::fabs(((b - a) ^ (c - a)).z);
     }
     EXPECT_FLOAT_EQ(area, 1.0f);
+    // Both triangles of a side carry the side's material id, and the sides carry 0 to 5.
+    EXPECT_EQ(mesh.faces[size_t(f)].getMatID(), f / 2);
+    EXPECT_EQ(mesh.faces[size_t(f) + 1].getMatID(), f / 2);
   }
   EXPECT_EQ(mesh.faceCornerTVert(12, 0), UVVert()) << "no texture face there";
 }

@@ -23,6 +23,12 @@ class NodeShader : public SurfaceShader {
  public:
   NodeShader(INode* node, TimeValue time) : node_(node), time_(time) {}
 
+  // The node's triangles in the ray server: the first one's primitive id and each one's face material id.
+  void setTriangles(int first, std::vector<MtlID> materialIds) {
+    firstTriangle_ = first;
+    materialIds_ = std::move(materialIds);
+  }
+
   void shade(KeloContext& rc) override {
     Mtl* mtl = node_->GetMtl();
     if (!mtl) {
@@ -33,6 +39,7 @@ class NodeShader : public SurfaceShader {
       return;
     }
     KeloShadeContext sc(rc, node_, time_);
+    sc.mtlNum = materialId(rc);
     mtl->Shade(sc);
     rc.resultColor = Color(sc.out.c.r, sc.out.c.g, sc.out.c.b);
     rc.resultTransparency = rc.resultTransparency2 = Color(sc.out.t.r, sc.out.t.g, sc.out.t.b);
@@ -50,6 +57,7 @@ class NodeShader : public SurfaceShader {
     if (!renderMtl)
       return Color(mtl->GetXParency(0, rc.hitSide));
     KeloShadeContext sc(rc, node_, time_);
+    sc.mtlNum = materialId(rc);
     Color transparency(0.0f);
     if (BSDFSampler* bsdf = renderMtl->acquireBSDF(rc, 0)) {
       BRDFSampler* brdf = bsdf->getBRDF(rc.hitSide ? BSDF_BACK : BSDF_FRONT);
@@ -61,8 +69,18 @@ class NodeShader : public SurfaceShader {
   }
 
  private:
+  // The material id of the face hit; 0 for a hit on anything but one of the node's triangles.
+  int materialId(const KeloContext& rc) const {
+    const int triangle = rc.primitiveId - firstTriangle_;
+    if (rc.primitive || triangle < 0 || triangle >= int(materialIds_.size()))
+      return 0;
+    return materialIds_[size_t(triangle)];
+  }
+
   INode* node_;
   TimeValue time_;
+  int firstTriangle_ = 0;
+  std::vector<MtlID> materialIds_;
 };
 
 // A node as the shading of its hits sees it: it converts world space to the node's object space.
@@ -86,8 +104,9 @@ class NodeInstance : public InterfaceSource, public ObjectSpaceConversion {
 
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
 // around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp); and the texture
-// coordinates of map channel 1 per corner.
-TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, InterfaceSource* instance) {
+// coordinates of map channel 1 per corner; the material id of each triangle goes to materialIds.
+TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, InterfaceSource* instance,
+                       std::vector<MtlID>& materialIds) {
   TriangleMesh out;
   out.shader = shader;
   out.instance = instance;
@@ -128,6 +147,7 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, Inter
     }
     for (int corner = 0; corner < 3; ++corner)
       out.uvws[1].push_back(toVector(mesh->faceCornerTVert(f, corner)));
+    materialIds.push_back(face.getMatID());
   }
   if (needDelete)
     delete mesh;
@@ -332,7 +352,11 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
       continue;
     shaders.push_back(std::make_unique<NodeShader>(node, options.time));
     instances.push_back(std::make_unique<NodeInstance>(*node, options.time));
-    core.getRayServer().addMesh(worldMesh(*node, options.time, shaders.back().get(), instances.back().get()));
+    std::vector<MtlID> materialIds;
+    const int firstTriangle = core.getRayServer().triangleCount();
+    core.getRayServer().addMesh(
+        worldMesh(*node, options.time, shaders.back().get(), instances.back().get(), materialIds));
+    shaders.back()->setTriangles(firstTriangle, std::move(materialIds));
   }
   core.getRayServer().build();
   for (KRenderMtl* m : materials)

@@ -154,6 +154,37 @@ TEST(RenderDriver, TheShadingContextGetsTheMeshTextureCoordinates) {
   EXPECT_EQ(s.mtl.uvwsSeen[0].z, 0.0f);
 }
 
+// The host shading context carries the material id of the face hit, counted within the node's own mesh: a node
+// added before it does not shift the ids.
+TEST(RenderDriver, TheShadingContextGetsTheFaceMaterialId) {
+  BoxScene s;
+  SimpleMeshObject otherBox = SimpleMeshObject::Box(1.0f, 1.0f, 1.0f);
+  INode other;
+  other.SetObjectRef(&otherBox);
+  Matrix3 away;
+  away.SetTrans(Point3(50.0f, 0.0f, 0.0f));
+  other.SetNodeTM(0, away);
+  s.scene.nodes.insert(s.scene.nodes.begin(), &other);
+  std::vector<int> ids;
+  s.mtl.onAcquire = [&](KeloContext& rc) { ids.push_back(rc.getShadeContext()->mtlNum); };
+  struct Case {
+    Point3 camera;
+    int id;
+  } cases[] = {{Point3(0.0f, -6.0f, 0.0f), 2}, {Point3(0.0f, 6.0f, 0.0f), 3}, {Point3(0.0f, 0.0f, 6.0f), 1},
+               {Point3(-6.0f, 0.0f, 0.0f), 4}};
+  for (const Case& c : cases) {
+    s.scene.camera.position = c.camera;
+    s.scene.camera.up = c.camera.z != 0.0f ? Point3(0.0f, 1.0f, 0.0f) : Point3(0.0f, 0.0f, 1.0f);
+    ids.clear();
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = options.height = 1;
+    driver.render(s.scene, options);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], c.id) << c.camera.x << "," << c.camera.y << "," << c.camera.z;
+  }
+}
+
 TEST(RenderDriver, EveryRenderThreadHasItsOwnIndexBelowTheThreadCount) {
   BoxScene s;
   RenderDriver driver;

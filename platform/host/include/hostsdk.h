@@ -6,6 +6,7 @@
 #include "host/class_id.h"
 #include "host/color.h"
 #include "host/custom_controls.h"
+#include "host/gamma.h"
 #include "host/heap.h"
 #include "host/interfaces.h"
 #include "host/interval.h"

@@ -1,5 +1,5 @@
-// The host's triangle mesh: vertices and faces of three vertex indices, with texture coordinates of map channel 1:
-// texture vertices and one texture face per face, indexing them.
+// The host's triangle mesh: vertices and faces of three vertex indices, each face with its material id, with texture
+// coordinates of map channel 1: texture vertices and one texture face per face, indexing them.
 #pragma once
 
 #include <vector>
@@ -7,9 +7,15 @@
 #include "host/point3.h"
 #include "win/types.h"
 
+// A face's material id, 0-based: a multi-material gives the face its sub-material of that number.
+typedef unsigned short MtlID;
+
 class Face {
  public:
   DWORD v[3] = {0, 0, 0};
+  MtlID matId = 0;
+  void setMatID(MtlID id) { matId = id; }
+  MtlID getMatID() const { return matId; }
   void setVerts(int a, int b, int c) {
     v[0] = DWORD(a);
     v[1] = DWORD(b);

@@ -9,7 +9,7 @@
 //       p_end);                                     -- a second end tag ends the descriptor
 //
 // Tagged values: p_default value; p_range low, high; p_ui [mapId with P_MULTIMAP] controlType,
-// control data; p_subtexno number. Control data: spinner: editType, editId, spinnerId, scale;
+// control data; p_subtexno number; p_accessor accessor (a PBAccessor*). Control data: spinner: editType, editId, spinnerId, scale;
 // check box, colour swatch, texture button: controlId; int list box: controlId, itemCount, one string
 // id per item. Floats are written as floats (0.5f, 1.0f): an integer where a float belongs is refused,
 // as is a declaration that does not end with its second end tag, an unknown tag or a duplicate id.
@@ -29,14 +29,34 @@
 
 class ClassDesc2;
 class ParamMap2UserDlgProc;
+class ReferenceMaker;
+class Interval;
+
+// A value as an accessor sees it: a float, an int, or the point or colour itself.
+union PB2Value {
+  float f;
+  int i;
+  Point3* p;
+};
+
+// A parameter's accessor: the block hands it each value it reads (Get may replace it) and each value it is about to
+// store (Set may replace it). A transient parameter lives in its accessor alone.
+//   Get(value, owner, id, tabIndex, t, valid) and Set(value, owner, id, tabIndex, t); owner is the block's owner.
+class PBAccessor {
+ public:
+  virtual ~PBAccessor() = default;
+  virtual void Get(PB2Value&, ReferenceMaker*, ParamID, int, TimeValue, Interval&) {}
+  virtual void Set(PB2Value&, ReferenceMaker*, ParamID, int, TimeValue) {}
+};
 
 // Block flags.
 #define P_AUTO_CONSTRUCT 0x0002
 #define P_AUTO_UI 0x0004
 #define P_MULTIMAP 0x0020
 
-// Parameter flags.
+// Parameter flags. A transient parameter is never saved with the block: its accessor keeps its value.
 #define P_ANIMATABLE 0x0001
+#define P_TRANSIENT 0x0008
 
 enum ParamType2 {
   TYPE_FLOAT = 0,
@@ -58,6 +78,7 @@ enum ParamTag : unsigned int {
   p_range = 0xC0000002u,
   p_ui = 0xC0000003u,
   p_subtexno = 0xC0000008u,
+  p_accessor = 0xC0000013u,
   p_end = 0xC0000400u,
 };
 
@@ -119,6 +140,7 @@ struct ParamDef {
   bool hasUI = false;
   ParamUIDesc ui;
   int subTexNo = -1;
+  PBAccessor* accessor = nullptr;  // not owned
 };
 
 class ParamBlockDesc2 {

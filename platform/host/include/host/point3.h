@@ -12,6 +12,7 @@ class Point3 {
   Point3 operator-(const Point3& p) const { return Point3(x - p.x, y - p.y, z - p.z); }
   Point3 operator-() const { return Point3(-x, -y, -z); }
   Point3 operator*(float f) const { return Point3(x * f, y * f, z * f); }
+  Point3 operator/(float f) const { return Point3(x / f, y / f, z / f); }
   float operator%(const Point3& p) const { return x * p.x + y * p.y + z * p.z; }  // dot product
   Point3 operator^(const Point3& p) const {  // cross product
     return Point3(y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x);

@@ -29,7 +29,8 @@ class ReferenceMaker : public Animatable {
   virtual BOOL IsRefTarget() { return FALSE; }
 
   // Makes `target` the maker's reference i: the old target loses this dependent (and is deleted when
-  // none is left and deleteOld is set), the new one gains it.
+  // none is left and deleteOld is set), the new one gains it. REF_FAIL, with nothing changed, for an index
+  // outside NumRefs and for a target that is this maker or references it, directly or through others.
   RefResult ReplaceReference(int i, RefTargetHandle target, BOOL deleteOld = TRUE);
   // Drops every reference this maker holds.
   void DeleteAllRefsFromMe();
@@ -44,6 +45,8 @@ class ReferenceMaker : public Animatable {
 
  private:
   friend class ReferenceTarget;
+  // Whether `maker` is `target` or one of the targets it holds, directly or through others.
+  static bool Reaches(ReferenceMaker* target, const ReferenceMaker* maker);
   // The targets this maker holds, by reference index: kept here so that destruction can release
   // them without calling the derived class.
   std::map<int, ReferenceTarget*> heldReferences;

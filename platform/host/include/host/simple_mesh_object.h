@@ -8,7 +8,8 @@ class SimpleMeshObject : public GeomObject {
  public:
   // A UV sphere of the radius with segments around and segments / 2 rings; texture u runs around, v up.
   static SimpleMeshObject Sphere(float radius, int segments);
-  // A box of the three edge lengths; each side covers the unit square of texture space.
+  // A box of the three edge lengths; each side covers the unit square of texture space and has a material id of its
+  // own, 0 to 5 in the order -z, +z, -y, +y, -x, +x.
   static SimpleMeshObject Box(float width, float length, float height);
 
   Mesh* GetRenderMesh(TimeValue, INode*, BOOL& needDelete) override {

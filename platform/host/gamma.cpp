@@ -1,0 +1,3 @@
+#include "host/gamma.h"
+
+GammaMgr gammaMgr;
