@@ -19,7 +19,8 @@ void expectOutwardFaces(const Mesh& mesh) {
 TEST(SimpleMeshObject, SphereVerticesLieOnTheRadiusAndFacesPointOut) {
   SimpleMeshObject sphere = SimpleMeshObject::Sphere(2.0f, 16);
   BOOL needDelete = TRUE;
-  Mesh* mesh = sphere.GetRenderMesh(0, nullptr, needDelete);
+  View view;
+  Mesh* mesh = sphere.GetRenderMesh(0, nullptr, view, needDelete);
   EXPECT_FALSE(needDelete);
   EXPECT_EQ(mesh->getNumVerts(), 2 + 7 * 16);
   EXPECT_EQ(mesh->getNumFaces(), 2 * 16 * 7);

@@ -111,11 +111,12 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, Inter
   out.shader = shader;
   out.instance = instance;
   out.uvws.resize(2);
-  GeomObject* object = node.GetObjectRef();
-  if (!object)
+  Object* object = node.EvalWorldState(time).obj;
+  if (!object || object->SuperClassID() != GEOMOBJECT_CLASS_ID)
     return out;
   BOOL needDelete = FALSE;
-  Mesh* mesh = object->GetRenderMesh(time, &node, needDelete);
+  View view;
+  Mesh* mesh = static_cast<GeomObject*>(object)->GetRenderMesh(time, &node, view, needDelete);
   if (!mesh)
     return out;
   const Matrix3 tm = node.GetObjTMAfterWSM(time);

@@ -194,8 +194,8 @@ TEST(SceneDescription, MakesNodesLightsAndCameraForTheRenderDriver) {
   ASSERT_EQ(renderable.scene.nodes.size(), 1u);
   EXPECT_EQ(renderable.scene.nodes[0]->GetMtl(), nullptr);
   BOOL needDelete = FALSE;
-  EXPECT_EQ(renderable.scene.nodes[0]->GetObjectRef()->GetRenderMesh(0, nullptr, needDelete)->getNumFaces(),
-            2 * 16 * 7);
+  View view;
+  EXPECT_EQ(renderable.objects[0]->GetRenderMesh(0, nullptr, view, needDelete)->getNumFaces(), 2 * 16 * 7);
   EXPECT_EQ(renderable.scene.lights.size(), 1u);
   EXPECT_EQ(renderable.scene.camera.position, Point3(0.0f, -5.0f, 0.0f));
 }

@@ -5,17 +5,9 @@
 
 #include "host/matrix3.h"
 #include "host/max_types.h"
+#include "host/object.h"
 
-class Mesh;
 class Mtl;
-class INode;
-
-// A scene object that can give the renderer a triangle mesh in its own object space.
-class GeomObject {
- public:
-  virtual ~GeomObject() = default;
-  virtual Mesh* GetRenderMesh(TimeValue t, INode* node, BOOL& needDelete) = 0;
-};
 
 class INode {
  public:
@@ -26,8 +18,10 @@ class INode {
   Matrix3 GetObjectTM(TimeValue) const { return transform_; }
   Matrix3 GetObjTMAfterWSM(TimeValue) const { return transform_; }
   void SetNodeTM(TimeValue, const Matrix3& tm) { transform_ = tm; }
-  GeomObject* GetObjectRef() const { return object_; }
-  void SetObjectRef(GeomObject* object) { object_ = object; }
+  Object* GetObjectRef() const { return object_; }
+  void SetObjectRef(Object* object) { object_ = object; }
+  // The object's state at t (the stand-in has no modifiers or space warps: the object itself evaluated).
+  ObjectState EvalWorldState(TimeValue t) const { return object_ ? object_->Eval(t) : ObjectState(); }
   Mtl* GetMtl() const { return material_; }
   void SetMtl(Mtl* material) { material_ = material; }
   int GetGBufID() const { return gbufferId_; }
@@ -36,7 +30,7 @@ class INode {
  private:
   std::string name_;
   Matrix3 transform_;
-  GeomObject* object_ = nullptr;  // not owned
+  Object* object_ = nullptr;      // not owned
   Mtl* material_ = nullptr;       // not owned
   int gbufferId_ = 0;
 };
