@@ -53,6 +53,17 @@ void KeloLog::warning(int level, int code, const char* fmt, ...) {
   warningLevels_.emplace_back(level, code);
 }
 
+void KeloLog::printString(const char* text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  lines_.emplace_back(text ? text : "");
+}
+
+void KeloLog::warningString(const char* text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  warnings_.emplace_back(text ? text : "");
+  warningLevels_.emplace_back(1, 0);
+}
+
 std::vector<std::string> KeloLog::lines() const {
   std::lock_guard<std::mutex> guard(lock_);
   return lines_;

@@ -22,6 +22,16 @@ TEST(KeloLog, FormatsLinesAndWarningsApart) {
   EXPECT_TRUE(log.warningLevels().empty());
 }
 
+TEST(KeloLog, TakesOneStringLinesAsTheyStand) {
+  KeloLog log;
+  log.printString("100% done %s");
+  log.warningString("ignored %d");
+  log.printString(nullptr);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"100% done %s", ""}));
+  EXPECT_EQ(log.warnings(), (std::vector<std::string>{"ignored %d"}));
+  EXPECT_EQ(log.warningLevels(), (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
 TEST(KeloLog, KeepsEveryLineWrittenFromManyThreads) {
   KeloLog log;
   std::vector<std::thread> threads;

@@ -5,10 +5,14 @@
 #include <atomic>
 #include <cmath>
 
+#include "host/core_interface.h"
 #include "host/mesh.h"
 #include "host/mtl.h"
+#include "host/tone_operator.h"
 #include "kelorender/kelo_shade_context.h"
+#include "kelorender/render_global_context.h"
 #include "kelorender/render_mtl.h"
+#include "kelorender/render_settings.h"
 
 namespace KUtils {
 
@@ -172,6 +176,42 @@ class ChannelImages : public RenderChannelWriter {
   size_t pixel_;
 };
 
+// The host's exposure control as the renderer uses it: brought up to date and asked to adjust the render before
+// it starts, told when it is over. The colour mapper it may install is the render's only: the renderer's own is
+// back in place when the render ends, so a control deleted after the render is never called.
+class ExposureSettings {
+ public:
+  ExposureSettings(KeloRenderer& renderer, ToneOperator* control, KeloColorMapper* startMapper, TimeValue time)
+      : renderer_(renderer), control_(control) {
+    renderer.setColorMapper(startMapper);
+    if (!control_)
+      return;
+    Interval valid = FOREVER;
+    control_->Update(time, valid);
+    settings_ = static_cast<KRenderSettings*>(control_->GetInterface(KRenderSettings::interfaceId));
+    if (settings_)
+      settings_->applySettings(&renderer);
+  }
+  ~ExposureSettings() {
+    if (settings_)
+      settings_->releaseSettings(&renderer_);
+    renderer_.setColorMapper(nullptr);
+  }
+  ExposureSettings(const ExposureSettings&) = delete;
+  ExposureSettings& operator=(const ExposureSettings&) = delete;
+
+  // The host's current exposure control, null when there is none.
+  static ToneOperator* current() {
+    auto* manager = static_cast<ExposureManager*>(GetCOREInterface(EXPOSURE_MANAGER_INTERFACE));
+    return manager ? manager->GetToneOperator() : nullptr;
+  }
+
+ private:
+  KeloRenderer& renderer_;
+  ToneOperator* control_;
+  KRenderSettings* settings_ = nullptr;
+};
+
 // Renders the image tile by tile; each render thread claims the next tile until none is left or the user aborts.
 class TileRenderer : public MultiThreaded {
  public:
@@ -236,8 +276,7 @@ class TileRenderer : public MultiThreaded {
           sum += rc.resultColor;
           alpha += rc.resultAlpha;
         }
-        const Color mapped = renderer_.getCore()->getColorMapper()->map(sum / float(samples));
-        image_.pixels[pixel] = AColor(mapped, alpha / float(samples));
+        image_.pixels[pixel] = AColor(sum / float(samples), alpha / float(samples));
       }
     cameraRays_ += rays;
   }
@@ -302,7 +341,6 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
     core.environment().setTexture(scene.environmentTexture);
   for (const auto& light : scene.lights)
     core.addLight(light);
-  core.setColorMapper(options.colorMapper);
   core.getProgress()->reset();
 
   RenderedImage image;
@@ -320,6 +358,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   PinholeCamera camera(TracePoint(toVector(cam.position)), toVector(cam.target - cam.position), toVector(cam.up),
                        cam.fov, image.width, image.height);
   core.setCamera(&camera);
+  renderer.setCameraNode(scene.cameraNode);
   renderer.frameData().time = options.time;
   renderer.frameData().width = image.width;
   renderer.frameData().height = image.height;
@@ -335,6 +374,13 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
         if (auto* renderMtl = static_cast<KRenderMtl*>(mtl->GetInterface(renderMtlInterfaceId)))
           materials.push_back(renderMtl);
       }
+
+  KRenderGlobalContext globalContext(renderer);
+  globalContext.pToneOp = ExposureSettings::current();
+  CurrentRenderGlobalContext currentContext(globalContext);
+  ExposureSettings exposure(renderer, globalContext.pToneOp, options.colorMapper, options.time);
+  KeloColorMapper& mapper = *renderer.getColorMapper();
+  mapper.renderBegin(&renderer);
 
   // The host brings every material up to date for the render's time before the renderer starts.
   for (Mtl* mtl : hostMaterials) {
@@ -360,6 +406,9 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
     shaders.back()->setTriangles(firstTriangle, std::move(materialIds));
   }
   core.getRayServer().build();
+  // The multipliers start every frame at 1: whoever scales them in place must not compound frame on frame.
+  renderer.colorMultipliers() = ColorMultipliers();
+  mapper.frameBegin(&renderer);
   for (KRenderMtl* m : materials)
     m->frameBegin(options.time, &renderer);
 
@@ -368,11 +417,14 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   threadManager.runMultiThreaded(threads, &tiles, 0, 0);
   image.cameraRays = tiles.cameraRays();
   image.aborted = core.getProgress()->isAborted();
+  mapper.mapColors(image.pixels.data(), int(image.pixels.size()));
 
   for (KRenderMtl* m : materials)
     m->frameEnd(&renderer);
+  mapper.frameEnd(&renderer);
   for (KRenderMtl* m : materials)
     m->renderEnd(&renderer);
+  mapper.renderEnd(&renderer);
   core.setCamera(nullptr);
   return image;
 }

@@ -17,6 +17,7 @@ class IParamBlock2;
 class IParamMap2;
 class IMtlParams;
 class ParamMap2UserDlgProc;
+class Renderer;
 
 namespace HostControl {
 
@@ -85,6 +86,12 @@ std::vector<Rollout> Rollouts();
 
 // The host's animate mode: while on, setting an animatable parameter sets a key at that time.
 void SetAnimating(bool on);
+
+// The scene's frame rate (frames per second; 30 at start). A rate that does not divide the ticks of a second
+// evenly is ignored.
+void SetFrameRate(int framesPerSecond);
+// The renderer the core interface answers as the current one (not owned; null: none).
+void SetCurrentRenderer(Renderer* renderer);
 
 // Forgets the recorded calls, invalidations and roll-outs (open maps stay usable).
 void ClearRecords();

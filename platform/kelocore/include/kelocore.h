@@ -21,4 +21,5 @@
 #include "kelocore/test_lights.h"
 #include "kelocore/environment.h"
 #include "kelocore/color_mapper.h"
+#include "kelocore/frame_interfaces.h"
 #include "kelocore/renderer.h"

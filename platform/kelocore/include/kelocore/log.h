@@ -17,6 +17,9 @@ class KeloLog {
   void printLevel(int verbosity, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // A warning with its level and code ahead of the format.
   void warning(int level, int code, const char* format, ...) __attribute__((format(printf, 4, 5)));
+  // A line taken as it stands, no format: an information line, and a warning (level 1, code 0).
+  void printString(const char* text);
+  void warningString(const char* text);
 
   // What was written, one entry per call, for the tools that show it.
   std::vector<std::string> lines() const;

@@ -8,11 +8,14 @@
 #include "camera.h"
 #include "color_mapper.h"
 #include "environment.h"
+#include "frame_interfaces.h"
 #include "log.h"
 #include "progress.h"
 #include "ray_server.h"
 #include "test_lights.h"
 #include "thread_manager.h"
+
+class INode;
 
 namespace KUtils {
 
@@ -57,6 +60,9 @@ class KeloCore {
   void setColorMapper(KeloColorMapper* mapper) { mapper_ = mapper; }
   KeloColorMapper* getColorMapper() { return mapper_ ? mapper_ : &defaultMapper_; }
 
+  // The colour multipliers of the current frame; they outlive the render, as the renderer does.
+  ColorMultipliers& colorMultipliers() { return multipliers_; }
+
   // Interfaces the renderer answers by integer id (not owned).
   void setInterface(int id, void* iface) { interfaces_[id] = iface; }
   void* getInterface(int id) const;
@@ -71,6 +77,7 @@ class KeloCore {
   KeloCamera* camera_ = nullptr;
   KeloColorMapper defaultMapper_;
   KeloColorMapper* mapper_ = nullptr;
+  ColorMultipliers multipliers_;
   std::map<int, void*> interfaces_;
   ThreadManager threadManager_;
 };
@@ -84,7 +91,7 @@ struct FrameData {
 // The render in progress, as materials and lights see it from their render and frame calls and their contexts.
 class KeloRenderer {
  public:
-  KeloRenderer(KeloCore& core, int numThreads) : core_(core), numThreads_(numThreads) {}
+  KeloRenderer(KeloCore& core, int numThreads) : core_(core), numThreads_(numThreads), interfaces_(core) {}
 
   int getNumThreads() const { return numThreads_; }
   FrameData& frameData() { return frame_; }
@@ -97,10 +104,22 @@ class KeloRenderer {
   // The sampling settings' answer whether a context's light samples are weighed against BRDF samples.
   int useLightWeighting(const KeloContext& rc) const;
 
+  // Interfaces by integer id, the frame's colour multipliers among them.
+  InterfaceSource* getInterfaceSource() { return &interfaces_; }
+  ColorMultipliers& colorMultipliers() const { return core_.colorMultipliers(); }
+  // The mapper the image is written through; a render settings object may replace it before the render.
+  KeloColorMapper* getColorMapper() const { return core_.getColorMapper(); }
+  void setColorMapper(KeloColorMapper* mapper) { core_.setColorMapper(mapper); }
+  // The host node of the render camera, null when the view is not a camera's.
+  INode* getCameraNode() const { return cameraNode_; }
+  void setCameraNode(INode* node) { cameraNode_ = node; }
+
  private:
   KeloCore& core_;
   int numThreads_;
   FrameData frame_;
+  FrameInterfaces interfaces_;
+  INode* cameraNode_ = nullptr;
 };
 
 }  // namespace KUtils

@@ -25,6 +25,7 @@ struct RenderScene {
   std::vector<INode*> nodes;  // not owned
   std::vector<std::shared_ptr<const TestLight>> lights;
   RenderCamera camera;
+  INode* cameraNode = nullptr;  // the camera's host node, when the view is a camera's (not owned)
   Color environment;
   Environment::Lookup environmentTexture;  // when set, instead of the constant
   RenderSettings settings;
@@ -36,7 +37,8 @@ struct RenderOptions {
   int width = 64, height = 48;
   int threads = 0;  // 0: one per processor
   TimeValue time = 0;
-  KeloColorMapper* colorMapper = nullptr;  // null: the default one
+  // The mapper the render starts with (null: the default one); the host's exposure control may replace it.
+  KeloColorMapper* colorMapper = nullptr;
 };
 
 struct RenderedImage {

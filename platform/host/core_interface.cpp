@@ -1,0 +1,63 @@
+// The host's core interface and the interfaces it publishes.
+#include "host/core_interface.h"
+
+#include "host/tone_operator.h"
+#include "hostsdk_control.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> frameRate{30};
+
+class CoreInterface : public Interface {
+ public:
+  TimeValue GetTime() override { return time.load(); }
+  void SetTime(TimeValue t) override { time.store(t); }
+  Renderer* GetCurrentRenderer() override { return renderer.load(); }
+
+  std::atomic<TimeValue> time{0};
+  std::atomic<Renderer*> renderer{nullptr};
+};
+
+CoreInterface& core() {
+  static CoreInterface instance;
+  return instance;
+}
+
+class Exposures : public ExposureManager {
+ public:
+  ToneOperator* GetToneOperator() override { return current.load(); }
+  void SetToneOperator(ToneOperator* op) override { current.store(op); }
+
+  std::atomic<ToneOperator*> current{nullptr};
+};
+
+ExposureManager& exposureManager() {
+  static Exposures instance;
+  return instance;
+}
+
+}  // namespace
+
+Interface* GetCOREInterface() { return &core(); }
+
+FPInterface* GetCOREInterface(Interface_ID id) {
+  if (id == EXPOSURE_MANAGER_INTERFACE)
+    return &exposureManager();
+  return nullptr;
+}
+
+int GetFrameRate() { return frameRate.load(); }
+int GetTicksPerFrame() { return TIME_TICKSPERSEC / GetFrameRate(); }
+
+namespace HostControl {
+
+void SetFrameRate(int framesPerSecond) {
+  if (framesPerSecond > 0 && TIME_TICKSPERSEC % framesPerSecond == 0)
+    frameRate.store(framesPerSecond);
+}
+
+void SetCurrentRenderer(Renderer* renderer) { core().renderer.store(renderer); }
+
+}  // namespace HostControl

@@ -1,0 +1,32 @@
+// The host's core interface: the current time, the frame rate, the current renderer, and the interfaces the
+// host publishes by Interface_ID.
+#pragma once
+
+#include "host/class_id.h"
+#include "host/interfaces.h"
+#include "host/reference.h"
+
+#define TIME_TICKSPERSEC 4800
+
+// A renderer as the host knows it.
+class Renderer : public ReferenceTarget {
+ public:
+  SClass_ID SuperClassID() override { return RENDERER_CLASS_ID; }
+};
+
+class Interface {
+ public:
+  virtual ~Interface() = default;
+  virtual TimeValue GetTime() = 0;
+  virtual void SetTime(TimeValue t) = 0;
+  // The renderer that production renders go to; null when none is chosen.
+  virtual Renderer* GetCurrentRenderer() = 0;
+};
+
+Interface* GetCOREInterface();
+// The host interface with this id, null when the host has none.
+FPInterface* GetCOREInterface(Interface_ID id);
+
+// Frames per second of the scene, and ticks per frame.
+int GetFrameRate();
+int GetTicksPerFrame();
