@@ -4,10 +4,12 @@
 
 #include <hostsdk.h>
 
+#include <functional>
+
 constexpr USHORT kBaseDataChunk = 0x4000;
 
 // Writes the base data in its chunk; a failure is returned at once.
 IOResult saveBaseData(MtlBase& object, ISave* isave);
-// Reads the base data from its chunk, skipping every other chunk. Only the end of the chunks is success: a read
-// error, of a chunk or of the base data, is returned.
-IOResult loadBaseData(MtlBase& object, ILoad* iload);
+// Reads the base data from its chunk, handing every other chunk, open, to otherChunk (none: skipped). Only the end
+// of the chunks is success: a read error, of a chunk, of the base data or from otherChunk, is returned.
+IOResult loadBaseData(MtlBase& object, ILoad* iload, const std::function<IOResult(ILoad*)>& otherChunk = nullptr);

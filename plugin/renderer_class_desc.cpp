@@ -3,13 +3,11 @@
 #include "plugin/module.h"
 
 namespace {
-constexpr int kIconBitmap = 101;
-constexpr int kIconMaskBitmap = 102;
 constexpr int kIconSize = 11;
 constexpr int kInitialImages = 5;
 }  // namespace
 
-RendererClassDesc::RendererClassDesc() {
+RendererClassDesc::RendererClassDesc(int iconBitmap) : iconBitmap_(iconBitmap) {
   // The host's name of the interface, spelt as the host spells it.
   LoadDescriptor(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID, "IMtlRender_Compability_MtlBase", 0, this, 0, p_end);
 }
@@ -36,8 +34,8 @@ bool RendererClassDesc::GetCustomMtlBrowserIcon(HIMAGELIST& list, int& inactiveI
 }
 
 bool RendererClassDesc::buildImageList() {
-  HBITMAP icons = LoadBitmapA(hInstance, MAKEINTRESOURCEA(kIconBitmap));
-  HBITMAP mask = LoadBitmapA(hInstance, MAKEINTRESOURCEA(kIconMaskBitmap));
+  HBITMAP icons = LoadBitmapA(hInstance, MAKEINTRESOURCEA(iconBitmap_));
+  HBITMAP mask = LoadBitmapA(hInstance, MAKEINTRESOURCEA(iconBitmap_ + 1));
   imageList = ImageList_Create(kIconSize, kIconSize, ILC_COLOR24 | ILC_MASK, kInitialImages, 0);
   const bool added = imageList && ImageList_Add(imageList, icons, mask) != -1;
   // The list keeps its own copy of the images.

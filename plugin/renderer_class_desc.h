@@ -10,7 +10,8 @@ const Class_ID kRendererClassID(0x73bab286, 0x77f8fd0c);
 
 class RendererClassDesc : public ClassDesc2, public IMtlRender_Compatibility_MtlBase {
  public:
-  RendererClassDesc();
+  // iconBitmap: the bitmap resource of the browser icons; their mask is the next one.
+  explicit RendererClassDesc(int iconBitmap = 101);
   ~RendererClassDesc() override;
   RendererClassDesc(const RendererClassDesc&) = delete;
   RendererClassDesc& operator=(const RendererClassDesc&) = delete;
@@ -21,11 +22,12 @@ class RendererClassDesc : public ClassDesc2, public IMtlRender_Compatibility_Mtl
   HINSTANCE HInstance() override;
 
   bool IsCompatibleWithRenderer(ClassDesc& rendererClassDesc) override;
-  // Icons 0, 1 and 2 (inactive, active, disabled) of the list built from bitmaps 101 and 102 at the first call.
+  // Icons 0, 1 and 2 (inactive, active, disabled) of the list built from the icon bitmaps at the first call.
   bool GetCustomMtlBrowserIcon(HIMAGELIST& list, int& inactiveIndex, int& activeIndex, int& disabledIndex) override;
 
  private:
   bool buildImageList();
 
+  int iconBitmap_;
   HIMAGELIST imageList = nullptr;
 };

@@ -9,10 +9,10 @@ struct Rollout {
   const char* title;
 };
 
-// Generates the template of one map's roll-out, builds its parameter map and frees the template. The result is
-// whatever the host made of it, possibly null.
+// Generates the template of one map's roll-out, builds its parameter map (with the roll-out's own dialog procedure,
+// if any) and frees the template. The result is whatever the host made of it, possibly null.
 IParamMap2* createRollout(const Rollout& rollout, IParamBlock2* pblock, IMtlParams* imp, HWND editor,
-                          const char* caption);
+                          const char* caption, ParamMap2UserDlgProc* dialogProc = nullptr);
 
 template <int RolloutCount>
 class RolloutParamDlg : public ParamDlg {

@@ -51,9 +51,11 @@ class ParamMap2 : public IParamMap2 {
 
 }  // namespace
 
-IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
-                             HWND parent, TexDADMgr*, MtlDADMgr*, DLGTEMPLATE* dialogTemplate, const MCHAR* title,
-                             DWORD rollupFlags, ParamMap2UserDlgProc* dialogProc, HWND, int category) {
+namespace {
+
+IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance, HWND parent,
+                      DLGTEMPLATE* dialogTemplate, int dialogResource, const MCHAR* title, DWORD rollupFlags,
+                      ParamMap2UserDlgProc* dialogProc, int category) {
   if (block == nullptr || block->GetMap(mapId) != nullptr) return nullptr;
   HostRecords& records = hostRecords();
   ParamMap2* map;
@@ -70,6 +72,7 @@ IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* mater
     rollout.parent = parent;
     rollout.hadTemplate = dialogTemplate != nullptr;
     if (dialogTemplate) rollout.templateHeader = *dialogTemplate;
+    rollout.dialogResource = dialogResource;
     rollout.title = title ? title : "";
     rollout.rollupFlags = rollupFlags;
     rollout.dialogProc = dialogProc;
@@ -78,6 +81,23 @@ IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* mater
   }
   block->SetMap(map, mapId);
   return map;
+}
+
+}  // namespace
+
+IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
+                             HWND parent, TexDADMgr*, MtlDADMgr*, DLGTEMPLATE* dialogTemplate, const MCHAR* title,
+                             DWORD rollupFlags, ParamMap2UserDlgProc* dialogProc, HWND, int category) {
+  return createMap(mapId, block, materialParams, instance, parent, dialogTemplate, 0, title, rollupFlags, dialogProc,
+                   category);
+}
+
+IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
+                             HWND parent, TexDADMgr*, MtlDADMgr*, const MCHAR* dialogResource, const MCHAR* title,
+                             DWORD rollupFlags, ParamMap2UserDlgProc* dialogProc, HWND, int category) {
+  const int resource = static_cast<int>(reinterpret_cast<ULONG_PTR>(dialogResource));
+  return createMap(mapId, block, materialParams, instance, parent, nullptr, resource, title, rollupFlags, dialogProc,
+                   category);
 }
 
 void DestroyMParamMap2(IParamMap2* map) {

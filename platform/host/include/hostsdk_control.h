@@ -74,6 +74,7 @@ struct Rollout {
   HINSTANCE instance = nullptr;
   HWND parent = nullptr;
   bool hadTemplate = false;
+  int dialogResource = 0;  // the library's dialog the roll-out was made on; 0 for a template
   DLGTEMPLATE templateHeader{};  // a copy: the template itself is released after the map is made
   std::string title;
   DWORD rollupFlags = 0;

@@ -9,6 +9,8 @@
 #include <vector>
 
 class BaseInterface;
+class IAutoMParamDlg;
+class IMtlParams;
 class ParamBlockDesc2;
 class ReferenceMaker;
 class ReferenceTarget;
@@ -54,6 +56,9 @@ class ClassDesc2 : public ClassDesc {
   void MakeAutoParamBlocks(ReferenceMaker* owner) override;
   // Restores every parameter of the object's automatic blocks to its default.
   virtual void Reset(ReferenceTarget* object, BOOL updateUI = TRUE, BOOL callSetHandlers = TRUE);
+  // The automatic parameter dialog of `object`: a roll-out for each map of each automatic-UI descriptor whose block
+  // the object holds, on the map's dialog resource and titled by the map's title string.
+  virtual IAutoMParamDlg* CreateParamDlgs(HWND editor, IMtlParams* materialParams, ReferenceTarget* object);
   // Refreshes the open roll-outs showing parameter `id`; recorded (HostControl::InvalidateUICalls).
   virtual void InvalidateUI(ParamBlockDesc2* desc, ParamID id = -1, int tabIndex = -1);
 

@@ -31,3 +31,6 @@ class ParamDlg : public MaxHeapOperators {
   virtual int FindSubTexFromHWND(HWND) { return -1; }
   virtual int FindSubMtlFromHWND(HWND) { return -1; }
 };
+
+// A parameter dialog the host builds from a class's block descriptors (ClassDesc2::CreateParamDlgs).
+class IAutoMParamDlg : public ParamDlg {};

@@ -92,6 +92,8 @@ enum ControlType2 {
 #define TYPE_SINGLECHEKBOX TYPE_SINGLECHECKBOX
 
 enum EditSpinnerType { EDITTYPE_INT = 0, EDITTYPE_FLOAT = 1 };
+// A spinner scale that follows the value instead of a fixed step.
+#define SPIN_AUTOSCALE 0.0f
 
 // Which value kind a parameter type stores.
 enum class ParamStorage { Float, Int, Point3, String, Texmap, Node };

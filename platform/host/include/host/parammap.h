@@ -6,6 +6,7 @@
 #include "host/mstr.h"
 #include "win/dialog.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -47,5 +48,20 @@ IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* mater
                              DLGTEMPLATE* dialogTemplate, const MCHAR* title, DWORD rollupFlags,
                              ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
                              int category = ROLLUP_CAT_STANDARD);
+// The same on the library's dialog resource `dialogResource` (an integer id, MAKEINTRESOURCEA).
+IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
+                             HWND parent, TexDADMgr* textureDragDrop, MtlDADMgr* materialDragDrop,
+                             const MCHAR* dialogResource, const MCHAR* title, DWORD rollupFlags,
+                             ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
+                             int category = ROLLUP_CAT_STANDARD);
+// Neither a template nor a dialog: a roll-out without a layout.
+inline IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
+                                    HWND parent, TexDADMgr* textureDragDrop, MtlDADMgr* materialDragDrop,
+                                    std::nullptr_t, const MCHAR* title, DWORD rollupFlags,
+                                    ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
+                                    int category = ROLLUP_CAT_STANDARD) {
+  return CreateMParamMap2(mapId, block, materialParams, instance, parent, textureDragDrop, materialDragDrop,
+                          static_cast<DLGTEMPLATE*>(nullptr), title, rollupFlags, dialogProc, oldRollup, category);
+}
 // Closes a roll-out (null is accepted) and unregisters it from its block.
 void DestroyMParamMap2(IParamMap2* map);

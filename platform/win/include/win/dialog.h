@@ -13,3 +13,7 @@ struct DLGTEMPLATE {
   short cy;
 };
 typedef DLGTEMPLATE* LPDLGTEMPLATE;
+
+// Messages a dialog procedure receives: the dialog's start and a control's command.
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111

@@ -1,0 +1,62 @@
+// The automatic parameter dialog: the roll-outs a class's block descriptors declare, on the library's dialogs.
+#include "host/class_desc.h"
+#include "host/param_dlg.h"
+#include "host/paramblock.h"
+#include "host/parammap.h"
+#include "win/resources.h"
+
+#include <vector>
+
+namespace {
+
+class AutoMParamDlg : public IAutoMParamDlg {
+ public:
+  explicit AutoMParamDlg(ReferenceTarget* thing) : thing(thing) {}
+  ~AutoMParamDlg() override {
+    for (IParamMap2* map : maps) DestroyMParamMap2(map);
+  }
+  AutoMParamDlg(const AutoMParamDlg&) = delete;
+  AutoMParamDlg& operator=(const AutoMParamDlg&) = delete;
+
+  void Add(IParamMap2* map) {
+    if (map) maps.push_back(map);
+  }
+  Class_ID ClassID() override { return thing->ClassID(); }
+  // Each map shows the new object's block of the same id.
+  void SetThing(ReferenceTarget* newThing) override {
+    thing = newThing;
+    for (IParamMap2* map : maps) {
+      IParamBlock2* old = map->GetParamBlock();
+      map->SetParamBlock(old ? thing->GetParamBlockByID(old->ID()) : nullptr);
+    }
+  }
+  ReferenceTarget* GetThing() override { return thing; }
+  void SetTime(TimeValue) override {}
+  void ReloadDialog() override {}
+  void DeleteThis() override { delete this; }
+  void ActivateDlg(BOOL) override {}
+
+ private:
+  ReferenceTarget* thing;
+  std::vector<IParamMap2*> maps;
+};
+
+}  // namespace
+
+IAutoMParamDlg* ClassDesc2::CreateParamDlgs(HWND editor, IMtlParams* materialParams, ReferenceTarget* object) {
+  if (object == nullptr) return nullptr;
+  auto* dlg = new AutoMParamDlg(object);
+  for (ParamBlockDesc2* desc : blockDescs) {
+    IParamBlock2* block = object->GetParamBlockByID(desc->ID);
+    if ((desc->flags & P_AUTO_UI) == 0 || block == nullptr) continue;
+    for (int m = 0; m < desc->NumMaps(); ++m) {
+      const ParamMapDesc& map = desc->GetMapDesc(m);
+      char title[256] = "";
+      LoadStringA(HInstance(), static_cast<UINT>(map.title), title, sizeof title);
+      dlg->Add(CreateMParamMap2(map.id, block, materialParams, HInstance(), editor, nullptr, nullptr,
+                                MAKEINTRESOURCEA(map.dialogTemplate), title, static_cast<DWORD>(map.rollupFlags),
+                                map.dialogProc));
+    }
+  }
+  return dlg;
+}
