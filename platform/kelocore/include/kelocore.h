@@ -16,6 +16,7 @@
 #include "kelocore/render_channels.h"
 #include "kelocore/log.h"
 #include "kelocore/progress.h"
+#include "kelocore/ray_packet.h"
 #include "kelocore/ray_server.h"
 #include "kelocore/camera.h"
 #include "kelocore/test_lights.h"
