@@ -9,9 +9,10 @@ constexpr float kRadiansToDegrees = 57.2957764f;
 constexpr float kPi = 3.14159274f;
 constexpr float kTwoPi = 6.28318531f;
 
-float clampSigned(float x) { return std::fmin(1.0f, std::fmax(-1.0f, x)); }
-// NaN becomes 0.
-float clampUnit(float x) { return std::fmin(1.0f, std::fmax(0.0f, x)); }
+// x held in [lo, hi]; NaN becomes lo. Comparisons, not fmin/fmax, which are library calls here.
+float holdInside(float x, float lo, float hi) { return !(x > lo) ? lo : (x > hi ? hi : x); }
+float clampSigned(float x) { return holdInside(x, -1.0f, 1.0f); }
+float clampUnit(float x) { return holdInside(x, 0.0f, 1.0f); }
 float reduce360(float d) { return d - 360.0f * std::floor(d * 0.0027777778f); }
 
 struct Angles {
@@ -35,23 +36,6 @@ Angles anglesOf(const IESProfile& profile, const KUtils::Vector& d) {
     if (profile.mirror1) h = std::fabs(h);
   }
   return {h * kRadiansToDegrees, v * kRadiansToDegrees};
-}
-
-int bracket(const float* t, int n, float a) {
-  if (t[0] >= a) return 0;
-  if (a >= t[n - 1]) return n - 1;
-  int lo = 0, hi = n - 1;
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    if (a > t[mid]) {
-      lo = mid;
-    } else if (a < t[mid]) {
-      hi = mid;
-    } else {
-      return mid;
-    }
-  }
-  return lo;
 }
 
 struct Knot {
@@ -126,32 +110,45 @@ float bilinear(const Table& table, const Blend& h, const Blend& v) {
   return lerp(near, far, h.fraction);
 }
 
-// The smooth step over four knots; positions and the query relative to the previous knot.
-float smoothStep(float aCur, float aNext, float aFar, float yPrev, float yCur, float yNext, float yFar, float q) {
+// Where the query lies on the smooth step over four knots: the curve parameter and the tangent scale. It depends
+// on the knots' positions only, so the rows that share them compute it once.
+struct SmoothStep {
+  bool flat = true;  // the result is the current knot's value
+  float s = 0.0f, t = 0.0f;
+};
+
+// Positions and the query relative to the previous knot.
+SmoothStep smoothStep(float aCur, float aNext, float aFar, float q) {
+  SmoothStep step;
   const float w = aNext - aCur;
-  if (w < 1e-5f) return yCur;
-  q = std::fmin(aNext, std::fmax(aCur, q));  // interpolates, never extrapolates
+  if (w < 1e-5f) return step;
+  q = holdInside(q, aCur, aNext);  // interpolates, never extrapolates
   const float span = aNext + (aFar - aCur);
   // Knots out of order (a mirrored end) give no tangent: the step becomes a straight line.
-  const float s = span > 1e-5f ? w / span : 0.0f;
-  const float p1 = aCur + s * aNext;
-  const float p2 = aNext - s * (aFar - aCur);
+  step.s = span > 1e-5f ? w / span : 0.0f;
+  const float p1 = aCur + step.s * aNext;
+  const float p2 = aNext - step.s * (aFar - aCur);
   const float a = aCur + aNext - p1 - p2;
   const float b = (p1 + p2) / 2.0f - aCur;
-  float t = 0.0f;
   if (std::fabs(a) <= 1e-5f) {
-    if (std::fabs(b) <= 1e-5f) return yCur;
-    t = (q - aCur) * 0.5f / b;
+    if (std::fabs(b) <= 1e-5f) return step;
+    step.t = (q - aCur) * 0.5f / b;
   } else {
     const float discriminant = b * b - (aCur - q) * a;
-    if (discriminant < 0.0f) return yCur;
-    t = (std::sqrt(discriminant) - b) / a;
+    if (discriminant < 0.0f) return step;
+    step.t = (std::sqrt(discriminant) - b) / a;
   }
-  const float c1 = yCur + s * (yNext - yPrev);
-  const float c2 = yNext - s * (yFar - yCur);
-  const float l1 = yCur + (c1 - yCur) * t;
-  const float l2 = c2 + (yNext - c2) * t;
-  return l1 + (l2 - l1) * t;
+  step.flat = false;
+  return step;
+}
+
+float smoothValue(const SmoothStep& step, float yPrev, float yCur, float yNext, float yFar) {
+  if (step.flat) return yCur;
+  const float c1 = yCur + step.s * (yNext - yPrev);
+  const float c2 = yNext - step.s * (yFar - yCur);
+  const float l1 = yCur + (c1 - yCur) * step.t;
+  const float l2 = c2 + (yNext - c2) * step.t;
+  return l1 + (l2 - l1) * step.t;
 }
 
 struct KnotRow {
@@ -167,11 +164,15 @@ KnotRow horizontalKnots(const Table& table, int i) {
   return {prev, {i, table.horizontal[i]}, next, far};
 }
 
-float horizontalSmooth(const Table& table, const KnotRow& k, int row, float h) {
+SmoothStep horizontalStep(const KnotRow& k, float h) {
   const float base = k.prev.position;
   return smoothStep(reduce360(k.cur.position - base), reduce360(k.next.position - base),
-                    reduce360(k.far.position - base), table.at(k.prev.index, row), table.at(k.cur.index, row),
-                    table.at(k.next.index, row), table.at(k.far.index, row), reduce360(h - base));
+                    reduce360(k.far.position - base), reduce360(h - base));
+}
+
+float horizontalSmooth(const Table& table, const KnotRow& k, const SmoothStep& step, int row) {
+  return smoothValue(step, table.at(k.prev.index, row), table.at(k.cur.index, row), table.at(k.next.index, row),
+                     table.at(k.far.index, row));
 }
 
 // The four vertical knots around j: previous, current, next, second next, held at the table's ends.
@@ -185,8 +186,9 @@ void verticalKnots(const Table& table, int j, int rows[4]) {
 
 float verticalSmooth(const Table& table, const int rows[4], const float values[4], float v) {
   const float base = table.vertical[rows[0]];
-  return smoothStep(table.vertical[rows[1]] - base, table.vertical[rows[2]] - base, table.vertical[rows[3]] - base,
-                    values[0], values[1], values[2], values[3], reduce360(v - base));
+  const SmoothStep step = smoothStep(table.vertical[rows[1]] - base, table.vertical[rows[2]] - base,
+                                     table.vertical[rows[3]] - base, reduce360(v - base));
+  return smoothValue(step, values[0], values[1], values[2], values[3]);
 }
 
 float smooth(const Table& table, int i, int j, float h, float v) {
@@ -195,8 +197,9 @@ float smooth(const Table& table, int i, int j, float h, float v) {
                                                             table.verticalBlend(j, v));
   if (!smoothVertical) {
     const KnotRow knots = horizontalKnots(table, i);
+    const SmoothStep step = horizontalStep(knots, h);
     const Blend vb = table.verticalBlend(j, v);
-    return lerp(horizontalSmooth(table, knots, vb.first, h), horizontalSmooth(table, knots, vb.second, h),
+    return lerp(horizontalSmooth(table, knots, step, vb.first), horizontalSmooth(table, knots, step, vb.second),
                 vb.fraction);
   }
   int rows[4];
@@ -204,7 +207,8 @@ float smooth(const Table& table, int i, int j, float h, float v) {
   float values[4];
   if (smoothHorizontal) {
     const KnotRow knots = horizontalKnots(table, i);
-    for (int r = 0; r < 4; ++r) values[r] = horizontalSmooth(table, knots, rows[r], h);
+    const SmoothStep step = horizontalStep(knots, h);
+    for (int r = 0; r < 4; ++r) values[r] = horizontalSmooth(table, knots, step, rows[r]);
   } else {
     const Blend hb = table.horizontalBlend(i, h, true);
     for (int r = 0; r < 4; ++r) {
@@ -225,18 +229,18 @@ float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int
     // The smooth step measures the query from its previous knot modulo 360: outside the table that would wrap
     // round to the far end, so the angles are held at the table's edges first.
     const float* v = table.vertical;
-    angles.vertical = std::fmin(v[table.verticalCount - 1], std::fmax(v[0], angles.vertical));
-    angles.horizontal = std::fmax(table.horizontal[0], angles.horizontal);
-    const int i = bracket(table.horizontal, table.horizontalCount, angles.horizontal);
-    const int j = bracket(table.vertical, table.verticalCount, angles.vertical);
+    angles.vertical = holdInside(angles.vertical, v[0], v[table.verticalCount - 1]);
+    angles.horizontal = holdInside(angles.horizontal, table.horizontal[0], 1e30f);
+    const int i = profile.horizontalIndex.find(table.horizontal, table.horizontalCount, angles.horizontal);
+    const int j = profile.verticalIndex.find(table.vertical, table.verticalCount, angles.vertical);
     value = smooth(table, i, j, angles.horizontal, angles.vertical);
   } else {
-    const int i = bracket(table.horizontal, table.horizontalCount, angles.horizontal);
-    const int j = bracket(table.vertical, table.verticalCount, angles.vertical);
+    const int i = profile.horizontalIndex.find(table.horizontal, table.horizontalCount, angles.horizontal);
+    const int j = profile.verticalIndex.find(table.vertical, table.verticalCount, angles.vertical);
     value = bilinear(table, table.horizontalBlend(i, angles.horizontal, false),
                      table.verticalBlend(j, angles.vertical));
   }
   // The smooth step may overshoot its knots; no direction is brighter than the table's brightest entry.
   if (!(value > 0.0f)) return 0.0f;
-  return std::fmin(value, profile.maxCandela) / kPi;
+  return (value < profile.maxCandela ? value : profile.maxCandela) / kPi;
 }

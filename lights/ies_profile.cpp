@@ -243,6 +243,8 @@ KUtils::ErrorChain parseIESText(IESProfile& profile, const std::string& text, co
     if (!std::isfinite(value)) return failure(kFormatError, path);
     if (value > maxCandela) maxCandela = value;
   }
+  profile.horizontalIndex.build(profile.horizontalAngles);
+  profile.verticalIndex.build(profile.verticalAngles);
   profile.candela = std::move(candela);
   profile.maxCandela = maxCandela;
   return {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kelocore/vector.h"
+#include "lights/angle_index.h"
 #include "runtime/error_chain.h"
 
 struct IESProfile {
@@ -26,6 +27,7 @@ struct IESProfile {
   float width = 0.0f, length = 0.0f, height = 0.0f;  // file units
   int units = 2;                                      // 1 feet, 2 metres
   float maxCandela = 0.0f;  // the table's largest value: no lookup exceeds it
+  AngleIndex horizontalIndex, verticalIndex;  // built with the table
 
   // Back to the empty state: no tables, a point of size 0 in metres.
   void release();
