@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/imagefile_bench_support.h"
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/load_image_file.h"
 #include "imagefile/test_fixtures.h"
 

@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/chunk_memory.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/chunk_memory.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/load_image_file.h"
 
 // A smooth picture with some grain, so that every format compresses it as it would a photograph:

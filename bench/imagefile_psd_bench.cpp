@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/psd_reader.h"
 #include "imagefile/psd_test_writer.h"
 #include "imagefile/test_fixtures.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/bmp_reader.h"
 #include "imagefile/byte_fixture.h"
 #include "imagefile/hdr_reader.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "bitmaps/array2d.h"
+#include "bitmaps/pixels/array2d.h"
 #include "bitmaps/bmp_float_buf.h"
 #include "bitmaps/mip_level_chain.h"
 #include "bitmaps/mip_level_reduce.h"

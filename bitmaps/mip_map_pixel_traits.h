@@ -1,7 +1,7 @@
 // What differs between the pixel types of the mip-mapped buffers.
 #pragma once
 
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "bitmaps/texture_filter_setting.h"
 
 namespace KUtils {

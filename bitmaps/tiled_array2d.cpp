@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
 #include "imagefile/exr_texture_file.h"
 
 namespace KUtils {

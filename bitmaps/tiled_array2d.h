@@ -8,9 +8,9 @@
 
 #include <kelocore.h>
 
-#include "bitmaps/channel_range.h"
-#include "bitmaps/img_buffer_ex.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/channel_range.h"
+#include "bitmaps/pixels/img_buffer_ex.h"
+#include "bitmaps/pixels/pixel_types.h"
 
 struct ExrTextureFile;
 

@@ -70,7 +70,7 @@ Color BlinnBSDF::eval(const KeloContext& rc, const Vector& dir, Color& light, Co
 }
 
 int BlinnBSDF::getNumSamples(const KeloContext& rc) {
-  if (rc.passMode == 3 || (rc.flags & RC_LIGHT_ONLY) || paramV < 0.0f)
+  if (rc.passMode == PASS_PREPASS || (rc.flags & RC_LIGHT_ONLY) || paramV < 0.0f)
     return 0;
   return sampleCount;
 }

@@ -331,9 +331,9 @@ TEST(GlossyLobes, NumSamplesIsSubdivisionsSquaredOutsideLightOnlyPasses) {
   BlinnBSDF lobe;
   initLobe(lobe, sp.rc, 0.5f);
   EXPECT_EQ(lobe.getNumSamples(sp.rc), 16);
-  sp.rc.passMode = 3;
+  sp.rc.passMode = PASS_PREPASS;
   EXPECT_EQ(lobe.getNumSamples(sp.rc), 0);
-  sp.rc.passMode = 0;
+  sp.rc.passMode = PASS_FINAL;
   sp.rc.flags = RC_LIGHT_ONLY;
   EXPECT_EQ(lobe.getNumSamples(sp.rc), 0);
 }

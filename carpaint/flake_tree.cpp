@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "bitmaps/chunk_memory.h"
+#include "bitmaps/pixels/chunk_memory.h"
 #include "carpaint/flake_jobs.h"
 #include "carpaint/flake_partition.h"
 

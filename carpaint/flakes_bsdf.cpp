@@ -45,7 +45,7 @@ void FlakesBSDF::init(Color& weightOut, const FlakeMappingFrame& lookup, KeloCon
   flakeCount = 0;
   alpha = (1.0f - params.flakeGlossiness) * (1.0f - params.flakeGlossiness);
   flakeColor = params.flakeColor;
-  sampleCount = (rc.passMode == 3 || (rc.flags & RC_LIGHT_ONLY)) ? 0 : params.subdivs * params.subdivs;
+  sampleCount = (rc.passMode == PASS_PREPASS || (rc.flags & RC_LIGHT_ONLY)) ? 0 : params.subdivs * params.subdivs;
   if (!mapsReadable(binCount, maps, orientationTable, cellsPerSide, filtering)) {
     transparency = Color(1.0f);
     weightOut = transparency;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bitmaps/mip_map_bmp_buf.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "carpaint/flakes_map.h"
 #include "carpaint/lobe_test_support.h"
 
@@ -221,7 +221,8 @@ TEST(FlakesBSDF, SetUpKeepsNothingOfAnEarlierPoint) {
 }
 
 TEST(FlakesBSDF, SampleCountAndEnvironmentOverride) {
-  const struct { int passMode, flags, samples; } cases[] = {{0, 0, 9}, {3, 0, 0}, {0, RC_LIGHT_ONLY, 0}};
+  const struct { int passMode, flags, samples; } cases[] = {
+      {PASS_FINAL, 0, 9}, {PASS_PREPASS, 0, 0}, {PASS_FINAL, RC_LIGHT_ONLY, 0}};
   for (const auto& c : cases) {
     FlakePoint fp;
     fp.rc.passMode = c.passMode;

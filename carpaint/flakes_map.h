@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bitmaps/mip_map_bmp_buf.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "carpaint/flake_distribution.h"
 #include "carpaint/flake_orientation.h"
 #include "carpaint/flake_tree.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/exr_reader.h"
 #include "imagefile/exr_texture_file.h"

@@ -1,8 +1,8 @@
 // JPEG reader: header and whole-image decode of arbitrary bytes.
 #include <cstdint>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/jpeg_reader.h"
 

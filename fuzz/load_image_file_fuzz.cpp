@@ -2,8 +2,8 @@
 // known extension) and by name (the first byte picks the extension the input is given under).
 #include <cstdint>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/format_detection.h"
 #include "imagefile/load_image_file.h"

@@ -1,8 +1,8 @@
 // PSD reader: header, merged image and named-group compositing of arbitrary bytes.
 #include <cstdint>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/psd_reader.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/checked_sink.h"
 #include "imagefile/img_info.h"
 #include "runtime/error_chain.h"

@@ -1,8 +1,8 @@
 // TIFF reader: header and whole-image decode of arbitrary bytes, into an 8-bit and a float sink.
 #include <cstdint>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/tiff_reader.h"
 

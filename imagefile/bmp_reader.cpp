@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include "bitmaps/image_limits.h"
-#include "bitmaps/ref_counter.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "bitmaps/pixels/ref_counter.h"
+#include "imagefile/byte_order.h"
 #include "imagefile/file_bytes.h"
 #include "imagefile/reader_sink.h"
 

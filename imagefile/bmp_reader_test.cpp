@@ -8,7 +8,7 @@
 
 namespace {
 
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 1;
   int32_t height = 1;
   int bitsPerPixel = 24;
@@ -19,7 +19,7 @@ struct BmpSpec {
   int64_t dataOffset = -1;        // -1: right after the palette
 };
 
-ByteFixture bmpFile(const BmpSpec& spec) {
+ByteFixture bmpFile(const BmpLayout& spec) {
   const uint32_t offset =
       spec.dataOffset >= 0 ? uint32_t(spec.dataOffset) : uint32_t(54 + 4 * spec.palette.size());
   ByteFixture f;
@@ -33,12 +33,12 @@ ByteFixture bmpFile(const BmpSpec& spec) {
   return f;
 }
 
-KUtils::ErrorChain load(const BmpSpec& spec, CheckedSink& sink, ImgInfo* info = nullptr) {
+KUtils::ErrorChain load(const BmpLayout& spec, CheckedSink& sink, ImgInfo* info = nullptr) {
   return LoadBmpFile(bmpFile(spec).write("bmp_reader_test.bmp").c_str(), sink, info);
 }
 
 TEST(BmpReader, TrueColourRowsArePaddedToWholeWordsAndStoredBottomUp) {
-  BmpSpec spec;
+  BmpLayout spec;
   spec.width = 3;
   spec.height = 2;
   // Rows of 9 pixel bytes take 12 bytes; the bottom row comes first.
@@ -57,7 +57,7 @@ TEST(BmpReader, TrueColourRowsArePaddedToWholeWordsAndStoredBottomUp) {
 }
 
 TEST(BmpReader, ThirtyTwoBitPixelsKeepTheirFourthByteAsAlpha) {
-  BmpSpec spec;
+  BmpLayout spec;
   spec.width = 2;
   spec.bitsPerPixel = 32;
   spec.pixels = {0x10, 0x20, 0x30, 0x00, 0x40, 0x50, 0x60, 0x80};
@@ -67,7 +67,7 @@ TEST(BmpReader, ThirtyTwoBitPixelsKeepTheirFourthByteAsAlpha) {
 }
 
 TEST(BmpReader, OneBitRowsTakeTheMostSignificantBitFirst) {
-  BmpSpec spec;
+  BmpLayout spec;
   spec.width = 33;
   spec.bitsPerPixel = 1;
   spec.palette = {0x00000000, 0xFFFFFFFF};
@@ -82,7 +82,7 @@ TEST(BmpReader, OneBitRowsTakeTheMostSignificantBitFirst) {
 }
 
 TEST(BmpReader, FourBitRowsTakeTheHighNibbleForEvenColumns) {
-  BmpSpec spec;
+  BmpLayout spec;
   spec.width = 9;
   spec.bitsPerPixel = 4;
   spec.coloursUsed = 3;
@@ -96,7 +96,7 @@ TEST(BmpReader, FourBitRowsTakeTheHighNibbleForEvenColumns) {
 }
 
 TEST(BmpReader, EightBitRowsIndexThePaletteWithTheFourthByteAsAlpha) {
-  BmpSpec spec;
+  BmpLayout spec;
   spec.width = 5;
   spec.height = 2;
   spec.bitsPerPixel = 8;
@@ -116,7 +116,7 @@ TEST(BmpReader, EightBitRowsIndexThePaletteWithTheFourthByteAsAlpha) {
 }
 
 TEST(BmpReader, InfoDescribesOnlyTrueColourBitmaps) {
-  BmpSpec spec;
+  BmpLayout spec;
   spec.width = 7;
   spec.height = 4;
   spec.bitsPerPixel = 32;
@@ -147,8 +147,8 @@ TEST(BmpReader, MissingFileGivesTheOpenError) {
   EXPECT_EQ(ReadBmpInfo("/nonexistent/none.bmp", info).code(), 1);
 }
 
-BmpSpec withPixels(int32_t width, int32_t height, int bitsPerPixel) {
-  BmpSpec spec;
+BmpLayout withPixels(int32_t width, int32_t height, int bitsPerPixel) {
+  BmpLayout spec;
   spec.width = width;
   spec.height = height;
   spec.bitsPerPixel = bitsPerPixel;
@@ -158,7 +158,7 @@ BmpSpec withPixels(int32_t width, int32_t height, int bitsPerPixel) {
 std::vector<HostileFile> hostileBmps() {
   std::vector<HostileFile> rows;
   auto add = [&](const char* reason, ByteFixture file, int code) { rows.push_back({reason, std::move(file), code}); };
-  ByteFixture valid = bmpFile([] { BmpSpec s; s.pixels = {1, 2, 3, 0}; return s; }());
+  ByteFixture valid = bmpFile([] { BmpLayout s; s.pixels = {1, 2, 3, 0}; return s; }());
 
   ByteFixture shortHeader;
   shortHeader.data().assign(valid.data().begin(), valid.data().begin() + 10);
@@ -169,7 +169,7 @@ std::vector<HostileFile> hostileBmps() {
   ByteFixture shortInfo;
   shortInfo.data().assign(valid.data().begin(), valid.data().begin() + 30);
   add("info header cut short", shortInfo, 2);
-  add("run-length compression", bmpFile([] { BmpSpec s; s.compression = 1; return s; }()), 5);
+  add("run-length compression", bmpFile([] { BmpLayout s; s.compression = 1; return s; }()), 5);
   add("16 bits per pixel", bmpFile(withPixels(1, 1, 16)), 5);
   // 65536 x 65537 wraps to 65536 pixels in 32 bits: the sink would be far too small.
   add("size overflows 32 bits", bmpFile(withPixels(65536, 65537, 24)), 3);
@@ -178,25 +178,25 @@ std::vector<HostileFile> hostileBmps() {
   add("zero width", bmpFile(withPixels(0, 2, 24)), 3);
   add("width far above the limit", bmpFile(withPixels(0x7FFFFFFF, 1, 24)), 3);
   add("colours used above 256", bmpFile([] {
-        BmpSpec s = withPixels(1, 1, 8);
+        BmpLayout s = withPixels(1, 1, 8);
         s.coloursUsed = 257;
         s.palette.assign(257, 0);
         s.pixels = {0, 0, 0, 0};
         return s;
       }()), 3);
   add("palette shorter than its count", bmpFile([] {
-        BmpSpec s = withPixels(1, 1, 8);
+        BmpLayout s = withPixels(1, 1, 8);
         s.palette.assign(10, 0);
         return s;
       }()), 2);
   add("pixel data offset past the end", bmpFile([] {
-        BmpSpec s;
+        BmpLayout s;
         s.pixels = {1, 2, 3, 0};
         s.dataOffset = 1 << 30;
         return s;
       }()), 2);
   add("pixel rows cut short", bmpFile([] {
-        BmpSpec s = withPixels(4, 4, 24);
+        BmpLayout s = withPixels(4, 4, 24);
         s.pixels.assign(47, 7);
         return s;
       }()), 2);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmaps/image_limits.h"
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "bitmaps/pixels/img_buffer.h"
 
 class CheckedSink : public ImgBuffer {
  public:

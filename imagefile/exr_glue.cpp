@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
 
 int exrThreadCount() {
   static const int count = [] {

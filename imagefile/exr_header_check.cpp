@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "imagefile/byte_order.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class HeaderScanner {
   uint32_t readUint32() {
     uint8_t bytes[4];
     readBytes(bytes, 4);
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return readLE32(bytes);
   }
 
   void readBytes(uint8_t* out, size_t count) {

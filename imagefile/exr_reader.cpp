@@ -6,7 +6,7 @@
 #include <exception>
 #include <vector>
 
-#include "bitmaps/chunk_memory.h"
+#include "bitmaps/pixels/chunk_memory.h"
 #include "imagefile/exr_glue.h"
 #include "imagefile/exr_header_check.h"
 

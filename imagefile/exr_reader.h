@@ -4,7 +4,7 @@
 #include <ImfArray.h>
 #include <ImfRgba.h>
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/img_info.h"
 #include "runtime/error_chain.h"
 

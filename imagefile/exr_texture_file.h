@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/exr_texture_info.h"
 #include "imagefile/exr_tile_reader.h"
 #include "runtime/error_chain.h"

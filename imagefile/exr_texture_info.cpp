@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
 #include "imagefile/exr_glue.h"
 #include "imagefile/exr_header_check.h"
 

@@ -16,7 +16,7 @@
 #include <iostream>
 #include <memory>
 
-#include "bitmaps/ref_counter.h"
+#include "bitmaps/pixels/ref_counter.h"
 #include "imagefile/exr_attributes.h"
 #include "imagefile/exr_glue.h"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "imagefile/byte_order.h"
 #include "imagefile/file_handle.h"
 
 namespace {
@@ -13,11 +14,6 @@ bool startsWith(const unsigned char* bytes, const char* magic, std::size_t lengt
   return std::memcmp(bytes, magic, length) == 0;
 }
 
-int littleEndian16(const unsigned char* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
-int bigEndian16(const unsigned char* p) { return p[0] << 8 | p[1]; }
-uint32_t bigEndian32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 bool isOneOf(int value, std::initializer_list<int> allowed) {
   for (int a : allowed)
@@ -29,16 +25,16 @@ bool isOneOf(int value, std::initializer_list<int> allowed) {
 // Targa has no magic number: its 18-byte header must merely look sane.
 bool isPlausibleTarga(const unsigned char* h) {
   const int bitsPerPixel = h[16];
-  return isOneOf(h[2], {0, 1, 2, 3, 9, 10, 11}) && littleEndian16(h + 12) > 0 && littleEndian16(h + 14) > 0 &&
+  return isOneOf(h[2], {0, 1, 2, 3, 9, 10, 11}) && int16_t(readLE16(h + 12)) > 0 && int16_t(readLE16(h + 14)) > 0 &&
          (bitsPerPixel <= 8 || bitsPerPixel % 8 == 0);
 }
 
 bool isPlausiblePsd(const unsigned char* h) {
-  const uint32_t height = bigEndian32(h + 14), width = bigEndian32(h + 18);
-  const int channels = bigEndian16(h + 12);
-  return startsWith(h, "8BPS", 4) && bigEndian16(h + 4) == 1 && height >= 1 && height <= 30000 && width >= 1 &&
-         width <= 30000 && channels >= 1 && channels <= 56 && isOneOf(bigEndian16(h + 22), {1, 8, 16, 32}) &&
-         isOneOf(bigEndian16(h + 24), {0, 1, 2, 3, 4, 7, 8, 9});
+  const uint32_t height = readBE32(h + 14), width = readBE32(h + 18);
+  const int channels = readBE16(h + 12);
+  return startsWith(h, "8BPS", 4) && readBE16(h + 4) == 1 && height >= 1 && height <= 30000 && width >= 1 &&
+         width <= 30000 && channels >= 1 && channels <= 56 && isOneOf(readBE16(h + 22), {1, 8, 16, 32}) &&
+         isOneOf(readBE16(h + 24), {0, 1, 2, 3, 4, 7, 8, 9});
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "bitmaps/image_limits.h"
-#include "bitmaps/ref_counter.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "bitmaps/pixels/ref_counter.h"
 #include "imagefile/file_bytes.h"
 #include "imagefile/reader_sink.h"
 

@@ -1,7 +1,7 @@
 // The JPEG row of the reader table.
 #pragma once
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/img_info.h"
 #include "runtime/error_chain.h"
 

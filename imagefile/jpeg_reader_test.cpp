@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/checked_sink.h"
 #include "imagefile/packed_row.h"
 #include "imagefile/test_fixtures.h"

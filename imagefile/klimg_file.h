@@ -26,6 +26,25 @@ enum KlimgTag {
   kKlimgText267 = 267,
 };
 
+// What readKlimgTags answers: 0, or the first thing that went wrong.
+enum KlimgReadCode {
+  kKlimgReadOk = 0,
+  kKlimgRecordUnreadable = -1,  // a record of tag 264, 265 or 267 is short, or tag 267 is refused
+  kKlimgTagRefused = -9,
+  kKlimgChannelCountRefused = -10,
+  kKlimgChannelEntryRefused = -11,
+  kKlimgImageInfoRefused = -12,
+  kKlimgPackedUnreadable = -13,
+  kKlimgInflateFailed = -14,
+  kKlimgInflatedSizeWrong = -15,
+  kKlimgChannelShort = -16,
+  kKlimgChannelDataRefused = -17,
+  kKlimgRecord264Refused = -18,
+  kKlimgRecord265Refused = -19,
+  kKlimgData266Short = -20,
+  kKlimgData266Refused = -21,
+};
+
 // Ten little-endian 32-bit integers.
 struct KITagHeader {
   int32_t id = 0;

@@ -298,25 +298,29 @@ TEST(KlimgFile, HostileTagsGiveTheirCode) {
   std::vector<unsigned char> twelveShort(4 * 12 - 1, 7);
   const HostileTag rows[] = {
       {"compressed tag smaller than its header", tagStream(260, 20, {1, 0, 0, 1, 1}, ByteFixture()),
-       KIFile::kCompressed, -13},
+       KIFile::kCompressed, kKlimgPackedUnreadable},
       {"compressed bytes past the end", tagStream(260, 4000, {1, 0, 0, 2, 2}, ByteFixture().fill(10, 1)),
-       KIFile::kCompressed, -13},
+       KIFile::kCompressed, kKlimgPackedUnreadable},
       {"compressed bytes that do not inflate", tagStream(260, {1, 0, 0, 1, 1}, ByteFixture().fill(10, 0xFF)),
-       KIFile::kCompressed, -14},
+       KIFile::kCompressed, kKlimgInflateFailed},
       {"inflated size one byte short", tagStream(258, {2, 0, 0, 2, 2}, deflated(twelveShort)), KIFile::kCompressed,
-       -15},
+       kKlimgInflatedSizeWrong},
       {"count far beyond any inflation of the data",
-       tagStream(258, {2, 0, 0, 0x10000, 0x10000}, deflated(twelveShort)), KIFile::kCompressed, -15},
+       tagStream(258, {2, 0, 0, 0x10000, 0x10000}, deflated(twelveShort)), KIFile::kCompressed,
+       kKlimgInflatedSizeWrong},
       {"element count overflows", tagStream(258, {2, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, ByteFixture().fill(24, 0)), 0,
-       -16},
-      {"negative width", tagStream(259, {3, 0, 0, -2, 2}, ByteFixture().fill(32, 0)), 0, -16},
-      {"elements past the end", tagStream(259, {3, 0, 0, 100000, 100000}, ByteFixture().fill(32, 0)), 0, -16},
-      {"record 264 cut short", tagStream(264, {}, ByteFixture().fill(70, 0)), 0, -1},
-      {"record 265 cut short", tagStream(265, {}, ByteFixture().fill(19, 0)), 0, -1},
-      {"data 266 past the end", tagStream(266, {0x10000, 0x10000}, ByteFixture().fill(9, 0)), 0, -20},
-      {"data 266 count negative", tagStream(266, {-1, 3}, ByteFixture().fill(9, 0)), 0, -20},
-      {"text tag smaller than its fixed part", tagStream(267, 42, {}, ByteFixture().fill(8, 'a')), 0, -1},
-      {"text past the end", tagStream(267, 0xFFFFFFF0u, {}, ByteFixture().le32(1).text("abc")), 0, -1},
+       kKlimgChannelShort},
+      {"negative width", tagStream(259, {3, 0, 0, -2, 2}, ByteFixture().fill(32, 0)), 0, kKlimgChannelShort},
+      {"elements past the end", tagStream(259, {3, 0, 0, 100000, 100000}, ByteFixture().fill(32, 0)), 0,
+       kKlimgChannelShort},
+      {"record 264 cut short", tagStream(264, {}, ByteFixture().fill(70, 0)), 0, kKlimgRecordUnreadable},
+      {"record 265 cut short", tagStream(265, {}, ByteFixture().fill(19, 0)), 0, kKlimgRecordUnreadable},
+      {"data 266 past the end", tagStream(266, {0x10000, 0x10000}, ByteFixture().fill(9, 0)), 0, kKlimgData266Short},
+      {"data 266 count negative", tagStream(266, {-1, 3}, ByteFixture().fill(9, 0)), 0, kKlimgData266Short},
+      {"text tag smaller than its fixed part", tagStream(267, 42, {}, ByteFixture().fill(8, 'a')), 0,
+       kKlimgRecordUnreadable},
+      {"text past the end", tagStream(267, 0xFFFFFFF0u, {}, ByteFixture().le32(1).text("abc")), 0,
+       kKlimgRecordUnreadable},
   };
   for (const HostileTag& row : rows) {
     SCOPED_TRACE(row.reason);
@@ -339,13 +343,13 @@ TEST(KlimgFile, VisitorRefusalsGiveTheirCode) {
     ByteFixture data;
     int code;
   } rows[] = {
-      {256, {}, ByteFixture(), -12},
-      {262, {1, 80}, ByteFixture().fill(80, 0), -10},
-      {260, {1, 0, 0, 1, 1}, ByteFixture().fill(4, 0), -17},
-      {264, {}, ByteFixture().fill(104, 0), -18},
-      {265, {}, ByteFixture().fill(20, 0), -19},
-      {266, {1, 1}, ByteFixture().fill(3, 0), -21},
-      {267, {}, ByteFixture().fill(6, 0), -1},
+      {256, {}, ByteFixture(), kKlimgImageInfoRefused},
+      {262, {1, 80}, ByteFixture().fill(80, 0), kKlimgChannelCountRefused},
+      {260, {1, 0, 0, 1, 1}, ByteFixture().fill(4, 0), kKlimgChannelDataRefused},
+      {264, {}, ByteFixture().fill(104, 0), kKlimgRecord264Refused},
+      {265, {}, ByteFixture().fill(20, 0), kKlimgRecord265Refused},
+      {266, {1, 1}, ByteFixture().fill(3, 0), kKlimgData266Refused},
+      {267, {}, ByteFixture().fill(6, 0), kKlimgRecordUnreadable},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
@@ -355,7 +359,7 @@ TEST(KlimgFile, VisitorRefusalsGiveTheirCode) {
   }
   RecordingVisitor refusing;
   refusing.beginAnswer = 0;
-  EXPECT_EQ(readTag(tagStream(256, {}, ByteFixture()), refusing), -9);
+  EXPECT_EQ(readTag(tagStream(256, {}, ByteFixture()), refusing), kKlimgTagRefused);
   RecordingVisitor skipping;
   skipping.beginAnswer = 2;
   EXPECT_EQ(readTag(tagStream(264, {}, ByteFixture()), skipping), 0);

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "imagefile/file_bytes.h"
+#include "imagefile/byte_order.h"
 #include "imagefile/klimg_file.h"
 
 namespace {
@@ -69,24 +69,24 @@ int readChannel(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) 
   const int elementSize = channelElementSize(header.id);
   const int64_t count = elementCount(header.p[3], header.p[4], elementSize);
   if (count < 0)
-    return -16;
+    return kKlimgChannelShort;
   KIChunkedBuffer store;
   setupStore(store, elementSize, count);
   KIStream* source = file.stream;
   if (file.flags & KIFile::kCompressed) {
     if (header.size < kKlimgTagHeaderSize || !readClaimed(*file.stream, header.size - kKlimgTagHeaderSize,
                                                            file.packedBuffer))
-      return -13;
+      return kKlimgPackedUnreadable;
     const int64_t rawSize = count * elementSize;
     if (rawSize > int64_t(file.packedBuffer.size()) * kMaxInflateRatio)
-      return -15;
+      return kKlimgInflatedSizeWrong;
     file.rawBuffer.resize(size_t(rawSize));
     uLongf inflated = uLongf(rawSize);
     if (uncompress(file.rawBuffer.data(), &inflated, file.packedBuffer.data(), uLong(file.packedBuffer.size())) !=
         Z_OK)
-      return -14;
+      return kKlimgInflateFailed;
     if (int64_t(inflated) != rawSize)
-      return -15;
+      return kKlimgInflatedSizeWrong;
     int64_t done = 0;
     file.memoryStream.seek(0);
     file.memoryStream.write(file.rawBuffer.data(), rawSize, &done);
@@ -94,18 +94,18 @@ int readChannel(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) 
     source = &file.memoryStream;
   }
   if (store.readFrom(*source, count) != count)
-    return -16;
+    return kKlimgChannelShort;
   if (!visitor.channelData(store, count, header.p[7], header.p[1], header.p[2], header.p[3], header.p[4],
                            header.p[5], header.p[6]))
-    return -17;
-  return 0;
+    return kKlimgChannelDataRefused;
+  return kKlimgReadOk;
 }
 
 int readChannelList(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) {
   if (header.p[1] != kChannelEntrySize)
-    return 0;
+    return kKlimgReadOk;
   if (!visitor.channelCount(header.p[0]))
-    return -10;
+    return kKlimgChannelCountRefused;
   for (int32_t i = 0; i < header.p[0]; ++i) {
     unsigned char entry[kChannelEntrySize];
     // A short entry means the stream has ended: no later entry can arrive either.
@@ -116,38 +116,38 @@ int readChannelList(KIFile& file, const KITagHeader& header, KITagVisitor& visit
     text[kChannelTextSize] = '\0';
     if (!visitor.channelEntry(int32_t(readLE32(entry)), int32_t(readLE32(entry + 4)), int32_t(readLE32(entry + 8)),
                               text))
-      return -11;
+      return kKlimgChannelEntryRefused;
   }
-  return 0;
+  return kKlimgReadOk;
 }
 
 int readRecord264(KIFile& file, KITagVisitor& visitor) {
   KIRecord264 record;
   if (!readAll(*file.stream, record.block, sizeof record.block))
-    return -1;
+    return kKlimgRecordUnreadable;
   for (int32_t& value : record.values)
     if (!readInt32(*file.stream, value))
-      return -1;
-  return visitor.record264(record) ? 0 : -18;
+      return kKlimgRecordUnreadable;
+  return visitor.record264(record) ? kKlimgReadOk : kKlimgRecord264Refused;
 }
 
 int readRecord265(KIFile& file, KITagVisitor& visitor) {
   KIRecord265 record;
   for (int32_t& value : record.values)
     if (!readInt32(*file.stream, value))
-      return -1;
-  return visitor.record265(record) ? 0 : -19;
+      return kKlimgRecordUnreadable;
+  return visitor.record265(record) ? kKlimgReadOk : kKlimgRecord265Refused;
 }
 
 int readData266(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) {
   const int64_t count = elementCount(header.p[0], header.p[1], 3);
   if (count < 0)
-    return -20;
+    return kKlimgData266Short;
   KIChunkedBuffer store;
   setupStore(store, 3, count);
   if (store.readFrom(*file.stream, count) != count)
-    return -20;
-  return visitor.data266(store, count, header.p[0], header.p[1]) ? 0 : -21;
+    return kKlimgData266Short;
+  return visitor.data266(store, count, header.p[0], header.p[1]) ? kKlimgReadOk : kKlimgData266Refused;
 }
 
 int readText267(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) {
@@ -156,10 +156,10 @@ int readText267(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) 
   std::vector<unsigned char> text;
   if (header.size < kFixedBytes || !readInt32(*file.stream, value) ||
       !readClaimed(*file.stream, header.size - kFixedBytes, text))
-    return -1;
+    return kKlimgRecordUnreadable;
   // The stored text need not end within the tag.
   text.push_back('\0');
-  return visitor.text267(value, reinterpret_cast<const char*>(text.data())) ? 0 : -1;
+  return visitor.text267(value, reinterpret_cast<const char*>(text.data())) ? kKlimgReadOk : kKlimgRecordUnreadable;
 }
 
 }  // namespace
@@ -178,14 +178,15 @@ bool readKITagHeader(KIStream& stream, KITagHeader& header) {
 int readKlimgTags(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) {
   const int answer = visitor.beginTag(header);
   if (answer == 0)
-    return -9;
+    return kKlimgTagRefused;
   if (answer == 2)
-    return 0;
+    return kKlimgReadOk;
   switch (header.id) {
     case kKlimgImageInfo: {
       float value;
       std::memcpy(&value, &header.p[2], sizeof value);
-      return visitor.imageInfo(header.p[0], header.p[1], value == 0.0f ? 1.0f : value) ? 0 : -12;
+      return visitor.imageInfo(header.p[0], header.p[1], value == 0.0f ? 1.0f : value) ? kKlimgReadOk
+                                                                                         : kKlimgImageInfoRefused;
     }
     case kKlimgChannel12:
     case kKlimgChannel8:
@@ -197,6 +198,6 @@ int readKlimgTags(KIFile& file, const KITagHeader& header, KITagVisitor& visitor
     case kKlimgRecord265: return readRecord265(file, visitor);
     case kKlimgData266: return readData266(file, header, visitor);
     case kKlimgText267: return readText267(file, header, visitor);
-    default: return 0;
+    default: return kKlimgReadOk;
   }
 }

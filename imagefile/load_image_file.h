@@ -1,7 +1,7 @@
 // Loading a picture file of any supported format into a pixel sink.
 #pragma once
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/img_info.h"
 #include "runtime/error_chain.h"
 

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "bitmaps/packed_bounds_lanes.h"
+#include "bitmaps/pixels/packed_bounds_lanes.h"
+#include "imagefile/byte_order.h"
 
 using KUtils::PackedBounds;
 using KUtils::foldLanes;
@@ -14,13 +15,6 @@ using KUtils::foldLanes256;
 namespace packed_row_forms {
 
 namespace {
-
-// The four bytes at `p` with the first one most significant.
-uint32_t bigEndian32(const uint8_t* p) {
-  uint32_t value;
-  std::memcpy(&value, p, sizeof value);
-  return __builtin_bswap32(value);
-}
 
 // Pixels from `first` on, one at a time; a pixel's samples are read exactly, never past the row.
 void packTail(const uint8_t* samples, int first, int width, int channels, uint32_t* packed) {
@@ -62,11 +56,11 @@ PackedBounds plain(const uint8_t* samples, int width, int channels, uint32_t* pa
     // Four bytes read at once hold red, green, blue and the next pixel's red; the last pixel of the row
     // has no next pixel and is left to the tail.
     for (; x + 1 < width; ++x, samples += 3)
-      packed[x] = 0xFF000000u | bigEndian32(samples) >> 8;
+      packed[x] = 0xFF000000u | readBE32(samples) >> 8;
     packTail(samples - static_cast<std::ptrdiff_t>(x) * 3, x, width, 3, packed);
   } else if (channels == 4) {
     for (; x < width; ++x, samples += 4) {
-      const uint32_t rgba = bigEndian32(samples);
+      const uint32_t rgba = readBE32(samples);
       packed[x] = rgba << 24 | rgba >> 8;
     }
   } else {

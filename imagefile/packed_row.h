@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/packed_bounds.h"
 
 // One row of interleaved samples: 1 channel is an opaque grey, 3 are red, green, blue (opaque), 4 are
 // red, green, blue, alpha. Reads exactly width * channels samples. Returns the per-byte bounds of the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_bytes.h"
 #include "imagefile/reader_sink.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
 #include "imagefile/packed_row.h"

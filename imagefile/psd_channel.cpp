@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imagefile/byte_order.h"
 #include "imagefile/psd_blend.h"
 #include "imagefile/psd_pack_bits.h"
 #include "imagefile/psd_stream.h"
@@ -36,7 +37,7 @@ void decodePackBits(PsdChannel& channel, PsdStream& file, uint64_t rowBytes) {
     channel.data.reserve(std::size_t(rows * rowBytes));
   std::vector<uint8_t> packed;
   for (uint64_t row = 0; row < rows; ++row) {
-    std::size_t count = PsdStream::bigEndian16(&table[std::size_t(row * 2)]);
+    std::size_t count = readBE16(&table[std::size_t(row * 2)]);
     packed.resize(count);
     if (!file.read(packed.data(), count))
       return;
@@ -135,7 +136,7 @@ void PsdChannel::reduceTo8Bit(int depth) {
   } else if (depth == 32) {
     std::size_t count = data.size() / 4;
     for (std::size_t i = 0; i < count; ++i) {
-      uint32_t bits = PsdStream::bigEndian32(&data[i * 4]);
+      uint32_t bits = readBE32(&data[i * 4]);
       float v;
       std::memcpy(&v, &bits, sizeof v);
       data[i] = psdByteFromUnit(v);

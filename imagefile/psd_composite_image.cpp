@@ -1,4 +1,5 @@
 // The image data section: the merged composite image, raw or run-length coded.
+#include "imagefile/byte_order.h"
 #include "imagefile/psd_color_mode.h"
 #include "imagefile/psd_document.h"
 #include "imagefile/psd_pack_bits.h"
@@ -53,7 +54,7 @@ PsdReadCode PsdDocument::readCompositeImage() {
     return psdReadFailed;
   uint64_t packedTotal = 0;
   for (uint64_t row = 0; row < rows; ++row)
-    packedTotal += PsdStream::bigEndian16(&table[std::size_t(row * 2)]);
+    packedTotal += readBE16(&table[std::size_t(row * 2)]);
   if (packedTotal > file.remaining())
     return psdReadFailed;
   if (packedTotal * maxUnpackRatio < channelBytes * channelCount)
@@ -65,7 +66,7 @@ PsdReadCode PsdDocument::readCompositeImage() {
   for (PsdChannel& channel : compositeImage.channels) {
     channel.data.assign(std::size_t(channelBytes), 0);
     for (uint64_t row = 0; row < height; ++row, tableIndex += 2) {
-      std::size_t count = PsdStream::bigEndian16(&table[tableIndex]);
+      std::size_t count = readBE16(&table[tableIndex]);
       packed.resize(count);
       if (!file.read(packed.data(), count))
         return psdReadFailed;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "imagefile/byte_order.h"
 #include "imagefile/psd_color_mode.h"
 #include "imagefile/psd_stream.h"
 
@@ -10,12 +11,12 @@ PsdReadCode readPsdHeader(PsdStream& file, PsdHeader& header) {
   uint8_t bytes[26];
   if (!file.read(bytes, sizeof bytes))
     return psdInvalidStructure;
-  header.version = PsdStream::bigEndian16(bytes + 4);
-  header.channels = PsdStream::bigEndian16(bytes + 12);
-  header.height = PsdStream::bigEndian32(bytes + 14);
-  header.width = PsdStream::bigEndian32(bytes + 18);
-  header.depth = PsdStream::bigEndian16(bytes + 22);
-  header.mode = PsdStream::bigEndian16(bytes + 24);
+  header.version = readBE16(bytes + 4);
+  header.channels = readBE16(bytes + 12);
+  header.height = readBE32(bytes + 14);
+  header.width = readBE32(bytes + 18);
+  header.depth = readBE16(bytes + 22);
+  header.mode = readBE16(bytes + 24);
 
   bool sizeOk = header.width >= 1 && header.width <= psdMaxDimension && header.height >= 1 &&
                 header.height <= psdMaxDimension;

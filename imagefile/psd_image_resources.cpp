@@ -1,6 +1,7 @@
 // The image resources section: the Unicode alpha channel names (1045) and the duotone colour table (1066).
 #include <algorithm>
 
+#include "imagefile/byte_order.h"
 #include "imagefile/psd_color.h"
 #include "imagefile/psd_document.h"
 
@@ -17,14 +18,14 @@ class ResourceCursor {
   bool readU16(uint16_t& value) {
     if (remaining() < 2)
       return false;
-    value = PsdStream::bigEndian16(&bytes[position]);
+    value = readBE16(&bytes[position]);
     position += 2;
     return true;
   }
   bool readU32(uint32_t& value) {
     if (remaining() < 4)
       return false;
-    value = PsdStream::bigEndian32(&bytes[position]);
+    value = readBE32(&bytes[position]);
     position += 4;
     return true;
   }
@@ -102,7 +103,7 @@ PsdReadCode PsdDocument::readAlphaNames(const std::vector<uint8_t>& data) {
     std::size_t kept = units == 0 ? 0 : std::min<std::size_t>(units - 1, available);
     std::vector<uint16_t> name(kept);
     for (std::size_t u = 0; u < kept; ++u)
-      name[u] = PsdStream::bigEndian16(cursor.here() + u * 2);
+      name[u] = readBE16(cursor.here() + u * 2);
     alphaNames.push_back(CodePointString::fromUtf16(name.data(), name.size()));
     cursor.skip(available * 2);
   }

@@ -1,7 +1,7 @@
 // The PSD row of the reader table: the loader takes a colour layer name and an alpha channel name as well.
 #pragma once
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/img_info.h"
 #include "runtime/error_chain.h"
 

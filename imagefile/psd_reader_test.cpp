@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/load_image_file.h"
 #include "imagefile/psd_test_writer.h"
 #include "imagefile/test_fixtures.h"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imagefile/byte_order.h"
+
 PsdStream::PsdStream(std::FILE* f) : file(f) {
   if (!file)
     return;
@@ -43,7 +45,7 @@ bool PsdStream::readU16(uint16_t& value) {
   uint8_t bytes[2];
   if (!read(bytes, 2))
     return false;
-  value = bigEndian16(bytes);
+  value = readBE16(bytes);
   return true;
 }
 
@@ -59,7 +61,7 @@ bool PsdStream::readU32(uint32_t& value) {
   uint8_t bytes[4];
   if (!read(bytes, 4))
     return false;
-  value = bigEndian32(bytes);
+  value = readBE32(bytes);
   return true;
 }
 

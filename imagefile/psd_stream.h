@@ -31,11 +31,6 @@ class PsdStream {
   // Reads four bytes and tells whether they are the given four characters (such as "8BIM").
   bool readTag(const char* expected, bool& matches);
 
-  static uint16_t bigEndian16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-  static uint32_t bigEndian32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-  }
-
  private:
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
 #include "runtime/error_chain.h"

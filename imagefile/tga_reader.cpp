@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "imagefile/byte_order.h"
 #include "imagefile/file_bytes.h"
 #include "imagefile/reader_sink.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/packed_bounds.h"
 #include "imagefile/tiff_sample_reader.h"
 #include "kelocore/color.h"
 

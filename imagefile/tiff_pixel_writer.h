@@ -1,8 +1,8 @@
 // Places converted TIFF pixels in the sink, by strip row or tile, following the Orientation tag.
 #pragma once
 
-#include "bitmaps/img_buffer.h"
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/img_buffer.h"
+#include "bitmaps/pixels/packed_bounds.h"
 #include "kelocore/color.h"
 
 class TiffPixelWriter {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "bitmaps/image_limits.h"
+#include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_open.h"
 #include "imagefile/tiff_pixel_converter.h"
 #include "imagefile/tiff_pixel_writer.h"

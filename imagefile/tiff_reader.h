@@ -3,7 +3,7 @@
 
 #include <tiffio.h>
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/img_info.h"
 #include "runtime/error_chain.h"
 

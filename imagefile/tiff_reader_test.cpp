@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/file_open.h"
 #include "imagefile/test_fixtures.h"
 #include "imagefile/tiff_test_writer.h"

@@ -107,14 +107,6 @@ ErrorChain ErrorChain::makef(const char* where, int code, const char* format, ..
   return chain;
 }
 
-ErrorChain ErrorChain::create(const char* where, int code, const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ErrorChain chain = vmakef(where, code, format, args);
-  va_end(args);
-  return chain;
-}
-
 void ErrorChain::push(const char* where, int code, const char* format, ...) {
   if (ErrorChainNode* node = pushRecord(where, code)) {
     std::va_list args;

@@ -49,7 +49,9 @@ class ErrorChain {
 
   static ErrorChain make(int code);
   static ErrorChain makef(const char* where, int code, const char* format, ...) KELO_PRINTF_LIKE(3, 4);
-  static ErrorChain create(const char* where, int code, const char* format, ...) KELO_PRINTF_LIKE(3, 4);
+  // The same as makef under the second name some callers use: one function, two names.
+  static constexpr ErrorChain (*create)(const char* where, int code, const char* format, ...)
+      KELO_PRINTF_LIKE(3, 4) = &makef;
   static ErrorChain vmakef(const char* where, int code, const char* format, std::va_list args)
       KELO_PRINTF_LIKE(3, 0);
 

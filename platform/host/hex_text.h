@@ -1,7 +1,7 @@
 // Numbers in the host's messages: ids and versions as eight hexadecimal digits.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 
 #include <cstdio>
 #include <string>

@@ -287,7 +287,7 @@ class TileRenderer : public MultiThreaded {
     rc.renderer = &renderer_;
     rc.parent = nullptr;
     rc.flags = 0;
-    rc.passMode = 0;
+    rc.passMode = PASS_FINAL;
     rc.rayKind = RAY_CAMERA;
     rc.reflectionDepth = rc.diffuseDepth = 0;
     rc.rayOrigin = ray.origin;

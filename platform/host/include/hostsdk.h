@@ -12,7 +12,7 @@
 #include "host/interfaces.h"
 #include "host/interval.h"
 #include "host/iosave.h"
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/mstr.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"

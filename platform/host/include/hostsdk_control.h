@@ -2,7 +2,7 @@
 // includes this header.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/simple_mesh_object.h"
 #include "win/dialog.h"
 #include "win/image_list.h"

@@ -3,7 +3,7 @@
 
 #include "host/class_id.h"
 #include "host/heap.h"
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/mstr.h"
 
 class BaseInterface;

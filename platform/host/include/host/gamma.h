@@ -1,7 +1,7 @@
 // The host's display gamma settings, one set per process.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 
 class GammaMgr {
  public:

@@ -1,7 +1,7 @@
 // Validity of a value along the host's time line: a closed range of ticks.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 
 class Interval {
  public:

@@ -1,7 +1,7 @@
 // Scene file access for objects saving and loading themselves: nested chunks with 16-bit ids.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 
 class ISave {
  public:

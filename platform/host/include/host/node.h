@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/matrix3.h"
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/object.h"
 
 class Mtl;

@@ -21,7 +21,7 @@
 
 #include "host/color.h"
 #include "host/declaration_args.h"
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/point3.h"
 
 #include <string>

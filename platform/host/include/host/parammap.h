@@ -2,7 +2,7 @@
 // would show (HostControl::Rollouts) and the invalidations it receives.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/mstr.h"
 #include "win/dialog.h"
 

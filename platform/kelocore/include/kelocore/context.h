@@ -35,6 +35,9 @@ enum ContextFlags {
 
 enum RayKind { RAY_CAMERA = 0, RAY_SHADOW = 1, RAY_SAMPLE = 2 };
 
+// The pass a context shades for: the final image, or the prepass that fills the irradiance maps.
+enum PassMode { PASS_FINAL = 0, PASS_PREPASS = 3 };
+
 // A renderer interface handed out by id; 0xffff0003 answers the surface properties.
 class InterfaceSource {
  public:
@@ -61,7 +64,7 @@ class KeloContext {
   KeloRenderer* renderer = nullptr;
   const KeloContext* parent = nullptr;
   int flags = 0;
-  int passMode = 0;
+  int passMode = PASS_FINAL;
   int rayKind = RAY_CAMERA;
   int reflectionDepth = 0;
   int diffuseDepth = 0;

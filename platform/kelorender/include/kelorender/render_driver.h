@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 #include "host/node.h"
 #include "host/point3.h"
 

@@ -1,7 +1,7 @@
 // The renderer-material interface: a host material that the renderer shades natively carries it.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 
 class ShadeContext;
 

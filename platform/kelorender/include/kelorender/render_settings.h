@@ -1,7 +1,7 @@
 // What a host object gives the renderer to adjust a render, asked for by its interface id before the render.
 #pragma once
 
-#include "host/max_types.h"
+#include "host/host_types.h"
 
 namespace KUtils {
 

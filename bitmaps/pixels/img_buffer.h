@@ -5,7 +5,7 @@
 
 #include <kelocore.h>
 
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/packed_bounds.h"
 
 class ImgBuffer {
  public:

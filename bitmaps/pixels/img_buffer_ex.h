@@ -3,7 +3,7 @@
 
 #include <kelocore.h>
 
-#include "bitmaps/img_buffer.h"
+#include "bitmaps/pixels/img_buffer.h"
 
 namespace KUtils {
 

@@ -3,7 +3,7 @@
 
 #include <immintrin.h>
 
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/packed_bounds.h"
 
 namespace KUtils {
 

@@ -13,8 +13,8 @@
 
 #include <kelocore.h>
 
-#include "bitmaps/packed_bounds.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/packed_bounds.h"
+#include "bitmaps/pixels/pixel_types.h"
 
 namespace KUtils {
 

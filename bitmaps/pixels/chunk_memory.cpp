@@ -1,4 +1,4 @@
-#include "bitmaps/chunk_memory.h"
+#include "bitmaps/pixels/chunk_memory.h"
 
 #include <sys/mman.h>
 

@@ -1,8 +1,8 @@
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/packed_bounds.h"
 
 #include <immintrin.h>
 
-#include "bitmaps/packed_bounds_lanes.h"
+#include "bitmaps/pixels/packed_bounds_lanes.h"
 
 namespace KUtils {
 namespace packed_bounds_forms {

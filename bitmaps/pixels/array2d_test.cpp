@@ -1,4 +1,4 @@
-#include "bitmaps/array2d.h"
+#include "bitmaps/pixels/array2d.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "bitmaps/chunk_memory.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/chunk_memory.h"
+#include "bitmaps/pixels/pixel_types.h"
 
 namespace KUtils {
 namespace {

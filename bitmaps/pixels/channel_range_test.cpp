@@ -1,12 +1,12 @@
-#include "bitmaps/channel_range.h"
+#include "bitmaps/pixels/channel_range.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
 
-#include "bitmaps/array2d.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/array2d.h"
+#include "bitmaps/pixels/pixel_types.h"
 
 namespace KUtils {
 namespace {

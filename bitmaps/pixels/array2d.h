@@ -7,11 +7,11 @@
 #include <new>
 #include <type_traits>
 
-#include "bitmaps/channel_range.h"
-#include "bitmaps/chunk_memory.h"
-#include "bitmaps/image_limits.h"
-#include "bitmaps/img_buffer_ex.h"
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/channel_range.h"
+#include "bitmaps/pixels/chunk_memory.h"
+#include "bitmaps/pixels/image_limits.h"
+#include "bitmaps/pixels/img_buffer_ex.h"
+#include "bitmaps/pixels/pixel_types.h"
 
 namespace KUtils {
 

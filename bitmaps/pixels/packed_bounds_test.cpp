@@ -1,4 +1,4 @@
-#include "bitmaps/packed_bounds.h"
+#include "bitmaps/pixels/packed_bounds.h"
 
 #include <gtest/gtest.h>
 

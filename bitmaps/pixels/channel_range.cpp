@@ -1,4 +1,4 @@
-#include "bitmaps/channel_range.h"
+#include "bitmaps/pixels/channel_range.h"
 
 namespace KUtils {
 

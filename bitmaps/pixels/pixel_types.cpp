@@ -1,4 +1,4 @@
-#include "bitmaps/pixel_types.h"
+#include "bitmaps/pixels/pixel_types.h"
 
 #include <algorithm>
 #include <cmath>

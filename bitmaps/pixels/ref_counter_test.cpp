@@ -1,4 +1,4 @@
-#include "bitmaps/ref_counter.h"
+#include "bitmaps/pixels/ref_counter.h"
 
 #include <gtest/gtest.h>
 
