@@ -3,6 +3,7 @@
 #include "host/param_dlg.h"
 #include "host/paramblock.h"
 #include "host/parammap.h"
+#include "host/tone_operator.h"
 #include "win/resources.h"
 
 #include <vector>
@@ -41,7 +42,25 @@ class AutoMParamDlg : public IAutoMParamDlg {
   std::vector<IParamMap2*> maps;
 };
 
+// The render dialog's form of the same roll-outs.
+class AutoEParamDlg : public IAutoEParamDlg {
+ public:
+  explicit AutoEParamDlg(IAutoMParamDlg* maps) : maps(maps) {}
+  void DeleteThis() override {
+    maps->DeleteThis();
+    delete this;
+  }
+
+ private:
+  IAutoMParamDlg* maps;
+};
+
 }  // namespace
+
+IAutoEParamDlg* ClassDesc2::CreateParamDialog(IRendParams*, ReferenceTarget* object) {
+  IAutoMParamDlg* maps = CreateParamDlgs(nullptr, nullptr, object);
+  return maps ? new AutoEParamDlg(maps) : nullptr;
+}
 
 IAutoMParamDlg* ClassDesc2::CreateParamDlgs(HWND editor, IMtlParams* materialParams, ReferenceTarget* object) {
   if (object == nullptr) return nullptr;

@@ -193,6 +193,21 @@ ParamDef ParamBlockDesc2::ParseParam(Parser& in) {
         def.subTexNo = in.integer("a sub-texture number");
         if (def.subTexNo < 0) throw Refusal(name + "negative sub-texture number");
         break;
+      case p_vals: {
+        if (def.ui.controlType != TYPE_INTLISTBOX || !def.hasUI)
+          throw Refusal(name + "item values need a list box declared before them");
+        def.ui.itemValues.clear();
+        for (size_t item = 0; item < def.ui.itemStrings.size(); ++item)
+          def.ui.itemValues.push_back(in.integer("a list item's value"));
+        break;
+      }
+      case p_validator: {
+        const DeclarationArg& validator = in.take("a validator");
+        if (validator.kind != DeclarationArg::Pointer || validator.pointer == nullptr)
+          throw Refusal(name + "a validator must be a pointer" + in.where());
+        def.validator = static_cast<PBValidator*>(const_cast<void*>(validator.pointer));
+        break;
+      }
       case p_accessor: {
         const DeclarationArg& accessor = in.take("an accessor");
         if (accessor.kind != DeclarationArg::Pointer || accessor.pointer == nullptr)
@@ -262,6 +277,10 @@ void ParamBlockDesc2::ParseUI(Parser& in, ParamDef& def, const std::string& name
     case TYPE_TEXMAPBUTTON:
       require(def.type == TYPE_TEXMAP);
       controlId("a texture button control id");
+      break;
+    case TYPE_PICKNODEBUTTON:
+      require(def.type == TYPE_INODE);
+      controlId("a node pick button control id");
       break;
     case TYPE_INTLISTBOX: {
       require(storage == ParamStorage::Int);

@@ -85,7 +85,35 @@ TEST(ParamBlockDesc2, ReadsListBoxesAndASingleMapBlock) {
   EXPECT_EQ(mode->ui.controlType, TYPE_INTLISTBOX);
   EXPECT_EQ(mode->ui.controlIds, std::vector<int>({120}));
   EXPECT_EQ(mode->ui.itemStrings, std::vector<int>({6, 7}));
+  EXPECT_TRUE(mode->ui.itemValues.empty());
   EXPECT_EQ(owner.GetParamBlockDesc(0), &desc);
+}
+
+struct NamedNodes : PBValidator {
+  BOOL Validate(PB2Value& v) override { return v.node && v.node->GetName()[0] == 'c'; }
+};
+
+TEST(ParamBlockDesc2, ReadsListValuesNodePickersAndValidators) {
+  NamedNodes validator;
+  ParamBlockDesc2 desc(1, "picks", 0, nullptr, P_AUTO_UI, 101, 3, 0, 0, nullptr,
+                       50, "mode", TYPE_INT, 0, 0, p_default, 107,
+                           p_ui, TYPE_INTLISTBOX, 120, 3, 5, 6, 7, p_vals, 105, 106, 107, p_end,
+                       51, "node", TYPE_INODE, 0, 0, p_ui, TYPE_PICKNODEBUTTON, 121, p_validator, &validator, p_end,
+                       52, "ev", TYPE_FLOAT, 0, 0, p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, 122, 123, SPIN_AUTOSCALE,
+                           p_end,
+                       p_end);
+  ASSERT_TRUE(desc.IsValid()) << desc.Error();
+  EXPECT_EQ(desc.GetMapDesc(0).dialogTemplate, 101);
+  EXPECT_EQ(desc.GetParamDef(50)->ui.itemValues, std::vector<int>({105, 106, 107}));
+  const ParamDef* node = desc.GetParamDef(51);
+  EXPECT_EQ(node->ui.controlType, TYPE_PICKNODEBUTTON);
+  EXPECT_EQ(node->ui.controlIds, std::vector<int>({121}));
+  EXPECT_EQ(node->validator, &validator);
+  EXPECT_EQ(desc.GetParamDef(52)->ui.scale, SPIN_AUTOSCALE);
+
+  ParamBlockDesc2 early(1, "x", 0, nullptr, 0, 1, "a", TYPE_INT, 0, 0, p_vals, 1, 2, p_end, p_end);
+  EXPECT_FALSE(early.IsValid());
+  EXPECT_NE(early.Error().find("list box declared before"), std::string::npos) << early.Error();
 }
 
 // Each bad declaration is refused with its reason; the descriptor then holds no parameters.

@@ -24,7 +24,9 @@ class ParamMap2 : public IParamMap2 {
     Update([&](HostControl::Rollout& rollout) { rollout.invalidated.emplace_back(id, tabIndex); });
   }
   void Invalidate() override { Invalidate(-1, -1); }
-  void Enable(ParamID, BOOL, int) override {}
+  void Enable(ParamID id, BOOL onOff, int) override {
+    Update([&](HostControl::Rollout& rollout) { rollout.enabled[id] = onOff != FALSE; });
+  }
   HWND GetHWnd() override { return nullptr; }
 
   void Close() {

@@ -43,8 +43,9 @@ HINSTANCE ModuleOfAddress(const void* address) {
 }
 
 ResourceTable::ResourceTable(std::initializer_list<ResourceString> strings,
-                             std::initializer_list<ResourceBitmap> bitmaps)
-    : module(ModuleOfAddress(this)), strings(strings), bitmaps(bitmaps) {
+                             std::initializer_list<ResourceBitmap> bitmaps,
+                             std::initializer_list<ResourceDialog> dialogs)
+    : module(ModuleOfAddress(this)), strings(strings), bitmaps(bitmaps), dialogs(dialogs) {
   Registry& reg = registry();
   std::lock_guard<std::mutex> guard(reg.lock);
   reg.tables.push_back(this);
@@ -66,6 +67,17 @@ const ResourceBitmap* ResourceTable::FindBitmap(UINT id) const {
   for (const ResourceBitmap& b : bitmaps)
     if (b.id == id) return &b;
   return nullptr;
+}
+
+const ResourceDialog* ResourceTable::FindDialog(UINT id) const {
+  for (const ResourceDialog& d : dialogs)
+    if (d.id == id) return &d;
+  return nullptr;
+}
+
+const ResourceDialog* FindDialogResource(HINSTANCE instance, UINT id) {
+  const ResourceTable* table = findTable(instance);
+  return table ? table->FindDialog(id) : nullptr;
 }
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax) {

@@ -6,7 +6,8 @@
 namespace {
 
 const BYTE pixels[] = {1, 2, 3, 4, 5, 6};
-ResourceTable resources({{1, "Base layer"}, {9, "Triplanar from Object XYZ"}}, {{101, 2, 1, pixels}});
+ResourceTable resources({{1, "Base layer"}, {9, "Triplanar from Object XYZ"}}, {{101, 2, 1, pixels}},
+                        {{120, {0, 0, 2, 0, 0, 212, 140}, "MS Shell Dlg", 8, {{"STATIC", -1, "Mode"}, {"COMBOBOX", 7, ""}}}});
 
 TEST(Resources, StringsOfTheModule) {
   HINSTANCE module = ModuleOfAddress(&resources);
@@ -47,3 +48,16 @@ TEST(Resources, BitmapsOfTheModule) {
 }
 
 }  // namespace
+
+TEST(Resources, DialogsOfTheModule) {
+  HINSTANCE module = ModuleOfAddress(&resources);
+  const ResourceDialog* dialog = FindDialogResource(module, 120);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->header.cx, 212);
+  EXPECT_EQ(dialog->header.cy, 140);
+  ASSERT_EQ(dialog->items.size(), 2u);
+  EXPECT_STREQ(dialog->items[0].text, "Mode");
+  EXPECT_EQ(dialog->items[1].id, 7);
+  EXPECT_EQ(FindDialogResource(module, 121), nullptr);
+  EXPECT_EQ(FindDialogResource(reinterpret_cast<HINSTANCE>(0x10), 120), nullptr);
+}

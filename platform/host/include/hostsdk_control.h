@@ -7,6 +7,7 @@
 #include "win/dialog.h"
 #include "win/image_list.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,7 @@ struct Rollout {
   const ParamMap2UserDlgProc* dialogProc = nullptr;
   int category = 0;
   std::vector<std::pair<ParamID, int>> invalidated;  // (parameter id, table index); -1 id: whole map
+  std::map<ParamID, bool> enabled;  // the latest Enable of each parameter's control
 };
 // Every roll-out created since the last ClearRecords, in creation order.
 std::vector<Rollout> Rollouts();

@@ -9,8 +9,10 @@
 #include <vector>
 
 class BaseInterface;
+class IAutoEParamDlg;
 class IAutoMParamDlg;
 class IMtlParams;
+class IRendParams;
 class ParamBlockDesc2;
 class ReferenceMaker;
 class ReferenceTarget;
@@ -59,6 +61,9 @@ class ClassDesc2 : public ClassDesc {
   // The automatic parameter dialog of `object`: a roll-out for each map of each automatic-UI descriptor whose block
   // the object holds, on the map's dialog resource and titled by the map's title string.
   virtual IAutoMParamDlg* CreateParamDlgs(HWND editor, IMtlParams* materialParams, ReferenceTarget* object);
+  // The same roll-outs for the render dialog (of an exposure control, say); null when the object has none.
+  // DeleteThis on the answer closes them.
+  virtual IAutoEParamDlg* CreateParamDialog(IRendParams* ip, ReferenceTarget* object);
   // Refreshes the open roll-outs showing parameter `id`; recorded (HostControl::InvalidateUICalls).
   virtual void InvalidateUI(ParamBlockDesc2* desc, ParamID id = -1, int tabIndex = -1);
 

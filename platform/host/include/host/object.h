@@ -60,6 +60,8 @@ class Object : public BaseObject {
   virtual int CanConvertToType(Class_ID) { return 0; }
   virtual Object* ConvertToType(TimeValue, Class_ID) { return nullptr; }
   virtual void InitNodeName(MSTR& name) { name = ""; }
+  // The object under the modifiers: the stand-in has none, so the object itself.
+  virtual Object* FindBaseObject() { return this; }
   // The box of the object's points, taken through tm when one is given.
   virtual void GetDeformBBox(TimeValue, Box3& box, Matrix3* /*tm*/ = nullptr, BOOL /*useSel*/ = FALSE) {
     box.Init();

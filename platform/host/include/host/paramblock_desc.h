@@ -9,9 +9,11 @@
 //       p_end);                                     -- a second end tag ends the descriptor
 //
 // Tagged values: p_default value; p_range low, high; p_ui [mapId with P_MULTIMAP] controlType,
-// control data; p_subtexno number; p_accessor accessor (a PBAccessor*). Control data: spinner: editType, editId, spinnerId, scale;
-// check box, colour swatch, texture button: controlId; int list box: controlId, itemCount, one string
-// id per item. Floats are written as floats (0.5f, 1.0f): an integer where a float belongs is refused,
+// control data; p_subtexno number; p_accessor accessor (a PBAccessor*); p_vals one int per list item (after
+// p_ui: the value stored for each item, in place of its index); p_validator validator (a PBValidator*, which a
+// node pick button asks). Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
+// the value); check box, colour swatch, texture button, node pick button: controlId; int list box: controlId,
+// itemCount, one string id per item. Floats are written as floats (0.5f, 1.0f): an integer where a float belongs is refused,
 // as is a declaration that does not end with its second end tag, an unknown tag or a duplicate id.
 // A refused descriptor prints why, answers IsValid() false and builds no blocks.
 //
@@ -32,11 +34,14 @@ class ParamMap2UserDlgProc;
 class ReferenceMaker;
 class Interval;
 
-// A value as an accessor sees it: a float, an int, or the point or colour itself.
+class INode;
+
+// A value as an accessor or validator sees it: a float, an int, the point or colour itself, or a node.
 union PB2Value {
   float f;
   int i;
   Point3* p;
+  INode* node;
 };
 
 // A parameter's accessor: the block hands it each value it reads (Get may replace it) and each value it is about to
@@ -47,6 +52,13 @@ class PBAccessor {
   virtual ~PBAccessor() = default;
   virtual void Get(PB2Value&, ReferenceMaker*, ParamID, int, TimeValue, Interval&) {}
   virtual void Set(PB2Value&, ReferenceMaker*, ParamID, int, TimeValue) {}
+};
+
+// Tells which values a parameter's picker accepts (a node pick button asks it for every node offered).
+class PBValidator {
+ public:
+  virtual ~PBValidator() = default;
+  virtual BOOL Validate(PB2Value& value) = 0;
 };
 
 // Block flags.
@@ -78,6 +90,8 @@ enum ParamTag : unsigned int {
   p_range = 0xC0000002u,
   p_ui = 0xC0000003u,
   p_subtexno = 0xC0000008u,
+  p_vals = 0xC0000010u,
+  p_validator = 0xC0000012u,
   p_accessor = 0xC0000013u,
   p_end = 0xC0000400u,
 };
@@ -86,6 +100,7 @@ enum ControlType2 {
   TYPE_SPINNER = 0,
   TYPE_SINGLECHECKBOX = 2,
   TYPE_COLORSWATCH = 4,
+  TYPE_PICKNODEBUTTON = 7,
   TYPE_TEXMAPBUTTON = 8,
   TYPE_INTLISTBOX = 13,
 };
@@ -126,6 +141,7 @@ struct ParamUIDesc {
   float scale = 0.0f;             // spinners
   std::vector<int> controlIds;    // spinner: edit, then spinner control
   std::vector<int> itemStrings;   // list boxes: one string resource id per item
+  std::vector<int> itemValues;    // list boxes with p_vals: the value stored for each item
 };
 
 struct ParamDef {
@@ -143,6 +159,7 @@ struct ParamDef {
   ParamUIDesc ui;
   int subTexNo = -1;
   PBAccessor* accessor = nullptr;  // not owned
+  PBValidator* validator = nullptr;  // not owned
 };
 
 class ParamBlockDesc2 {

@@ -28,6 +28,8 @@ class ToneOperator : public ReferenceTarget {
   ~ToneOperator() override;
 
   SClass_ID SuperClassID() override { return TONE_OPERATOR_CLASS_ID; }
+  // The name the environment dialog shows.
+  virtual MSTR GetName() { return MSTR(); }
 
   // Whether the operator takes part at t; the user turns it on and off.
   virtual BOOL Active(TimeValue) { return active; }

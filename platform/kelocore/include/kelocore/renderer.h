@@ -42,7 +42,9 @@ class KeloCore {
 
   RayServer& getRayServer() { return rayServer_; }
   const RayServer& getRayServer() const { return rayServer_; }
-  KeloLog* getLog() { return &log_; }
+  // Null while the log is switched off (a renderer may run without one).
+  KeloLog* getLog() { return logAvailable_ ? &log_ : nullptr; }
+  void setLogAvailable(bool on) { logAvailable_ = on; }
   KeloProgress* getProgress() { return &progress_; }
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
@@ -70,6 +72,7 @@ class KeloCore {
  private:
   RayServer rayServer_;
   KeloLog log_;
+  bool logAvailable_ = true;
   KeloProgress progress_;
   RenderSettings settings_;
   Environment environment_;

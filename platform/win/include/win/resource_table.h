@@ -3,6 +3,7 @@
 // that holds it (the library's load address), where LoadStringA and LoadBitmapA find it.
 #pragma once
 
+#include "win/dialog.h"
 #include "win/types.h"
 
 #include <initializer_list>
@@ -21,9 +22,26 @@ struct ResourceBitmap {
   const BYTE* pixels;
 };
 
+// One control of a dialog: its window class, id (-1 for static text) and text, in the dialog's order.
+struct ResourceDialogItem {
+  const char* windowClass;
+  int id;
+  const char* text;
+};
+
+// A dialog template: its header (size in dialog units), font and controls.
+struct ResourceDialog {
+  UINT id;
+  DLGTEMPLATE header;
+  const char* font;
+  int pointSize;
+  std::vector<ResourceDialogItem> items;
+};
+
 class ResourceTable {
  public:
-  ResourceTable(std::initializer_list<ResourceString> strings, std::initializer_list<ResourceBitmap> bitmaps);
+  ResourceTable(std::initializer_list<ResourceString> strings, std::initializer_list<ResourceBitmap> bitmaps,
+                std::initializer_list<ResourceDialog> dialogs = {});
   ~ResourceTable();
   ResourceTable(const ResourceTable&) = delete;
   ResourceTable& operator=(const ResourceTable&) = delete;
@@ -31,11 +49,13 @@ class ResourceTable {
   HINSTANCE Module() const { return module; }
   const ResourceString* FindString(UINT id) const;
   const ResourceBitmap* FindBitmap(UINT id) const;
+  const ResourceDialog* FindDialog(UINT id) const;
 
  private:
   HINSTANCE module;
   std::vector<ResourceString> strings;
   std::vector<ResourceBitmap> bitmaps;
+  std::vector<ResourceDialog> dialogs;
 };
 
 // The module handle of the library (or program) whose code or data holds `address`.

@@ -16,5 +16,9 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 #define LoadBitmap LoadBitmapA
 
+struct ResourceDialog;
+// Dialog resource `id` of the module (its laid-out controls), null when there is none.
+const ResourceDialog* FindDialogResource(HINSTANCE instance, UINT id);
+
 // Resource bitmaps belong to their module: deleting one is accepted and does nothing.
 BOOL DeleteObject(HGDIOBJ object);

@@ -1,0 +1,36 @@
+// Resource ids of the exposure library: its roll-out dialog, strings and controls.
+#pragma once
+
+#define IDD_EXPOSURE_CTRL 101
+
+#define IDS_SHUTTER_SPEED 102
+#define IDS_F_NUMBER 103
+#define IDS_ISO 104
+#define IDS_FROM_KELO_CAMERA 105
+#define IDS_FROM_EV_PARAMETER 106
+#define IDS_PHOTOGRAPHIC 107
+#define IDS_EV 108
+#define IDS_WB_CUSTOM 109
+#define IDS_WB_NEUTRAL 110
+#define IDS_WB_DAYLIGHT 111
+#define IDS_WB_D75 112
+#define IDS_WB_D65 113
+#define IDS_WB_D55 114
+#define IDS_WB_D50 115
+#define IDS_EXPOSURE_CTRL 116
+#define IDS_WB_TEMPERATURE 117
+
+#define IDC_SHUTTER_EDIT 1001
+#define IDC_SHUTTER_SPIN 1002
+#define IDC_F_NUMBER_EDIT 1003
+#define IDC_F_NUMBER_SPIN 1004
+#define IDC_ISO_EDIT 1005
+#define IDC_ISO_SPIN 1006
+#define IDC_TEMPERATURE_EDIT 1007
+#define IDC_CAMERA_NODE 1008
+#define IDC_EV_EDIT 1009
+#define IDC_EV_SPIN 1010
+#define IDC_MODE 1011
+#define IDC_WB_PRESET 1012
+#define IDC_TEMPERATURE_SPIN 1013
+#define IDC_WHITE_BALANCE 1014
