@@ -25,6 +25,33 @@ Mtl* newMaterial(const LibraryLoader& loader, const char* className, std::string
   return nullptr;
 }
 
+// The id of a block's parameter by its scripting name, -1 when it has none.
+ParamID paramId(IParamBlock2& block, const char* name) {
+  for (int i = 0; i < block.GetDesc()->Count(); ++i)
+    if (block.GetDesc()->GetParamDefByIndex(i).internalName == name)
+      return block.GetDesc()->IndextoID(i);
+  return -1;
+}
+
+// The exposure control of the loaded libraries, set as a photographer would for the scene's light: f/4 at 1/100 s
+// and ISO 400 expose its lights about as they are, with a daylight white balance; null when no library offers it.
+ToneOperator* newExposureControl(const LibraryLoader& loader) {
+  for (const auto& library : loader.Libraries())
+    for (ClassDesc* desc : library->classes)
+      if (desc->SuperClassID() == TONE_OPERATOR_CLASS_ID && desc->ClassName() &&
+          std::strcmp(desc->ClassName(), "Kelo Exposure Control") == 0) {
+        auto* control = dynamic_cast<ToneOperator*>(static_cast<Animatable*>(desc->Create(FALSE)));
+        if (IParamBlock2* block = control ? control->GetParamBlock(0) : nullptr) {
+          block->SetValue(paramId(*block, "f_number"), 0, 4.0f);
+          block->SetValue(paramId(*block, "shutter"), 0, 100.0f);
+          block->SetValue(paramId(*block, "ISO"), 0, 400.0f);
+          block->SetValue(paramId(*block, "wb_preset"), 0, 2);  // Daylight
+        }
+        return control;
+      }
+  return nullptr;
+}
+
 Matrix3 translation(float x, float y, float z) {
   Matrix3 tm;
   tm.SetTrans(Point3(x, y, z));
@@ -66,5 +93,6 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
   scene->camera.target = Point3(0.0f, 0.0f, 0.8f);
   scene->camera.up = Point3(0.0f, 0.0f, 1.0f);
   scene->camera.fov = 0.78f;
+  scene->setExposureControl(newExposureControl(loader));
   return object;
 }

@@ -49,6 +49,21 @@ void printLog(const std::vector<std::string>& entries, const char* prefix, std::
   }
 }
 
+// Makes the scene's exposure control the host's current one while the scene renders.
+class CurrentExposureControl {
+ public:
+  explicit CurrentExposureControl(ToneOperator* control)
+      : manager_(static_cast<ExposureManager*>(GetCOREInterface(EXPOSURE_MANAGER_INTERFACE))) {
+    manager_->SetToneOperator(control);
+  }
+  ~CurrentExposureControl() { manager_->SetToneOperator(nullptr); }
+  CurrentExposureControl(const CurrentExposureControl&) = delete;
+  CurrentExposureControl& operator=(const CurrentExposureControl&) = delete;
+
+ private:
+  ExposureManager* manager_;
+};
+
 }  // namespace
 
 bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
@@ -90,6 +105,7 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
   }
   renderable.scene.settings.samplesPerPixel = options.samples;
 
+  CurrentExposureControl exposure(renderable.exposureControl);
   KUtils::RenderDriver driver;
   KUtils::RenderOptions renderOptions;
   renderOptions.width = options.width;

@@ -4,6 +4,7 @@
 
 #include <host/scene_file.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,14 +48,21 @@ TEST(RenderCommand, RendersTheBuiltInSceneAndWritesTheImageAndPreview) {
   for (const char* name : {"Car paint", "Flakes"})
     EXPECT_NE(err.str().find(std::string("renderer: Flake maps for material \"") + name + "\" take"), std::string::npos)
         << err.str();
+  // The scene's exposure control replaced the renderer's colour mapper.
+  EXPECT_NE(err.str().find("renderer: KeloExposureCtrl: replacing default color mapper\n"), std::string::npos)
+      << err.str();
   EXPECT_GT(std::filesystem::file_size(options.outPath), 0u);
   EXPECT_GT(std::filesystem::file_size(previewPath(options.outPath)), 0u);
 
   const KUtils::RenderedImage image = render(smallRender());
   ASSERT_EQ(image.pixels.size(), 48u * 27u);
-  // The top corners see the sky; the middle of the bottom row the lit ground in front of the spheres.
+  // The top corners see the sky, exposed at f/4, 1/100 s and ISO 400 with a daylight white balance: its blue
+  // over the exposure, times the daylight colour's normalised inverse.
+  const double exposure = 120.0 * M_PI * 16.0 * 100.0 / (1500.0 * 400.0);
+  const double inverse[3] = {1.0 / 0.75, 1.0 / 0.886363626, 1.0};
+  const double blue = 0.45 * inverse[2] / ((inverse[0] + inverse[1] + inverse[2]) / 3.0) / exposure;
   EXPECT_EQ(image.at(0, 0).a, 0.0f);
-  EXPECT_NEAR(image.at(0, 0).b, 0.45f, 1e-6f);
+  EXPECT_NEAR(image.at(0, 0).b, blue, 1e-4);
   EXPECT_EQ(image.at(24, 26).a, 1.0f);
   EXPECT_GT(image.at(24, 26).r, 0.1f);
 }

@@ -15,6 +15,7 @@ constexpr USHORT kNodeChunk = 0x0103;           // a name chunk and a body chunk
 constexpr USHORT kNodeNameChunk = 0x0104;       // text
 constexpr USHORT kNodeBodyChunk = 0x0105;       // shape kind, size, segments, transform rows, material slot
 constexpr USHORT kMaterialSlotsChunk = 0x0106;  // count
+constexpr USHORT kExposureChunk = 0x0107;       // the exposure control's slot
 
 // Fixed-size records, written and read field by field in this order.
 struct CameraRecord {
@@ -96,12 +97,12 @@ class SceneDescriptionClassDesc : public ClassDesc2 {
 
 }  // namespace
 
-int SceneDescription::addMaterial(Mtl* material) {
-  const auto found = std::find(materials_.begin(), materials_.end(), material);
+int SceneDescription::addReference(ReferenceTarget* target) {
+  const auto found = std::find(materials_.begin(), materials_.end(), target);
   if (found != materials_.end())
     return int(found - materials_.begin());
   materials_.push_back(nullptr);
-  ReplaceReference(int(materials_.size()) - 1, material);
+  ReplaceReference(int(materials_.size()) - 1, target);
   return int(materials_.size()) - 1;
 }
 
@@ -146,6 +147,13 @@ bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error) 
   }
   out.scene.camera = camera;
   out.scene.environment = environment;
+  if (exposureSlot_ >= 0) {
+    out.exposureControl = dynamic_cast<ToneOperator*>(GetReference(exposureSlot_));
+    if (!out.exposureControl) {
+      error = "the exposure control is missing or is no exposure control";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -162,6 +170,8 @@ IOResult SceneDescription::Save(ISave* save) {
     result = writeChunk(*save, kCameraChunk, cameraRecord);
   if (result == IO_OK)
     result = writeChunk(*save, kEnvironmentChunk, environmentRecord);
+  if (result == IO_OK && exposureSlot_ >= 0)
+    result = writeChunk(*save, kExposureChunk, exposureSlot_);
   for (const SceneLight& light : lights) {
     if (result != IO_OK)
       break;
@@ -251,6 +261,9 @@ IOResult SceneDescription::Load(ILoad* load) {
         environment = KUtils::Color(record[0], record[1], record[2]);
         break;
       }
+      case kExposureChunk:
+        good = readChunk(*load, exposureSlot_) && exposureSlot_ >= -1;
+        break;
       case kLightChunk: {
         LightRecord record;
         good = int(lights.size()) < maxLights && readChunk(*load, record) && allFinite(record.vector, 3) &&
@@ -279,6 +292,8 @@ IOResult SceneDescription::Load(ILoad* load) {
   for (const SceneNode& node : nodes)
     if (node.materialSlot < -1 || node.materialSlot >= slots)
       return IO_ERROR;
+  if (exposureSlot_ >= slots)
+    return IO_ERROR;
   // The references are installed after loading, into these slots.
   materials_.assign(size_t(slots), nullptr);
   return IO_OK;

@@ -39,6 +39,7 @@ struct RenderableScene {
   std::vector<std::unique_ptr<SimpleMeshObject>> objects;
   std::vector<std::unique_ptr<INode>> nodes;
   KUtils::RenderScene scene;
+  ToneOperator* exposureControl = nullptr;  // the scene's, held by the description
 };
 
 class SceneDescription : public ReferenceTarget {
@@ -56,7 +57,9 @@ class SceneDescription : public ReferenceTarget {
   std::vector<SceneNode> nodes;
 
   // The slot of a material (referenced from here on), the existing slot when it is already referenced.
-  int addMaterial(Mtl* material);
+  int addMaterial(Mtl* material) { return addReference(material); }
+  // The environment's exposure control, referenced from here on; null: none.
+  void setExposureControl(ToneOperator* control) { exposureSlot_ = control ? addReference(control) : -1; }
   // The scene's objects and nodes; false with a message when a node's material slot holds no material.
   bool makeRenderable(RenderableScene& out, std::string& error);
 
@@ -75,7 +78,10 @@ class SceneDescription : public ReferenceTarget {
   IOResult Load(ILoad* load) override;
 
  private:
-  std::vector<ReferenceTarget*> materials_;  // held through the references
+  int addReference(ReferenceTarget* target);
+
+  std::vector<ReferenceTarget*> materials_;  // held through the references: the materials, the exposure control
+  std::int32_t exposureSlot_ = -1;
 };
 
 // The class descriptor that lets the scene loader make scene descriptions.

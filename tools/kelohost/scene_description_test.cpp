@@ -33,6 +33,7 @@ struct RawScene {
   float camera[10] = {0.0f, -5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.8f};
   std::vector<RawLight> lights = {RawLight()};
   std::vector<RawNode> nodes = {RawNode()};
+  std::vector<std::int32_t> exposureSlots;  // one exposure chunk each
 };
 
 void writeBytes(ChunkFileWriter& writer, USHORT id, const void* data, ULONG bytes) {
@@ -49,6 +50,8 @@ IOResult loadRaw(const RawScene& raw, SceneDescription& scene) {
     writeBytes(writer, 0x0106, &raw.slots, sizeof raw.slots);
   if (raw.writeCamera)
     writeBytes(writer, 0x0100, raw.camera, raw.cameraBytes);
+  for (const std::int32_t& slot : raw.exposureSlots)
+    writeBytes(writer, 0x0107, &slot, sizeof slot);
   for (const RawLight& light : raw.lights) {
     writer.BeginChunk(0x0102);
     ULONG written = 0;
@@ -162,6 +165,8 @@ TEST(SceneDescription, DamagedDataIsRefused) {
       {"infinite transform", [](RawScene& s) { s.nodes[0].rows[9] = std::numeric_limits<float>::infinity(); }},
       {"material slot beyond the slots", [](RawScene& s) { s.nodes[0].materialSlot = 1; }},
       {"negative material slot", [](RawScene& s) { s.nodes[0].materialSlot = -2; }},
+      {"exposure control beyond the slots", [](RawScene& s) { s.exposureSlots = {1}; }},
+      {"negative exposure control slot", [](RawScene& s) { s.exposureSlots = {-2}; }},
       {"node without body", [](RawScene& s) { s.nodes[0].bodies = 0; }},
       {"node with two bodies", [](RawScene& s) { s.nodes[0].bodies = 2; }},
       {"too many nodes", [](RawScene& s) { s.nodes.resize(SceneDescription::maxNodes + 1); }},
@@ -188,6 +193,16 @@ TEST(SceneDescription, MakesNodesLightsAndCameraForTheRenderDriver) {
   // The loaded slot was never filled: the node's material is missing.
   EXPECT_FALSE(scene.makeRenderable(renderable, error));
   EXPECT_EQ(error, "the material of node \"node\" is missing or is no material");
+  EXPECT_EQ(renderable.exposureControl, nullptr);
+  {
+    RawScene raw;
+    raw.nodes[0].materialSlot = -1;
+    raw.exposureSlots = {0};
+    SceneDescription withExposure;
+    ASSERT_EQ(loadRaw(raw, withExposure), IO_OK);
+    EXPECT_FALSE(withExposure.makeRenderable(renderable, error));
+    EXPECT_EQ(error, "the exposure control is missing or is no exposure control");
+  }
 
   scene.nodes[0].materialSlot = -1;
   ASSERT_TRUE(scene.makeRenderable(renderable, error)) << error;
