@@ -1,53 +1,30 @@
-// The ray server: a bounding-volume hierarchy over triangles, plus a list of analytic primitives.
+// The ray server: the meshes' triangles and the analytic primitives in one Embree scene, traced with a context that
+// carries the double-precision ray, so analytic primitives intersect it at full precision and the skip id is applied
+// inside the traversal.
 #include "kelocore/ray_server.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <limits>
 
+#include "embree_device.h"
 #include "kelocore/context.h"
+#include "kelocore/log.h"
 
 namespace KUtils {
 
 namespace {
-
-struct Box {
-  Vector lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-  void grow(const Vector& p) {
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min(lo[a], p[a]);
-      hi[a] = std::max(hi[a], p[a]);
-    }
-  }
-  void grow(const Box& b) { grow(b.lo); grow(b.hi); }
-  // Whether the ray enters the box within [t0, t1].
-  bool hit(const Vector& o, const Vector& invDir, double t0, double t1) const {
-    for (int a = 0; a < 3; ++a) {
-      double ta = (double(lo[a]) - o[a]) * invDir[a];
-      double tb = (double(hi[a]) - o[a]) * invDir[a];
-      if (ta > tb)
-        std::swap(ta, tb);
-      t0 = std::max(t0, ta);
-      t1 = std::min(t1, tb);
-      if (t0 > t1)
-        return false;
-    }
-    return true;
-  }
-};
 
 struct Triangle {
   int v[3];
   int mesh;
 };
 
-struct Node {
-  Box box;
-  int first = 0, count = 0;  // a leaf's triangles (count > 0)
-  int left = -1, right = -1;
-};
+// A surface without bounds is bounded by this box: farther than any hit the renderer keeps, yet small enough that
+// the builder's area sums stay finite.
+constexpr float unboundedExtent = 1e9f;
 
-constexpr int leafSize = 4;
+bool isFinite(const Vector& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The barycentric steps (along e1 and e2) of a move d in the plane of a triangle with edges e1, e2; the part of d
 // off the plane is dropped. False for a degenerate triangle.
@@ -62,6 +39,107 @@ bool planeSteps(const Vector& e1, const Vector& e2, const Vector& d, double& a, 
   return true;
 }
 
+// What one trace hands to Embree's callbacks: Embree passes the context back to them, so it leads the record.
+struct TraceContext {
+  RTCIntersectContext embree;
+  const std::vector<GenericPrimitive*>* primitives;
+  unsigned triangleGeometry;
+  // The ray in double precision; its tHit is the nearest hit of an analytic primitive so far.
+  RayRecord* ray;
+  // The hit an occlusion test found, by geometry and primitive; and the analytic hit's record.
+  unsigned hitGeometry = RTC_INVALID_GEOMETRY_ID, hitPrimitive = 0;
+  float hitU = 0.0f, hitV = 0.0f, hitT = 0.0f;
+  RayRecord analytic;
+};
+
+TraceContext& traceContext(RTCIntersectContext* context) { return *reinterpret_cast<TraceContext*>(context); }
+
+// A triangle hit on the primitive the ray leaves is no hit.
+void skipFilter(const RTCFilterFunctionNArguments* args) {
+  const TraceContext& trace = traceContext(args->context);
+  for (unsigned i = 0; i < args->N; ++i)
+    if (args->valid[i] && RTCHitN_geomID(args->hit, args->N, i) == trace.triangleGeometry &&
+        int(RTCHitN_primID(args->hit, args->N, i)) == trace.ray->skipId)
+      args->valid[i] = 0;
+}
+
+// An occlusion test also keeps the hit that ended it, for the shadow's look at that surface.
+void occlusionFilter(const RTCFilterFunctionNArguments* args) {
+  skipFilter(args);
+  TraceContext& trace = traceContext(args->context);
+  for (unsigned i = 0; i < args->N; ++i)
+    if (args->valid[i]) {
+      trace.hitGeometry = RTCHitN_geomID(args->hit, args->N, i);
+      trace.hitPrimitive = RTCHitN_primID(args->hit, args->N, i);
+      trace.hitU = RTCHitN_u(args->hit, args->N, i);
+      trace.hitV = RTCHitN_v(args->hit, args->N, i);
+      trace.hitT = RTCRayN_tfar(args->ray, args->N, i);
+      return;
+    }
+}
+
+// The analytic primitive's own intersection of the double-precision ray, up to the nearest hit so far; true and
+// its hit in trace.analytic when it hits nearer.
+bool intersectAnalytic(TraceContext& trace, unsigned primID, float tfar) {
+  const GenericPrimitive* primitive = (*trace.primitives)[primID];
+  if (primitive->primitiveId == trace.ray->skipId)
+    return false;
+  RayRecord probe = *trace.ray;
+  probe.tHit = std::min(trace.ray->tHit, double(tfar));
+  const double before = probe.tHit;
+  if (!primitive->intersect(probe) || !(probe.tHit < before))
+    return false;
+  probe.hitPrimitive = primitive;
+  probe.hitId = primitive->primitiveId;
+  trace.analytic = probe;
+  return true;
+}
+
+void boundPrimitive(const RTCBoundsFunctionArguments* args) {
+  const auto& primitives = *static_cast<const std::vector<GenericPrimitive*>*>(args->geometryUserPtr);
+  Vector lo, hi;
+  if (!primitives[args->primID]->getBounds(lo, hi) || !isFinite(lo) || !isFinite(hi)) {
+    lo = Vector(-unboundedExtent, -unboundedExtent, -unboundedExtent);
+    hi = Vector(unboundedExtent, unboundedExtent, unboundedExtent);
+  }
+  RTCBounds& b = *args->bounds_o;
+  b.lower_x = lo.x;
+  b.lower_y = lo.y;
+  b.lower_z = lo.z;
+  b.upper_x = hi.x;
+  b.upper_y = hi.y;
+  b.upper_z = hi.z;
+}
+
+void intersectPrimitive(const RTCIntersectFunctionNArguments* args) {
+  if (args->N != 1 || !args->valid[0])
+    return;
+  TraceContext& trace = traceContext(args->context);
+  RTCRayHit& rayhit = *reinterpret_cast<RTCRayHit*>(args->rayhit);
+  if (!intersectAnalytic(trace, args->primID, rayhit.ray.tfar))
+    return;
+  trace.ray->tHit = trace.analytic.tHit;
+  rayhit.ray.tfar = float(trace.analytic.tHit);
+  rayhit.hit.geomID = args->geomID;
+  rayhit.hit.primID = args->primID;
+  rayhit.hit.u = trace.analytic.u;
+  rayhit.hit.v = trace.analytic.v;
+  rayhit.hit.Ng_x = rayhit.hit.Ng_y = rayhit.hit.Ng_z = 0.0f;
+  rayhit.hit.instID[0] = args->context->instID[0];
+}
+
+void occludedPrimitive(const RTCOccludedFunctionNArguments* args) {
+  if (args->N != 1 || !args->valid[0])
+    return;
+  TraceContext& trace = traceContext(args->context);
+  RTCRay& ray = *reinterpret_cast<RTCRay*>(args->ray);
+  if (!intersectAnalytic(trace, args->primID, ray.tfar))
+    return;
+  trace.hitGeometry = args->geomID;
+  trace.hitPrimitive = args->primID;
+  ray.tfar = -std::numeric_limits<float>::infinity();
+}
+
 }  // namespace
 
 struct RayServer::Impl {
@@ -72,11 +150,15 @@ struct RayServer::Impl {
   std::vector<SurfaceShader*> shaders;
   std::vector<InterfaceSource*> instances;
   std::vector<Triangle> triangles;
-  std::vector<int> order;  // triangle indices in hierarchy order
-  std::vector<Node> nodes;
   std::vector<GenericPrimitive*> primitives;
+  int skippedFaces = 0;
   // Analytic primitives take ids above every triangle's index.
   int nextPrimitiveId = 1 << 30;
+
+  // Null while nothing is built or there is nothing to trace.
+  EmbreeScene scene;
+  unsigned triangleGeometry = RTC_INVALID_GEOMETRY_ID;
+  unsigned primitiveGeometry = RTC_INVALID_GEOMETRY_ID;
 
   // The triangle of a context's hit, or null when the hit is not on one of the triangles.
   const Triangle* triangleOfHit(const KeloContext& rc) const {
@@ -92,106 +174,88 @@ struct RayServer::Impl {
     return uvws[size_t(channel)][size_t(tri.v[corner])];
   }
 
-  Box triangleBox(int t) const {
-    Box b;
-    for (int k = 0; k < 3; ++k)
-      b.grow(vertices[size_t(triangles[size_t(t)].v[k])]);
-    return b;
-  }
-
-  int buildNode(int first, int count) {
-    Node node;
-    for (int i = first; i < first + count; ++i)
-      node.box.grow(triangleBox(order[size_t(i)]));
-    const int index = int(nodes.size());
-    nodes.push_back(node);
-    if (count <= leafSize) {
-      nodes[size_t(index)].first = first;
-      nodes[size_t(index)].count = count;
-      return index;
-    }
-    // Split at the median centroid along the widest axis.
-    Box centroids;
-    for (int i = first; i < first + count; ++i) {
-      const Box b = triangleBox(order[size_t(i)]);
-      centroids.grow((b.lo + b.hi) * 0.5f);
-    }
-    const Vector extent = centroids.hi - centroids.lo;
-    const int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
-    const int mid = first + count / 2;
-    std::nth_element(order.begin() + first, order.begin() + mid, order.begin() + first + count, [&](int a, int b) {
-      const Box ba = triangleBox(a), bb = triangleBox(b);
-      return ba.lo[axis] + ba.hi[axis] < bb.lo[axis] + bb.hi[axis];
-    });
-    const int left = buildNode(first, mid - first);
-    const int right = buildNode(mid, first + count - mid);
-    nodes[size_t(index)].left = left;
-    nodes[size_t(index)].right = right;
-    return index;
-  }
-
-  // Moeller-Trumbore in double precision; shortens ray.tHit on a nearer hit.
-  bool hitTriangle(int t, RayRecord& ray) const {
-    if (t == ray.skipId)
-      return false;
-    const Triangle& tri = triangles[size_t(t)];
-    const Vector& p0 = vertices[size_t(tri.v[0])];
-    const double e1[3] = {double(vertices[size_t(tri.v[1])].x) - p0.x, double(vertices[size_t(tri.v[1])].y) - p0.y,
-                          double(vertices[size_t(tri.v[1])].z) - p0.z};
-    const double e2[3] = {double(vertices[size_t(tri.v[2])].x) - p0.x, double(vertices[size_t(tri.v[2])].y) - p0.y,
-                          double(vertices[size_t(tri.v[2])].z) - p0.z};
-    const double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
-    const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
-    const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-    if (std::fabs(det) < 1e-20)
-      return false;
-    const double inv = 1.0 / det;
-    const double s[3] = {ray.origin.x - p0.x, ray.origin.y - p0.y, ray.origin.z - p0.z};
-    const double u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
-    if (u < 0.0 || u > 1.0)
-      return false;
-    const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
-    const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
-    if (v < 0.0 || u + v > 1.0)
-      return false;
-    const double tHit = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv;
-    if (tHit < ray.tMin || tHit >= ray.tHit)
-      return false;
-    ray.tHit = tHit;
-    ray.hitId = t;
-    ray.hitPrimitive = nullptr;
-    ray.u = float(u);
-    ray.v = float(v);
-    return true;
-  }
-
-  // Walks the hierarchy; with anyHit it stops at the first hit.
-  bool traverse(RayRecord& ray, bool anyHit) const {
-    if (nodes.empty())
-      return false;
-    const Vector o = ray.origin.toVector();
-    const Vector invDir(1.0f / ray.dir.x, 1.0f / ray.dir.y, 1.0f / ray.dir.z);
-    int stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    bool found = false;
-    while (top > 0) {
-      const Node& node = nodes[size_t(stack[--top])];
-      if (!node.box.hit(o, invDir, ray.tMin - 1e-4, ray.tHit + 1e-4))
-        continue;
-      if (node.count > 0) {
-        for (int i = node.first; i < node.first + node.count; ++i)
-          if (hitTriangle(order[size_t(i)], ray)) {
-            found = true;
-            if (anyHit)
-              return true;
-          }
-      } else if (top + 2 <= 64) {
-        stack[top++] = node.left;
-        stack[top++] = node.right;
+  void attachTriangles(RTCDevice device) {
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_MEDIUM);
+    // Embree reads vertices with wide loads: its own buffers are padded for them, ours are not. Vertices no face
+    // uses are written as zero, so that nothing that is not finite reaches it.
+    auto* corners = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0,
+                                                                RTC_FORMAT_FLOAT3, 3 * sizeof(float), vertices.size()));
+    auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0,
+                                                                   RTC_FORMAT_UINT3, 3 * sizeof(unsigned),
+                                                                   triangles.size()));
+    if (corners && indices) {
+      for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vector p = isFinite(vertices[i]) ? vertices[i] : Vector();
+        corners[3 * i] = p.x;
+        corners[3 * i + 1] = p.y;
+        corners[3 * i + 2] = p.z;
       }
+      for (size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+          indices[3 * t + size_t(k)] = unsigned(triangles[t].v[k]);
     }
-    return found;
+    rtcCommitGeometry(geometry);
+    triangleGeometry = rtcAttachGeometry(scene.get(), geometry);
+    rtcReleaseGeometry(geometry);
+  }
+
+  // One user geometry holds every analytic primitive: Embree's primitive id is the index in the list.
+  void attachPrimitives(RTCDevice device) {
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
+    rtcSetGeometryUserPrimitiveCount(geometry, unsigned(primitives.size()));
+    rtcSetGeometryUserData(geometry, &primitives);
+    rtcSetGeometryBoundsFunction(geometry, boundPrimitive, nullptr);
+    rtcSetGeometryIntersectFunction(geometry, intersectPrimitive);
+    rtcSetGeometryOccludedFunction(geometry, occludedPrimitive);
+    rtcCommitGeometry(geometry);
+    primitiveGeometry = rtcAttachGeometry(scene.get(), geometry);
+    rtcReleaseGeometry(geometry);
+  }
+
+  TraceContext startTrace(RayRecord& ray, RTCFilterFunctionN filter) const {
+    TraceContext trace;
+    rtcInitIntersectContext(&trace.embree);
+    trace.embree.filter = filter;
+    trace.primitives = &primitives;
+    trace.triangleGeometry = triangleGeometry;
+    trace.ray = &ray;
+    return trace;
+  }
+
+  // The ray as Embree takes it: the origin narrowed to single precision (the offset rule for secondary rays leaves
+  // far more room than that rounding), the segment up to the nearest hit so far.
+  static void toEmbree(const RayRecord& ray, RTCRay& out) {
+    out.org_x = float(ray.origin.x);
+    out.org_y = float(ray.origin.y);
+    out.org_z = float(ray.origin.z);
+    out.dir_x = ray.dir.x;
+    out.dir_y = ray.dir.y;
+    out.dir_z = ray.dir.z;
+    out.tnear = float(std::max(ray.tMin, 0.0));
+    out.tfar = float(std::min(ray.tHit, ray.tMax));
+    out.time = 0.0f;
+    out.mask = ~0u;
+    out.id = 0;
+    out.flags = 0;
+  }
+
+  // Records a hit Embree found in the ray.
+  void recordHit(RayRecord& ray, unsigned geometry, unsigned primitive, float t, float u, float v,
+                 const TraceContext& trace) const {
+    if (geometry == primitiveGeometry) {
+      ray.tHit = trace.analytic.tHit;
+      ray.hitPrimitive = trace.analytic.hitPrimitive;
+      ray.hitId = trace.analytic.hitId;
+      ray.u = trace.analytic.u;
+      ray.v = trace.analytic.v;
+      return;
+    }
+    ray.tHit = t;
+    ray.hitPrimitive = nullptr;
+    ray.hitId = int(primitive);
+    ray.u = u;
+    ray.v = v;
   }
 };
 
@@ -222,10 +286,15 @@ void RayServer::addMesh(const TriangleMesh& mesh) {
   m.shaders.push_back(mesh.shader);
   m.instances.push_back(mesh.instance);
   const int vertexCount = int(mesh.vertices.size());
+  const auto usable = [&](int index) {
+    return index >= 0 && index < vertexCount && isFinite(mesh.vertices[size_t(index)]);
+  };
   for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3) {
     const int a = mesh.faces[f], b = mesh.faces[f + 1], c = mesh.faces[f + 2];
-    if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount)
+    if (!usable(a) || !usable(b) || !usable(c)) {
+      ++m.skippedFaces;
       continue;
+    }
     m.triangles.push_back(Triangle{{base + a, base + b, base + c}, meshIndex});
   }
 }
@@ -241,36 +310,66 @@ void RayServer::clear() { impl_ = std::make_unique<Impl>(); }
 
 void RayServer::build() {
   Impl& m = *impl_;
-  m.nodes.clear();
-  m.order.resize(m.triangles.size());
-  std::iota(m.order.begin(), m.order.end(), 0);
+  m.scene.reset();
+  m.triangleGeometry = m.primitiveGeometry = RTC_INVALID_GEOMETRY_ID;
+  if (m.skippedFaces > 0 && log_)
+    log_->print("Ray server: %d faces skipped for a vertex index out of range or a vertex that is not a finite number",
+                m.skippedFaces);
+  // An empty scene is not handed to Embree at all: every ray misses.
+  if (m.triangles.empty() && m.primitives.empty())
+    return;
+  RTCDevice device = embreeDevice();
+  if (!device)
+    return;
+  m.scene.reset(rtcNewScene(device));
+  if (!m.scene)
+    return;
+  // The skip id and the occluder's record need a filter per trace; a single frame's scene is built once at the
+  // builder's standard quality.
+  rtcSetSceneFlags(m.scene.get(), RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
+  rtcSetSceneBuildQuality(m.scene.get(), RTC_BUILD_QUALITY_MEDIUM);
   if (!m.triangles.empty())
-    m.buildNode(0, int(m.triangles.size()));
+    m.attachTriangles(device);
+  if (!m.primitives.empty())
+    m.attachPrimitives(device);
+  rtcCommitScene(m.scene.get());
 }
 
 int RayServer::triangleCount() const { return int(impl_->triangles.size()); }
 
+int RayServer::skippedFaceCount() const { return impl_->skippedFaces; }
+
 int RayServer::intersect(RayRecord& ray) const {
-  bool found = impl_->traverse(ray, false);
-  for (const GenericPrimitive* p : impl_->primitives)
-    if (p->primitiveId != ray.skipId && p->intersect(ray)) {
-      ray.hitPrimitive = p;
-      ray.hitId = p->primitiveId;
-      found = true;
-    }
-  return found ? 1 : 0;
+  const Impl& m = *impl_;
+  if (!m.scene)
+    return 0;
+  TraceContext trace = m.startTrace(ray, ray.skipId >= 0 ? skipFilter : nullptr);
+  RTCRayHit rayhit;
+  Impl::toEmbree(ray, rayhit.ray);
+  rayhit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+  rayhit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+  const double tHit = ray.tHit;
+  rtcIntersect1(m.scene.get(), &trace.embree, &rayhit);
+  if (rayhit.hit.geomID == RTC_INVALID_GEOMETRY_ID) {
+    ray.tHit = tHit;
+    return 0;
+  }
+  m.recordHit(ray, rayhit.hit.geomID, rayhit.hit.primID, rayhit.ray.tfar, rayhit.hit.u, rayhit.hit.v, trace);
+  return 1;
 }
 
 int RayServer::occluded(RayRecord& ray) const {
-  if (impl_->traverse(ray, true))
-    return 1;
-  for (const GenericPrimitive* p : impl_->primitives)
-    if (p->primitiveId != ray.skipId && p->intersect(ray)) {
-      ray.hitPrimitive = p;
-      ray.hitId = p->primitiveId;
-      return 1;
-    }
-  return 0;
+  const Impl& m = *impl_;
+  if (!m.scene)
+    return 0;
+  TraceContext trace = m.startTrace(ray, occlusionFilter);
+  RTCRay embreeRay;
+  Impl::toEmbree(ray, embreeRay);
+  rtcOccluded1(m.scene.get(), &trace.embree, &embreeRay);
+  if (embreeRay.tfar >= 0.0f || trace.hitGeometry == RTC_INVALID_GEOMETRY_ID)
+    return 0;
+  m.recordHit(ray, trace.hitGeometry, trace.hitPrimitive, trace.hitT, trace.hitU, trace.hitV, trace);
+  return 1;
 }
 
 SurfaceShader* RayServer::setIntersectionData(const RayRecord& ray, KeloContext& rc) const {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <string>
 
 namespace KUtils {
 namespace {
@@ -23,8 +25,35 @@ TriangleMesh randomTerrain(int n, std::mt19937& random) {
   return mesh;
 }
 
-// The same nearest hit as testing every triangle by brute force.
-TEST(RayServer, HierarchyFindsTheSameNearestHitAsBruteForce) {
+// A ray going down from the origin.
+RayRecord rayDown(const TracePoint& origin) {
+  RayRecord ray;
+  ray.origin = origin;
+  ray.dir = Vector(0.0f, 0.0f, -1.0f);
+  return ray;
+}
+
+// The nearest hit of a ray on one triangle in double precision (Moeller-Trumbore); negative when it misses.
+double hitDistance(const TriangleMesh& mesh, size_t face, const RayRecord& ray) {
+  const Vector& p0 = mesh.vertices[size_t(mesh.faces[face])];
+  const Vector e1 = mesh.vertices[size_t(mesh.faces[face + 1])] - p0;
+  const Vector e2 = mesh.vertices[size_t(mesh.faces[face + 2])] - p0;
+  const double d[3] = {ray.dir.x, ray.dir.y, ray.dir.z};
+  const double p[3] = {d[1] * e2.z - d[2] * e2.y, d[2] * e2.x - d[0] * e2.z, d[0] * e2.y - d[1] * e2.x};
+  const double det = e1.x * p[0] + e1.y * p[1] + e1.z * p[2];
+  if (std::fabs(det) < 1e-20)
+    return -1.0;
+  const double s[3] = {ray.origin.x - p0.x, ray.origin.y - p0.y, ray.origin.z - p0.z};
+  const double u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) / det;
+  const double q[3] = {s[1] * e1.z - s[2] * e1.y, s[2] * e1.x - s[0] * e1.z, s[0] * e1.y - s[1] * e1.x};
+  const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
+  if (u < 0.0 || v < 0.0 || u + v > 1.0)
+    return -1.0;
+  return (e2.x * q[0] + e2.y * q[1] + e2.z * q[2]) / det;
+}
+
+// The same nearest hit as testing every triangle by brute force; a shadow ray finds a hit exactly where there is one.
+TEST(RayServer, FindsTheSameNearestHitAsBruteForce) {
   std::mt19937 random(5);
   const TriangleMesh mesh = randomTerrain(24, random);
   RayServer server;
@@ -36,38 +65,65 @@ TEST(RayServer, HierarchyFindsTheSameNearestHitAsBruteForce) {
     RayRecord ray;
     ray.origin = TracePoint(unit(random), unit(random), 2.0);
     ray.dir = normalize(Vector(0.3f * (unit(random) - 0.5f), 0.3f * (unit(random) - 0.5f), -1.0f));
-    ray.tHit = ray.tMax;
+    RayRecord shadow = ray;
     server.intersect(ray);
-    // Brute force: one server per triangle.
     double best = 1e18;
     int bestId = -1;
     for (size_t f = 0; f < mesh.faces.size(); f += 3) {
-      TriangleMesh one;
-      one.vertices = {mesh.vertices[size_t(mesh.faces[f])], mesh.vertices[size_t(mesh.faces[f + 1])],
-                      mesh.vertices[size_t(mesh.faces[f + 2])]};
-      one.faces = {0, 1, 2};
-      RayServer single;
-      single.addMesh(one);
-      single.build();
-      RayRecord r2 = ray;
-      r2.tHit = r2.tMax;
-      r2.hitId = -1;
-      if (single.intersect(r2) && r2.tHit < best) {
-        best = r2.tHit;
+      const double t = hitDistance(mesh, f, ray);
+      if (t >= 0.0 && t < best) {
+        best = t;
         bestId = int(f / 3);
       }
     }
     EXPECT_EQ(ray.hitId, bestId);
+    shadow.tMax = shadow.tHit = bestId >= 0 ? best * 1.001 : 1e18;
+    EXPECT_EQ(server.occluded(shadow), bestId >= 0 ? 1 : 0);
     if (bestId >= 0) {
       ++hits;
-      EXPECT_NEAR(ray.tHit, best, 1e-9);
+      EXPECT_NEAR(ray.tHit, best, 1e-5 * best);
+      EXPECT_NE(shadow.hitId, -1);
+      EXPECT_LE(shadow.tHit, shadow.tMax);
     }
   }
   EXPECT_GT(hits, 300);
 }
 
-// An analytic sphere registered beside the meshes.
+// A ray leaving a triangle passes it and hits the next surface along; a shadow ray skips it alike.
+TEST(RayServer, TheSkippedTriangleIsNotHit) {
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(-1, -1, 0), Vector(1, -1, 0), Vector(0, 1, 0),
+                   Vector(-1, -1, -1), Vector(1, -1, -1), Vector(0, 1, -1)};
+  mesh.faces = {0, 1, 2, 3, 4, 5};
+  RayServer server;
+  server.addMesh(mesh);
+  server.build();
+  RayRecord ray = rayDown(TracePoint(0.0, 0.0, 0.5));
+  RayRecord shadow = ray;
+  ASSERT_EQ(server.intersect(ray), 1);
+  EXPECT_EQ(ray.hitId, 0);
+  ray.skipId = 0;
+  ray.hitId = -1;
+  ray.tHit = ray.tMax;
+  ASSERT_EQ(server.intersect(ray), 1);
+  EXPECT_EQ(ray.hitId, 1);
+  EXPECT_NEAR(ray.tHit, 1.5, 1e-6);
+  shadow.skipId = 0;
+  shadow.tMax = shadow.tHit = 1.0;
+  EXPECT_EQ(server.occluded(shadow), 0);
+  shadow.tMax = shadow.tHit = 2.0;
+  ASSERT_EQ(server.occluded(shadow), 1);
+  EXPECT_EQ(shadow.hitId, 1);
+}
+
+// An analytic sphere registered beside the meshes; with bounds or, as an infinite surface would, without.
 struct UnitSphere : GenericPrimitive {
+  bool bounded = false;
+  int getBounds(Vector& lo, Vector& hi) const override {
+    lo = Vector(-1.0f, -1.0f, -1.0f);
+    hi = Vector(1.0f, 1.0f, 1.0f);
+    return bounded ? 1 : 0;
+  }
   int intersect(RayRecord& ray) const override {
     const double ox = ray.origin.x, oy = ray.origin.y, oz = ray.origin.z;
     const double b = ox * ray.dir.x + oy * ray.dir.y + oz * ray.dir.z;
@@ -87,34 +143,117 @@ struct UnitSphere : GenericPrimitive {
 };
 
 TEST(RayServer, RegisteredPrimitivesAreHitAndFillTheirHitData) {
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded);
+    RayServer server;
+    UnitSphere sphere;
+    sphere.bounded = bounded;
+    const int id = server.newPrimitiveId();
+    server.registerPrimitive(&sphere, id);
+    server.build();
+    RayRecord ray = rayDown(TracePoint(0.0, 0.0, 5.0));
+    ASSERT_EQ(server.intersect(ray), 1);
+    EXPECT_EQ(ray.hitId, id);
+    EXPECT_EQ(ray.hitPrimitive, &sphere);
+    EXPECT_DOUBLE_EQ(ray.tHit, 4.0);
+    KeloContext rc;
+    server.setIntersectionData(ray, rc);
+    EXPECT_EQ(rc.normal, Vector(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(rc.hitSide, 0);
+    // The primitive a ray starts from is skipped.
+    RayRecord skipped = ray;
+    skipped.hitId = -1;
+    skipped.tHit = skipped.tMax;
+    skipped.skipId = id;
+    EXPECT_EQ(server.intersect(skipped), 0);
+    RayRecord shadow = rayDown(TracePoint(0.0, 0.0, 5.0));
+    shadow.tMax = shadow.tHit = 3.0;
+    EXPECT_EQ(server.occluded(shadow), 0);
+    shadow.tMax = shadow.tHit = 4.5;
+    ASSERT_EQ(server.occluded(shadow), 1);
+    EXPECT_EQ(shadow.hitPrimitive, &sphere);
+    EXPECT_DOUBLE_EQ(shadow.tHit, 4.0);
+    shadow.skipId = id;
+    EXPECT_EQ(server.occluded(shadow), 0);
+  }
+}
+
+// Triangles before and behind the sphere: one traversal finds whichever is nearer.
+TEST(RayServer, TrianglesAndPrimitivesMeetInOneTraversal) {
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(-4, -4, -3), Vector(4, -4, -3), Vector(0, 4, -3),
+                   Vector(-4, -4, 3), Vector(4, -4, 3), Vector(0, 4, 3)};
+  mesh.faces = {0, 1, 2, 3, 4, 5};
   RayServer server;
+  server.addMesh(mesh);
   UnitSphere sphere;
-  const int id = server.newPrimitiveId();
-  server.registerPrimitive(&sphere, id);
+  server.registerPrimitive(&sphere, server.newPrimitiveId());
   server.build();
-  RayRecord ray;
-  ray.origin = TracePoint(0.0, 0.0, 5.0);
-  ray.dir = Vector(0.0f, 0.0f, -1.0f);
+  struct Case {
+    double z;  // the origin's height, rays going down
+    double tMin;
+    int hitId;
+    double tHit;
+  };
+  const Case cases[] = {{5.0, 0.0, 1, 2.0}, {2.0, 0.0, sphere.primitiveId, 1.0}, {5.0, 2.5, sphere.primitiveId, 4.0},
+                        {-2.0, 0.0, 0, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    RayRecord ray = rayDown(TracePoint(0.0, 0.0, c.z));
+    ray.tMin = c.tMin;
+    ASSERT_EQ(server.intersect(ray), 1);
+    EXPECT_EQ(ray.hitId, c.hitId);
+    EXPECT_NEAR(ray.tHit, c.tHit, 1e-6);
+    EXPECT_EQ(ray.hitPrimitive, c.hitId == sphere.primitiveId ? &sphere : nullptr);
+  }
+}
+
+// A face with a vertex index out of range or a vertex that is not finite never reaches the tracer; the faces
+// skipped are told in one line.
+TEST(RayServer, BadFacesAreSkippedWithOneLineInTheLog) {
+  const float nan = std::nanf("");
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(-1, -1, 0), Vector(1, -1, 0), Vector(0, 1, 0), Vector(nan, 0, 0),
+                   Vector(0, std::numeric_limits<float>::infinity(), 0)};
+  mesh.faces = {0, 1, 7, 0, 1, 3, -1, 0, 1, 0, 1, 4, 0, 1, 2};
+  KeloLog log;
+  RayServer server;
+  server.setLog(&log);
+  server.addMesh(TriangleMesh());
+  server.addMesh(mesh);
+  server.build();
+  EXPECT_EQ(server.triangleCount(), 1);
+  EXPECT_EQ(server.skippedFaceCount(), 4);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("4 faces skipped"), std::string::npos);
+  RayRecord ray = rayDown(TracePoint(0.0, 0.0, 1.0));
   ASSERT_EQ(server.intersect(ray), 1);
-  EXPECT_EQ(ray.hitId, id);
-  EXPECT_DOUBLE_EQ(ray.tHit, 4.0);
-  KeloContext rc;
-  server.setIntersectionData(ray, rc);
-  EXPECT_EQ(rc.normal, Vector(0.0f, 0.0f, 1.0f));
-  EXPECT_EQ(rc.hitSide, 0);
-  // The primitive a ray starts from is skipped.
-  RayRecord skipped = ray;
-  skipped.hitId = -1;
-  skipped.tHit = skipped.tMax;
-  skipped.skipId = id;
-  EXPECT_EQ(server.intersect(skipped), 0);
-  RayRecord shadow;
-  shadow.origin = TracePoint(0.0, 0.0, 5.0);
-  shadow.dir = Vector(0.0f, 0.0f, -1.0f);
-  shadow.tMax = shadow.tHit = 3.0;
-  EXPECT_EQ(server.occluded(shadow), 0);
-  shadow.tMax = shadow.tHit = 4.5;
-  EXPECT_EQ(server.occluded(shadow), 1);
+  EXPECT_EQ(ray.hitId, 0);
+  // Clearing forgets the skipped faces with the rest.
+  server.clear();
+  server.build();
+  EXPECT_EQ(server.skippedFaceCount(), 0);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(RayServer, ScenesWithoutFacesTraceNothing) {
+  TriangleMesh noFaces;
+  noFaces.vertices = {Vector(-1, -1, 0), Vector(1, -1, 0), Vector(0, 1, 0)};
+  for (const bool withMesh : {false, true}) {
+    RayServer server;
+    if (withMesh)
+      server.addMesh(noFaces);
+    server.build();
+    RayRecord ray = rayDown(TracePoint(0.0, 0.0, 1.0));
+    EXPECT_EQ(server.intersect(ray), 0);
+    EXPECT_EQ(server.occluded(ray), 0);
+    EXPECT_EQ(ray.hitId, -1);
+    EXPECT_EQ(ray.tHit, ray.tMax);
+  }
+  // Nor does a server never built.
+  RayServer unbuilt;
+  RayRecord ray;
+  EXPECT_EQ(unbuilt.intersect(ray), 0);
 }
 
 // An instance object for the meshes' hits.
@@ -138,9 +277,7 @@ TEST(RayServer, TriangleHitsAnswerTheirTextureCoordinatesByChannel) {
   RayServer server;
   server.addMesh(mesh);
   server.build();
-  RayRecord ray;
-  ray.origin = TracePoint(0.5, 1.5, 1.0);
-  ray.dir = Vector(0.0f, 0.0f, -1.0f);
+  RayRecord ray = rayDown(TracePoint(0.5, 1.5, 1.0));
   ASSERT_EQ(server.intersect(ray), 1);
   KeloContext rc;
   rc.hasRayDerivs = 1;
@@ -194,9 +331,7 @@ TEST(RayServer, AnalyticHitsHaveNoTextureCoordinateProviderOrInstance) {
   KeloContext rc;
   // The triangle's hit first, so that the sphere's must clear what it left.
   for (const double x : {1.5, 0.0}) {
-    RayRecord ray;
-    ray.origin = TracePoint(x, 0.0, 5.0);
-    ray.dir = Vector(0.0f, 0.0f, -1.0f);
+    RayRecord ray = rayDown(TracePoint(x, 0.0, 5.0));
     ASSERT_EQ(server.intersect(ray), 1);
     server.setIntersectionData(ray, rc);
   }

@@ -5,7 +5,7 @@
 
 namespace KUtils {
 
-KeloCore::KeloCore() = default;
+KeloCore::KeloCore() { rayServer_.setLog(&log_); }
 KeloCore::~KeloCore() = default;
 
 void* KeloCore::getInterface(int id) const {

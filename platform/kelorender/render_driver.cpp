@@ -128,19 +128,33 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, Inter
   std::vector<Vector> world(static_cast<size_t>(vertexCount));
   for (int i = 0; i < vertexCount; ++i)
     world[size_t(i)] = toVector(tm.PointTransform(mesh->getVert(i)));
-  std::vector<Vector> faceNormals;
+  // A face with a corner outside the mesh or at a point that is not finite is not traced; the server's triangle
+  // indices, which index materialIds, count only the faces traced.
+  const auto usable = [&world, vertexCount](const Face& face) {
+    for (DWORD v : face.v)
+      if (v >= DWORD(vertexCount) || !std::isfinite(world[v].x) || !std::isfinite(world[v].y) ||
+          !std::isfinite(world[v].z))
+        return false;
+    return true;
+  };
+  std::vector<Vector> faceNormals(size_t(mesh->getNumFaces()));
   std::vector<std::vector<int>> facesOfVertex(static_cast<size_t>(vertexCount));
   for (int f = 0; f < mesh->getNumFaces(); ++f) {
     const Face& face = mesh->faces[size_t(f)];
-    faceNormals.push_back(normalize(cross(world[face.v[1]] - world[face.v[0]], world[face.v[2]] - world[face.v[0]])));
+    if (!usable(face))
+      continue;
+    faceNormals[size_t(f)] =
+        normalize(cross(world[face.v[1]] - world[face.v[0]], world[face.v[2]] - world[face.v[0]]));
     for (DWORD v : face.v)
-      if (v < DWORD(vertexCount))
-        facesOfVertex[v].push_back(f);
+      facesOfVertex[v].push_back(f);
   }
   for (int f = 0; f < mesh->getNumFaces(); ++f) {
     const Face& face = mesh->faces[size_t(f)];
-    if (face.v[0] >= DWORD(vertexCount) || face.v[1] >= DWORD(vertexCount) || face.v[2] >= DWORD(vertexCount))
+    if (!usable(face)) {
+      // Handed on without corners: the ray server skips it and says so.
+      out.faces.insert(out.faces.end(), {-1, -1, -1});
       continue;
+    }
     for (DWORD v : face.v) {
       Vector n;
       for (int g : facesOfVertex[v])

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "host/mtl.h"
 #include "host/shade_context.h"
 #include "host/simple_mesh_object.h"
+#include "kelorender/kelo_shade_context.h"
 #include "kelorender/render_mtl.h"
 
 namespace KUtils {
@@ -291,6 +293,131 @@ TEST(RenderDriver, ShadowsLetThroughWhatTransparentMaterialsPass) {
     EXPECT_NEAR(litSide(kind, 1.0f), unshadowed, 1e-6f);
     EXPECT_EQ(litSide(kind, 0.0f), 0.0f);
   }
+}
+
+// A scene of one node: the object under the material, scaled evenly.
+RenderScene sceneOfOne(INode& node, GeomObject& object, Mtl& mtl, float scale) {
+  node.SetObjectRef(&object);
+  node.SetMtl(&mtl);
+  Matrix3 tm;
+  tm.Scale(Point3(scale, scale, scale));
+  node.SetNodeTM(0, tm);
+  RenderScene scene;
+  scene.nodes.push_back(&node);
+  return scene;
+}
+
+// A unit sphere scaled small and large, lit by a point light: wherever the surface faces the light the shadow ray
+// leaves it unhindered, so each pixel is the Lambert value of its hit (no speckles of self-shadow). Light and
+// camera scale with the sphere.
+TEST(RenderDriver, ScaledSpheresShowNoSelfShadowSpeckles) {
+  for (const float scale : {1e-3f, 1.0f, 1e3f}) {
+    SCOPED_TRACE(scale);
+    RecordingMtl mtl;
+    SimpleMeshObject sphere = SimpleMeshObject::Sphere(1.0f, 48);
+    INode node;
+    RenderScene scene = sceneOfOne(node, sphere, mtl, scale);
+    scene.camera.position = Point3(0.0f, -4.0f * scale, 0.0f);
+    const TracePoint light(-3.0 * scale, -4.0 * scale, 3.0 * scale);
+    const double intensity = 10.0 * double(scale) * scale;
+    scene.lights.push_back(std::make_shared<PointLight>(light, Color(float(intensity))));
+    scene.settings.diffuseSamples = 0;
+    // The unshadowed value of each camera hit whose surface and shading normal both face the light well.
+    std::map<std::pair<int, int>, float> expected;
+    mtl.onAcquire = [&](KeloContext& rc) {
+      if (rc.rayKind != RAY_CAMERA)
+        return;
+      const Vector toLight = light - rc.hitPoint;
+      const Vector l = normalize(toLight);
+      const float cosine = dot(l, rc.normal);
+      if (cosine > 0.2f && dot(l, rc.geomNormal) > 0.2f)
+        expected[{rc.pixelX, rc.pixelY}] = float(intensity / toLight.lengthSqr()) * cosine;
+    };
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = 40;
+    options.height = 30;
+    const RenderedImage image = driver.render(scene, options);
+    EXPECT_GT(expected.size(), 150u);
+    int speckles = 0;
+    for (const auto& [pixel, value] : expected)
+      if (std::fabs(image.at(pixel.first, pixel.second).r - value) > 1e-3f * value)
+        ++speckles;
+    EXPECT_EQ(speckles, 0);
+  }
+}
+
+// Every wall of a closed box glows E and reflects a share R of the light it gets: with two diffuse bounces every
+// pixel inside sees E (1 + R + R^2) exactly, at any scale; a ray leaking out through an edge or corner would bring
+// in the bright environment.
+TEST(RenderDriver, AWhiteFurnaceInAClosedBoxMatchesTheAnalyticValue) {
+  constexpr float glow = 0.5f, reflectance = 0.5f;
+  struct GlowingWall : RecordingMtl {
+    GlowingWall() { hostOnly = true; }
+    void Shade(ShadeContext& sc) override {
+      const Color gathered = static_cast<KeloShadeContext&>(sc).context->getDiffuseIllumination();
+      sc.out.c = ::Color(glow + reflectance * gathered.r, glow + reflectance * gathered.g,
+                         glow + reflectance * gathered.b);
+      sc.out.t = ::Color(0.0f, 0.0f, 0.0f);
+    }
+  };
+  for (const float scale : {1e-3f, 1.0f, 1e3f}) {
+    SCOPED_TRACE(scale);
+    GlowingWall walls;
+    SimpleMeshObject box = SimpleMeshObject::Box(2.0f, 2.0f, 2.0f);
+    INode node;
+    RenderScene scene = sceneOfOne(node, box, walls, scale);
+    // From inside, looking at a corner with a wide view, so edges and corners fill much of the image.
+    scene.camera.position = Point3(-0.3f * scale, -0.4f * scale, -0.2f * scale);
+    scene.camera.target = Point3(scale, scale, scale);
+    scene.camera.fov = 1.6f;
+    scene.environment = Color(10.0f);
+    scene.settings.maxDiffuseDepth = 2;
+    scene.settings.diffuseSamples = 12;
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = 16;
+    options.height = 12;
+    const RenderedImage image = driver.render(scene, options);
+    const float analytic = glow * (1.0f + reflectance + reflectance * reflectance);
+    int off = 0;
+    for (const AColor& pixel : image.pixels)
+      if (std::fabs(pixel.r - analytic) > 1e-4f)
+        ++off;
+    EXPECT_EQ(off, 0);
+  }
+}
+
+// A mesh with faces whose corners are not all in it or not all finite still renders its good faces; the bad ones
+// are told in one line of the log.
+TEST(RenderDriver, BadFacesAreSkippedAndLogged) {
+  struct FaultyMesh : GeomObject {
+    Mesh mesh;
+    ObjectState Eval(TimeValue) override { return ObjectState(this); }
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+      return REF_SUCCEED;
+    }
+    Mesh* GetRenderMesh(TimeValue, INode*, View&, BOOL& needDelete) override {
+      needDelete = FALSE;
+      return &mesh;
+    }
+  } faulty;
+  faulty.mesh.verts = {Point3(-2, 0, -2), Point3(2, 0, -2), Point3(0, 0, 2), Point3(std::nanf(""), 0, 0)};
+  faulty.mesh.faces.resize(3);
+  faulty.mesh.faces[0].setVerts(0, 1, 9);
+  faulty.mesh.faces[1].setVerts(0, 1, 3);
+  faulty.mesh.faces[2].setVerts(0, 1, 2);
+  BoxScene s;
+  s.node.SetObjectRef(&faulty);
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = options.height = 1;
+  EXPECT_NEAR(driver.render(s.scene, options).at(0, 0).r, 1.0f, 1e-4f);
+  EXPECT_EQ(driver.core().getRayServer().skippedFaceCount(), 2);
+  const std::vector<std::string> lines = driver.core().getLog()->lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("2 faces skipped") != std::string::npos; }),
+            1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The ray server: finds the nearest hit of a ray among triangle meshes (in a bounding-volume hierarchy) and the
-// analytic primitives registered with it.
+// The ray server: finds the nearest hit of a ray among triangle meshes and the analytic primitives registered with
+// it, in one traversal of an Embree scene.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 namespace KUtils {
 
 class KeloContext;
+class KeloLog;
 class SurfaceShader;
 class GenericPrimitive;
 class InterfaceSource;
@@ -54,6 +55,12 @@ class GenericPrimitive {
   virtual int intersect(RayRecord& ray) const = 0;
   // Fills the context's hit data (normals, texture coordinates) for a hit it recorded.
   virtual void setIntersectionData(const RayRecord& ray, KeloContext& rc) const = 0;
+  // The world-space box around the surface; 0 for a surface without bounds (an infinite plane), which the server
+  // then bounds by the farthest hit distance it traces.
+  virtual int getBounds(Vector& lo, Vector& hi) const {
+    lo = hi = Vector();
+    return 0;
+  }
 
   int primitiveId = -1;
   SurfaceShader* shader = nullptr;
@@ -76,14 +83,19 @@ class RayServer : public UVWProvider {
   RayServer();
   ~RayServer();
 
-  // Adds a mesh's triangles; a triangle's primitive id is its index in the order added. Call build() after.
+  // Adds a mesh's triangles; a triangle's primitive id is its index among the triangles added. A face with a vertex
+  // index out of range or a vertex that is not finite is skipped. Call build() after.
   void addMesh(const TriangleMesh& mesh);
   // A fresh primitive id for an analytic primitive.
   int newPrimitiveId();
-  // Registers an analytic primitive (not owned) under an id from newPrimitiveId.
+  // Registers an analytic primitive (not owned) under an id from newPrimitiveId; it is traced from the next build().
   void registerPrimitive(GenericPrimitive* primitive, int id);
   void clear();
+  // Builds the scene of the meshes and primitives given since the last clear(); the faces skipped since then are
+  // told in one line of the log.
   void build();
+  // The log that build() writes to (not owned); may be null.
+  void setLog(KeloLog* log) { log_ = log; }
 
   // The nearest hit along the ray; 1 when there is one.
   int intersect(RayRecord& ray) const;
@@ -93,6 +105,8 @@ class RayServer : public UVWProvider {
   SurfaceShader* setIntersectionData(const RayRecord& ray, KeloContext& rc) const;
 
   int triangleCount() const;
+  // Faces of the meshes added since the last clear() that were skipped as bad.
+  int skippedFaceCount() const;
 
   // UVWProvider, for a triangle hit filled by setIntersectionData.
   Vector getUVW(const KeloContext& rc, int channel) const override;
@@ -102,6 +116,7 @@ class RayServer : public UVWProvider {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  KeloLog* log_ = nullptr;
 };
 
 }  // namespace KUtils
