@@ -35,7 +35,8 @@ Color MyDiffuseBRDF::eval(const KeloContext&, const Vector& dir, Color& light, C
 void MyDiffuseBRDF::traceForward(KeloContext& rc, int allowDiffuse) {
   rc.resultTransparency = rc.resultTransparency2 = transparency;
   rc.resultOpacity = getOpacity(rc);
-  rc.resultColor = allowDiffuse ? rc.getDiffuseIllumination() * diffuseColor : Color(0.0f);
+  // Direct light through the light loop, indirect light from the renderer's diffuse illumination.
+  rc.resultColor = allowDiffuse ? rc.evalLights(*this) + rc.getDiffuseIllumination() * diffuseColor : Color(0.0f);
 }
 
 KeloContext* MyDiffuseBRDF::getNewContext(const KeloContext& rc, int& samplerIdOut, int allowDiffuse) {

@@ -49,6 +49,7 @@ Color traceSamples(BRDFSampler& brdf, KeloContext& rc, int allowDiffuse) {
     const float w = brdf.setupContext(rc, *child, getDMCParam(*child, 0), 0);
     if (w <= 0.0f)
       continue;
+    child->sunDiscWeight = child->sampleDensity;
     rc.trace(*child);
     sum += child->resultColor * child->sampleColor * w;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kelocore/light_sampler.h"
 #include "kelocore/renderer.h"
 #include "kelocore/sampling.h"
 
@@ -66,6 +67,7 @@ KeloContext& KeloContext::prepareChild(std::unique_ptr<KeloContext>& slot, int k
   c.originNormal = childNormal;
   c.sampleDensity = 1.0f;
   c.sampleColor = Color(1.0f);
+  c.sunDiscWeight = 1e18f;
   c.skipPrimitiveId = primitiveId;
   c.hasRayDerivs = 0;
   c.pixelX = pixelX;
@@ -102,7 +104,7 @@ void KeloContext::traceRay() {
   ray.skipId = skipPrimitiveId;
   if (!core.getRayServer().intersect(ray)) {
     hit = 0;
-    resultColor = core.environment().eval(rayDir);
+    resultColor = core.environment().eval(*this);
     resultOpacity = Color(0.0f);
     resultAlpha = 0.0f;
     return;
@@ -124,23 +126,34 @@ void KeloContext::traceRay() {
 }
 
 Color KeloContext::traceShadow(const Vector& dir, double distance) const {
+  return transmission(hitPoint, geomNormal, primitiveId, dir, distance);
+}
+
+void KeloContext::traceShadowRay() {
+  const Color passed = transmission(rayOrigin, originNormal, skipPrimitiveId, rayDir, rayMax);
+  resultTransparency = resultTransparency2 = Color(1.0f - passed.r, 1.0f - passed.g, 1.0f - passed.b);
+}
+
+Color KeloContext::transmission(const TracePoint& origin, const Vector& offsetNormal, int skipId, const Vector& dir,
+                                double distance) const {
   if (!renderer)
     return Color(1.0f);
   const RayServer& server = renderer->getCore()->getRayServer();
   RayRecord ray;
-  const double offset = surfaceOffset(hitPoint);
-  const float side = dot(dir, geomNormal) < 0.0f ? -1.0f : 1.0f;
-  ray.origin = pointAlong(hitPoint, geomNormal, side * offset);
+  const double offset = surfaceOffset(origin);
+  const float side = dot(dir, offsetNormal) < 0.0f ? -1.0f : 1.0f;
+  ray.origin = pointAlong(origin, offsetNormal, side * offset);
   ray.dir = dir;
   ray.tMin = 0.0;
   ray.tMax = distance * (1.0 - 1e-6) - offset;
   ray.tHit = ray.tMax;
-  ray.skipId = primitiveId;
+  ray.skipId = skipId;
   const RayRecord start = ray;
   if (!server.occluded(ray))
     return Color(1.0f);
   // Most often what lies in the way is opaque, and any hit on the way tells so.
-  KeloContext& occluder = prepareChild(shadowChild_, RAY_SHADOW, Color(1.0f), RC_CHILD | RC_LIGHT_ONLY, geomNormal);
+  KeloContext& occluder =
+      prepareChild(shadowChild_, RAY_SHADOW, Color(1.0f), RC_CHILD | RC_LIGHT_ONLY, offsetNormal);
   occluder.rayDir = occluder.rayDirCopy = dir;
   if (occluder.passedBy(server, ray).maxComponent() <= lightGone)
     return Color(0.0f);
@@ -178,47 +191,37 @@ Color KeloContext::evalLights(BRDFSampler& brdf) const {
   Color sum;
   if (!renderer)
     return sum;
-  for (const auto& lightSource : renderer->getCore()->lights()) {
-    Vector dir;
-    double distance = 0.0;
-    Color light;
-    if (!lightSource->sample(hitPoint, dir, distance, light) || light.maxComponent() <= 0.0f)
+  // The camera's hits let each light take its full sample count; deeper hits take one sample of the light's
+  // sampler, as the BRDFs take one sample per lobe there.
+  const bool deeper = reflectionDepth + diffuseDepth > 0;
+  for (const auto& light : renderer->getCore()->lights()) {
+    if (!light->lightsSurface(*this))
       continue;
-    // What a BRDF reflects is in proportion to the light it is given, so the shadow can dim the answer; a light
-    // that the BRDF reflects nothing of (one behind the surface, say) needs no shadow ray.
-    Color origLight = light;
-    const Color reflected = brdf.eval(*this, dir, light, origLight, deltaLightDensity, EVAL_DIFFUSE | EVAL_SPECULAR);
-    if (reflected != Color(0.0f))
-      sum += reflected * traceShadow(dir, distance);
+    if (deeper)
+      if (LightSampler* sampler = light->newLightSampler(*this)) {
+        sum += sampler->eval(*this, brdf, 1);
+        light->releaseLightSampler(*this, sampler);
+        continue;
+      }
+    sum += light->directLight(*this, brdf);
   }
   return sum;
 }
 
 Color KeloContext::getDiffuseIllumination() const {
-  Color sum;
+  Color indirect;
   if (!renderer)
-    return sum;
+    return indirect;
   Vector n = normal;
   if (dot(n, rayDir) > 0.0f)
     n = -n;
-  for (const auto& lightSource : renderer->getCore()->lights()) {
-    Vector dir;
-    double distance = 0.0;
-    Color light;
-    if (!lightSource->sample(hitPoint, dir, distance, light))
-      continue;
-    const float c = dot(dir, n);
-    if (c > 0.0f && light.maxComponent() > 0.0f)
-      sum += light * traceShadow(dir, distance) * c;
-  }
-  // Indirect light: cosine-distributed rays, each seeing the scene or the environment.
+  // Cosine-distributed rays, each seeing the scene or the environment.
   const RenderSettings& settings = renderer->settings();
   if (diffuseDepth >= settings.maxDiffuseDepth || settings.diffuseSamples <= 0 || (flags & RC_LIGHT_ONLY))
-    return sum;
+    return indirect;
   Vector x, y;
   frameAround(n, x, y);
   KeloContext* child = newContext(RAY_SAMPLE, Color(1.0f), RC_CHILD | RC_AFTER_DIFFUSE, n);
-  Color indirect;
   for (int s = 0; s < settings.diffuseSamples; ++s) {
     child->sampleSeed = childSampleSeed(sampleSeed ^ 0x5bd1e995u, s, child->reflectionDepth + child->diffuseDepth);
     const float u = getDMCParam(*child, 0), v = getDMCParam(*child, 1);
@@ -228,7 +231,7 @@ Color KeloContext::getDiffuseIllumination() const {
     trace(*child);
     indirect += child->resultColor;
   }
-  return sum + indirect / float(settings.diffuseSamples);
+  return indirect / float(settings.diffuseSamples);
 }
 
 void KeloContext::setTransparentResult() {

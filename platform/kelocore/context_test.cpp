@@ -168,3 +168,91 @@ TEST(ShadowRays, DimTheReflectedLightAndAreNotCastForLightThatIsNotReflected) {
 
 }  // namespace
 }  // namespace KUtils
+
+namespace KUtils {
+namespace {
+
+// A light from straight above that answers the light loop and counts how it was asked. Its sampler's samples come
+// from two directions: straight up for u below one half, else tilted towards +x.
+struct CountingLight : LightInstance, LightSampler {
+  int directCalls = 0, samplerCalls = 0, released = 0, lit = 1;
+  Color directLight(const KeloContext&, BRDFSampler&) override {
+    ++directCalls;
+    return Color(1.0f);
+  }
+  LightSampler* newLightSampler(const KeloContext&) override {
+    ++samplerCalls;
+    return this;
+  }
+  void releaseLightSampler(const KeloContext&, LightSampler* s) override { released += s == this; }
+  int lightsSurface(const KeloContext&) const override { return lit; }
+
+  int getNumSamples() override { return 1; }
+  KeloContext* startSampling(const KeloContext& rc, BRDFSampler&, float& key, int& flags) override {
+    key = 1.0f;
+    flags = EVAL_DIFFUSE;
+    return rc.newContext(RAY_SHADOW, Color(1.0f), 8, rc.normal);
+  }
+  float sampleDirection(const KeloContext&, KeloContext& ray, float u) override {
+    ray.rayDir = u < 0.5f ? Vector(0.0f, 0.0f, 1.0f) : normalize(Vector(1.0f, 0.0f, 1.0f));
+    ray.rayMax = 1e18;
+    return 1.0f;
+  }
+  void fillSample(const KeloContext&, const KeloContext& ray, LightSample& sample) override {
+    const Color passed = Color(1.0f) - ray.resultTransparency;
+    sample.unshadowedColor = Color(2.0f);
+    sample.color = passed * sample.unshadowedColor;
+    sample.dir = ray.rayDir;
+  }
+  double getMaxDistance() override { return 1e18; }
+  void getDensities(const KeloContext&, float& a, float& b) override { a = b = 1.0f; }
+};
+
+TEST(LightLoop, AsksEachLightItselfAtTheCamerasHitsAndItsSamplerDeeper) {
+  ShadowScene scene;
+  auto light = std::make_shared<CountingLight>();
+  scene.core.addLight(light);
+  Lambert lambert(Vector(0.0f, 0.0f, 1.0f));
+  KeloContext& rc = scene.receiver();
+  EXPECT_EQ(rc.evalLights(lambert), Color(1.0f));
+  EXPECT_EQ(light->directCalls, 1);
+  EXPECT_EQ(light->samplerCalls, 0);
+  rc.diffuseDepth = 1;
+  const Color sampled = rc.evalLights(lambert);
+  EXPECT_EQ(light->samplerCalls, 1);
+  EXPECT_EQ(light->released, 1);
+  EXPECT_EQ(light->directCalls, 1);
+  // One sample: straight up (2) or tilted (2 cos 45 degrees).
+  EXPECT_TRUE(std::fabs(sampled.r - 2.0f) < 1e-5f || std::fabs(sampled.r - std::sqrt(2.0f)) < 1e-5f) << sampled.r;
+  light->lit = 0;
+  EXPECT_EQ(rc.evalLights(lambert), Color(0.0f)) << "a light whose exclusion list leaves the surface out";
+  rc.diffuseDepth = 0;
+  EXPECT_EQ(rc.evalLights(lambert), Color(0.0f));
+  EXPECT_EQ(light->directCalls, 1);
+}
+
+TEST(LightLoop, SamplerSamplesTraceTheirShadowRays) {
+  // A square above the point blocks the straight-up samples; the tilted ones pass beside it.
+  ShadowScene scene;
+  scene.addSquare(5.0f, Color(0.0f));
+  CountingLight light;
+  Lambert lambert(Vector(0.0f, 0.0f, 1.0f));
+  KeloContext& rc = scene.receiver();
+  const Color lit = light.eval(rc, lambert, 64);
+  EXPECT_NEAR(lit.r, 0.5f * std::sqrt(2.0f), 1e-4f);
+}
+
+TEST(DiffuseIllumination, CarriesNoDirectLight) {
+  ShadowScene scene;
+  scene.core.addLight(std::make_shared<DirectionalLight>(Vector(0.0f, 0.0f, -1.0f), Color(2.0f)));
+  scene.core.environment().setConstant(Color(0.0f));
+  KeloContext& rc = scene.receiver();
+  rc.rayDir = Vector(0.0f, 0.0f, -1.0f);
+  EXPECT_EQ(rc.getDiffuseIllumination(), Color(0.0f));
+  scene.core.environment().setConstant(Color(0.25f));
+  const Color sky = rc.getDiffuseIllumination();
+  EXPECT_NEAR(sky.g, 0.25f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace KUtils

@@ -22,6 +22,30 @@ constexpr ULONG renderMtlInterfaceId = 0x13072005;
 
 Vector toVector(const Point3& p) { return Vector(p.x, p.y, p.z); }
 
+// How a node without a material shades: a grey Lambert surface facing the ray on both sides.
+class GreyLambert : public BRDFSampler {
+ public:
+  static constexpr float albedo = 0.5f;
+
+  Color getDiffuseColor(Color& mult) override { return mult * albedo; }
+  Color getLightMult(Color& mult) override { return mult * albedo; }
+  Color eval(const KeloContext& rc, const Vector& dir, Color& light, Color&, float, int flags) override {
+    const float c = dot(dir, facingNormal(rc));
+    return (flags & EVAL_DIFFUSE) && c > 0.0f ? light * c * albedo : Color(0.0f);
+  }
+  void traceForward(KeloContext& rc, int allowDiffuse) override {
+    rc.resultColor = rc.evalLights(*this) + (allowDiffuse ? rc.getDiffuseIllumination() * albedo : Color(0.0f));
+    rc.resultTransparency = rc.resultTransparency2 = Color(0.0f);
+    rc.resultOpacity = Color(1.0f);
+  }
+  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
+  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
+  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
+
+ private:
+  static Vector facingNormal(const KeloContext& rc) { return dot(rc.normal, rc.rayDir) > 0.0f ? -rc.normal : rc.normal; }
+};
+
 // Shades the hits of one node through its host material's Shade, with the renderer's host shading context.
 class NodeShader : public SurfaceShader {
  public:
@@ -36,10 +60,8 @@ class NodeShader : public SurfaceShader {
   void shade(KeloContext& rc) override {
     Mtl* mtl = node_->GetMtl();
     if (!mtl) {
-      // A node without a material shades as grey Lambert.
-      rc.resultColor = rc.getDiffuseIllumination() * 0.5f;
-      rc.resultTransparency = rc.resultTransparency2 = Color(0.0f);
-      rc.resultOpacity = Color(1.0f);
+      GreyLambert grey;
+      grey.traceForward(rc, 1);
       return;
     }
     KeloShadeContext sc(rc, node_, time_);
@@ -351,8 +373,18 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   core.clearLights();
   core.settings() = scene.settings;
   core.environment().setConstant(scene.environment);
-  if (scene.environmentTexture)
-    core.environment().setTexture(scene.environmentTexture);
+  if (Texmap* map = scene.environmentMap) {
+    Interval valid = FOREVER;
+    map->Update(options.time, valid);
+    const TimeValue time = options.time;
+    // Rays that leave the scene shade the texture with the renderer's shading context of the ray.
+    core.environment().setTexture([map, time](KeloContext& ray) {
+      KeloShadeContext sc(ray, nullptr, time);
+      const ::AColor c = map->EvalColor(sc);
+      ray.shadeContext = nullptr;
+      return Color(c.r, c.g, c.b);
+    });
+  }
   for (const auto& light : scene.lights)
     core.addLight(light);
   core.getProgress()->reset();

@@ -422,3 +422,56 @@ TEST(RenderDriver, BadFacesAreSkippedAndLogged) {
 
 }  // namespace
 }  // namespace KUtils
+
+namespace KUtils {
+namespace {
+
+// An environment texture that shows the ray's direction and records the sun-disc weight it was shaded with.
+class DirectionTexture : public Texmap {
+ public:
+  std::mutex lock;
+  std::vector<float> weights;
+  int updates = 0;
+
+  ::AColor EvalColor(ShadeContext& sc) override {
+    EXPECT_EQ(sc.ClassID(), Class_ID(KeloShadeContext::classIdA, KeloShadeContext::classIdB));
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      weights.push_back(static_cast<KeloShadeContext&>(sc).context->sunDiscWeight);
+    }
+    const Point3 v = sc.VectorTo(sc.V(), REF_WORLD);
+    return ::AColor(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z), 1.0f);
+  }
+  Point3 EvalNormalPerturb(ShadeContext&) override { return Point3(); }
+  void Update(TimeValue, Interval&) override { ++updates; }
+  void Reset() override {}
+  ParamDlg* CreateParamDlg(HWND, IMtlParams*) override { return nullptr; }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+};
+
+TEST(RenderDriver, RaysThatMissShowTheHostsEnvironmentTexture) {
+  DirectionTexture sky;
+  RenderScene scene;  // nothing in it: every camera ray misses
+  scene.environmentMap = &sky;
+  scene.camera.position = Point3(0.0f, -6.0f, 0.0f);
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = 9;
+  options.height = 9;
+  options.threads = 2;
+  const RenderedImage image = driver.render(scene, options);
+  EXPECT_EQ(sky.updates, 1);
+  // The centre looks along +y.
+  EXPECT_NEAR(image.at(4, 4).g, 1.0f, 1e-3f);
+  EXPECT_LT(image.at(4, 4).r, 0.01f);
+  EXPECT_GT(image.at(0, 4).r, 0.2f);
+  // No light sampling competes with the camera's rays: a light seen in the environment shows in full.
+  ASSERT_EQ(sky.weights.size(), 81u);
+  for (float w : sky.weights)
+    EXPECT_EQ(w, 1e18f);
+}
+
+}  // namespace
+}  // namespace KUtils

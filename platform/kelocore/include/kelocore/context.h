@@ -1,4 +1,20 @@
 // The renderer's shading context: one ray, where it hit, and what the shading of that hit produced.
+//
+// How light reaches a shaded point:
+// - Direct light comes through the light loop (evalLights) for every shaded BRDF: every light of the scene that
+//   reaches the surface hit (its exclusion list) is asked through its renderer light interface. At the camera's
+//   hits the light answers itself (its direct-light slot, with its own sample count); at deeper hits the renderer
+//   takes one sample of the light's sampler when the light hands one out, else it asks the light as well.
+// - Diffuse illumination (getDiffuseIllumination) carries the indirect light only: light traced from the scene
+//   and the environment along cosine-distributed rays. A BRDF that shades with it adds its direct light through
+//   the light loop, so no light is counted twice.
+// - A ray that leaves the scene sees the environment (the host's environment texture when the scene has one).
+//   A light that is also visible in the environment (a sun disc in the sky) weighs what the ray sees by the ray's
+//   sunDiscWeight, the density with which the BRDF sampled it; rays after a diffuse bounce see no such disc,
+//   since the light loop brings all of that light.
+// - Shadow rays: a context spawned for a light traces its own ray with traceShadowRay; afterwards its result
+//   transparency holds the part of the light that the surfaces on the way held back (0 when nothing was in the
+//   way), so the light passing is 1 minus it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +46,7 @@ enum ContextFlags {
   RC_LIGHT_ONLY = 0x20,       // only direct light is wanted: no traced samples
   RC_NO_SPECULAR = 0x200,     // no specular light on this ray (glossy caustics off)
   RC_GLOSSY = 0x1000,         // a glossy sample ray
+  RC_FAST_SHADOW = 0x4000,    // a shadow ray without atmospherics (the stand-in has none: all shadows are so)
   RC_CHILD = 0x8000,          // a ray made by a BRDF
 };
 
@@ -79,6 +96,9 @@ class KeloContext {
   Vector originNormal;                // the normal at the origin, to leave the surface on the ray's side
   float sampleDensity = 1.0f;
   Color sampleColor{1.0f, 1.0f, 1.0f};
+  // The density with which this ray was sampled, for the weighting of a light seen in the environment (1e18 for
+  // rays that no light sampling competes with, such as the camera's).
+  float sunDiscWeight = 1e18f;
   int skipPrimitiveId = -1;
 
   // Ray differentials along screen x and y (origin and direction) and the hit position's.
@@ -131,15 +151,17 @@ class KeloContext {
   void trace(KeloContext& child) const { child.traceRay(); }
   // Traces this context's own ray and shades what it hits; a transparent hit lets the ray go on behind it.
   void traceRay();
-  // Direct light at this hit through a BRDF's eval, shadows included: the eval of each light's unshadowed light,
-  // dimmed by the light's shadow ray.
+  // Direct light at this hit through a BRDF's eval, shadows included: the light loop over the scene's lights.
   Color evalLights(BRDFSampler& brdf) const;
-  // Light arriving around the current shading normal (on the side the ray came from), as a white Lambert surface
-  // sees it: direct light and, within the diffuse depth, light traced from the scene.
+  // Indirect light arriving around the current shading normal (on the side the ray came from), as a white Lambert
+  // surface sees it: within the diffuse depth, light traced from the scene and the environment.
   Color getDiffuseIllumination() const;
   // Transmission of a shadow ray from this hit along dir up to the distance: what the transparent surfaces on the
   // way let through, black behind an opaque one.
   Color traceShadow(const Vector& dir, double distance) const;
+  // Traces this context's ray as a shadow ray (from its origin, off the surface along its origin normal, up to its
+  // maximum distance): the result transparency becomes the part of the light held back on the way.
+  void traceShadowRay();
   // The result of a surface that lets everything through.
   void setTransparentResult();
   // Uses a texture as the environment of reflections from this point.
@@ -151,6 +173,9 @@ class KeloContext {
  private:
   // What a shadow ray's hit in the ray lets through, this context shaded for it.
   Color passedBy(const RayServer& server, const RayRecord& ray);
+  // Transmission from origin, offset from the surface along offsetNormal, along dir up to the distance.
+  Color transmission(const TracePoint& origin, const Vector& offsetNormal, int skipId, const Vector& dir,
+                     double distance) const;
   // Resets a child slot's context for a ray from this hit.
   KeloContext& prepareChild(std::unique_ptr<KeloContext>& slot, int kind, const Color& weight, int childFlags,
                             const Vector& childNormal) const;

@@ -9,6 +9,7 @@
 #include "color_mapper.h"
 #include "environment.h"
 #include "frame_interfaces.h"
+#include "light_instance.h"
 #include "log.h"
 #include "progress.h"
 #include "ray_server.h"
@@ -52,8 +53,9 @@ class KeloCore {
   const Environment& environment() const { return environment_; }
   ThreadManager* getThreadManager() { return &threadManager_; }
 
-  void addLight(std::shared_ptr<const TestLight> light) { lights_.push_back(std::move(light)); }
-  const std::vector<std::shared_ptr<const TestLight>>& lights() const { return lights_; }
+  // The scene's lights for the light loop.
+  void addLight(std::shared_ptr<LightInstance> light) { lights_.push_back(std::move(light)); }
+  const std::vector<std::shared_ptr<LightInstance>>& lights() const { return lights_; }
   void clearLights() { lights_.clear(); }
 
   void setCamera(KeloCamera* camera) { camera_ = camera; }
@@ -76,7 +78,7 @@ class KeloCore {
   KeloProgress progress_;
   RenderSettings settings_;
   Environment environment_;
-  std::vector<std::shared_ptr<const TestLight>> lights_;
+  std::vector<std::shared_ptr<LightInstance>> lights_;
   KeloCamera* camera_ = nullptr;
   KeloColorMapper defaultMapper_;
   KeloColorMapper* mapper_ = nullptr;

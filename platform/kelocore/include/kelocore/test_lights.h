@@ -2,6 +2,7 @@
 #pragma once
 
 #include "color.h"
+#include "light_instance.h"
 #include "trace_point.h"
 #include "vector.h"
 
@@ -10,11 +11,12 @@ namespace KUtils {
 // Density given with light samples of lights that are a single point or direction.
 constexpr float deltaLightDensity = 1e18f;
 
-class TestLight {
+// A light of one point or one direction: the BRDF reflects its unshadowed light, dimmed by one shadow ray.
+class TestLight : public LightInstance {
  public:
-  virtual ~TestLight() = default;
   // The direction from p towards the light (unit), the distance to it and the light arriving at p; 0 when none.
   virtual int sample(const TracePoint& p, Vector& dir, double& distance, Color& light) const = 0;
+  Color directLight(const KeloContext& rc, BRDFSampler& brdf) override;
 };
 
 // Light falling off with the squared distance: intensity / r^2.

@@ -12,6 +12,8 @@
 #include "host/node.h"
 #include "host/point3.h"
 
+class Texmap;
+
 namespace KUtils {
 
 struct RenderCamera {
@@ -23,11 +25,11 @@ struct RenderCamera {
 
 struct RenderScene {
   std::vector<INode*> nodes;  // not owned
-  std::vector<std::shared_ptr<const TestLight>> lights;
+  std::vector<std::shared_ptr<LightInstance>> lights;  // the renderer's own lights
   RenderCamera camera;
   INode* cameraNode = nullptr;  // the camera's host node, when the view is a camera's (not owned)
   Color environment;
-  Environment::Lookup environmentTexture;  // when set, instead of the constant
+  Texmap* environmentMap = nullptr;  // the host's environment texture (not owned); when set, instead of the constant
   RenderSettings settings;
   // Render channels the materials are told of and the image keeps, by id.
   std::vector<int> channels;
