@@ -140,3 +140,10 @@ IOResult ChunkFileReader::ReadCStringChunk(char** text) {
   *text = &lastString[0];
   return IO_OK;
 }
+
+void ILoad::RunPostLoadCallbacks() {
+  std::vector<PostLoadCallback*> callbacks;
+  callbacks.swap(postLoadCallbacks_);
+  for (PostLoadCallback* callback : callbacks)
+    callback->proc(this);
+}

@@ -1,6 +1,9 @@
 // The host's core interface and the interfaces it publishes.
 #include "host/core_interface.h"
 
+#include "host/excl_list.h"
+#include "host/node.h"
+
 #include "host/tone_operator.h"
 #include "hostsdk_control.h"
 
@@ -15,6 +18,15 @@ class CoreInterface : public Interface {
   TimeValue GetTime() override { return time.load(); }
   void SetTime(TimeValue t) override { time.store(t); }
   Renderer* GetCurrentRenderer() override { return renderer.load(); }
+  void ConvertNameTabToExclList(const NameTab* names, ExclList& list) override {
+    list.SetSize(0);
+    if (!names)
+      return;
+    list.SetFlag(NT_INCLUDE, (names->Flags() & NT_INCLUDE) ? TRUE : FALSE);
+    for (int i = 0; i < names->Count(); ++i)
+      if (INode* node = GetINodeByName((*names)[i]))
+        list.AddNode(node);
+  }
 
   std::atomic<TimeValue> time{0};
   std::atomic<Renderer*> renderer{nullptr};

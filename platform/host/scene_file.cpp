@@ -242,6 +242,8 @@ IOResult LoadScene(ILoad& load, std::vector<SceneObject>& roots, std::string* er
   for (size_t i = 0; i < objects.size(); ++i)
     if (referenced[i]) objects[i].object.release();
   for (std::int32_t number : rootNumbers) roots.push_back(std::move(objects[static_cast<size_t>(number)].object));
-  // Objects that are neither referenced nor roots are dropped with `objects`.
+  // Objects finish their loading once the whole scene stands; those that are neither referenced nor roots are
+  // dropped with `objects` afterwards.
+  load.RunPostLoadCallbacks();
   return IO_OK;
 }

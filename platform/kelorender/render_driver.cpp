@@ -9,7 +9,9 @@
 #include "host/mesh.h"
 #include "host/mtl.h"
 #include "host/tone_operator.h"
+#include "host/light.h"
 #include "kelorender/kelo_shade_context.h"
+#include "kelorender/render_light.h"
 #include "kelorender/render_global_context.h"
 #include "kelorender/render_mtl.h"
 #include "kelorender/render_settings.h"
@@ -109,10 +111,33 @@ class NodeShader : public SurfaceShader {
   std::vector<MtlID> materialIds_;
 };
 
+// A host light node's descriptor for one render, lighting through its renderer light interface and its node's
+// exclusion list. The descriptor is deleted with it.
+class DescriptorLight : public LightInstance {
+ public:
+  DescriptorLight(ObjLightDesc* desc, KRenderLight* light) : desc_(desc), light_(light) {}
+  ~DescriptorLight() override { desc_->DeleteThis(); }
+  DescriptorLight(const DescriptorLight&) = delete;
+  DescriptorLight& operator=(const DescriptorLight&) = delete;
+
+  Color directLight(const KeloContext& rc, BRDFSampler& brdf) override { return light_->getDirectLight(rc, brdf); }
+  LightSampler* newLightSampler(const KeloContext& rc) override { return light_->newLightSampler(rc); }
+  void releaseLightSampler(const KeloContext& rc, LightSampler* sampler) override {
+    light_->deleteLightSampler(rc, sampler);
+  }
+  int lightsSurface(const KeloContext& rc) const override;
+
+ private:
+  ObjLightDesc* desc_;
+  KRenderLight* light_;
+};
+
 // A node as the shading of its hits sees it: it converts world space to the node's object space.
 class NodeInstance : public InterfaceSource, public ObjectSpaceConversion {
  public:
-  NodeInstance(INode& node, TimeValue time) : worldToObject_(Inverse(node.GetObjTMAfterWSM(time))) {}
+  NodeInstance(INode& node, TimeValue time) : node_(node), worldToObject_(Inverse(node.GetObjTMAfterWSM(time))) {}
+
+  INode* node() const { return &node_; }
 
   void* getInterface(int id) override {
     return id == ObjectSpaceConversion::interfaceId ? static_cast<ObjectSpaceConversion*>(this) : nullptr;
@@ -125,8 +150,15 @@ class NodeInstance : public InterfaceSource, public ObjectSpaceConversion {
   }
 
  private:
+  INode& node_;
   Matrix3 worldToObject_;
 };
+
+int DescriptorLight::lightsSurface(const KeloContext& rc) const {
+  const ExclList* list = desc_->GetExclList();
+  const auto* instance = dynamic_cast<const NodeInstance*>(rc.instance);
+  return !list || list->Lights(instance ? instance->node() : nullptr) ? 1 : 0;
+}
 
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
 // around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp); and the texture
@@ -425,6 +457,21 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   globalContext.pToneOp = ExposureSettings::current();
   CurrentRenderGlobalContext currentContext(globalContext);
   ExposureSettings exposure(renderer, globalContext.pToneOp, options.colorMapper, options.time);
+  // Every host light makes its descriptor for the render and brings it up to date for the frame.
+  for (INode* node : scene.lightNodes) {
+    Object* object = node ? node->EvalWorldState(options.time).obj : nullptr;
+    if (!object || object->SuperClassID() != LIGHT_CLASS_ID)
+      continue;
+    ObjLightDesc* desc = static_cast<LightObject*>(object)->CreateLightDesc(&globalContext, node);
+    if (!desc)
+      continue;
+    desc->Update(options.time, RendContext(), &globalContext, TRUE, TRUE);
+    BaseInterface* light = desc->GetInterface(Interface_ID(KRenderLight::idA, KRenderLight::idB));
+    if (light)
+      core.addLight(std::make_shared<DescriptorLight>(desc, static_cast<KRenderLight*>(light)));
+    else
+      desc->DeleteThis();  // a host light the renderer cannot ask
+  }
   KeloColorMapper& mapper = *renderer.getColorMapper();
   mapper.renderBegin(&renderer);
 
@@ -471,6 +518,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   for (KRenderMtl* m : materials)
     m->renderEnd(&renderer);
   mapper.renderEnd(&renderer);
+  core.clearLights();  // the host lights' descriptors end with the render
   core.setCamera(nullptr);
   return image;
 }

@@ -22,6 +22,7 @@
 #include "kelocore/light_instance.h"
 #include "kelocore/light_sampler.h"
 #include "kelocore/adaptive_sampler.h"
+#include "kelocore/photon.h"
 #include "kelocore/test_lights.h"
 #include "kelocore/environment.h"
 #include "kelocore/color_mapper.h"

@@ -6,6 +6,9 @@
 #include "host/interfaces.h"
 #include "host/reference.h"
 
+class ExclList;
+class NameTab;
+
 #define TIME_TICKSPERSEC 4800
 
 // A renderer as the host knows it.
@@ -21,6 +24,8 @@ class Interface {
   virtual void SetTime(TimeValue t) = 0;
   // The renderer that production renders go to; null when none is chosen.
   virtual Renderer* GetCurrentRenderer() = 0;
+  // Makes the list the scene's nodes of the table's names (names of no node are dropped), of the table's kind.
+  virtual void ConvertNameTabToExclList(const NameTab* names, ExclList& list) = 0;
 };
 
 Interface* GetCOREInterface();

@@ -3,6 +3,8 @@
 
 #include "host/host_types.h"
 
+#include <vector>
+
 class ISave {
  public:
   virtual ~ISave() = default;
@@ -12,9 +14,24 @@ class ISave {
   virtual IOResult WriteCString(const char* text) = 0;
 };
 
+class ILoad;
+
+// Work an object leaves for after the whole scene has loaded.
+class PostLoadCallback {
+ public:
+  virtual void proc(ILoad* load) = 0;
+
+ protected:
+  ~PostLoadCallback() = default;
+};
+
 class ILoad {
  public:
   virtual ~ILoad() = default;
+  // Runs the callback once after the scene is loaded, in the order registered.
+  void RegisterPostLoadCallback(PostLoadCallback* callback) { postLoadCallbacks_.push_back(callback); }
+  // The loader's last step: runs the registered callbacks and forgets them.
+  void RunPostLoadCallbacks();
   // Opens the next chunk of the current level: IO_OK, IO_END when the level has no more chunks,
   // IO_ERROR when the file is damaged there.
   virtual IOResult OpenChunk() = 0;
@@ -25,4 +42,7 @@ class ILoad {
   virtual IOResult Read(void* buffer, ULONG bytes, ULONG* read) = 0;
   // Reads the rest of the current chunk as a string; the text lives until the next read.
   virtual IOResult ReadCStringChunk(char** text) = 0;
+
+ private:
+  std::vector<PostLoadCallback*> postLoadCallbacks_;  // not owned
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/matrix3.h"
 #include "host/host_types.h"
@@ -11,6 +12,23 @@ class Mtl;
 
 class INode {
  public:
+  // Every node has a handle of its own for its lifetime, by which scene files name it.
+  INode();
+  ~INode();
+  INode(const INode&) = delete;
+  INode& operator=(const INode&) = delete;
+
+  ULONG GetHandle() const { return handle_; }
+  // The node a target object's node is bound to look at; null when none.
+  INode* GetTarget() const { return target_; }
+  void SetTarget(INode* target) { target_ = target; }
+  // The scene hierarchy: a node's children, last attached last.
+  INode* GetParentNode() const { return parent_; }
+  int NumberOfChildren() const { return int(children_.size()); }
+  INode* GetChildNode(int i) const { return i >= 0 && i < NumberOfChildren() ? children_[size_t(i)] : nullptr; }
+  // Makes the node a child of this one (detaching it from its former parent).
+  void AttachChild(INode* child);
+
   const char* GetName() const { return name_.c_str(); }
   void SetName(const char* name) { name_ = name ? name : ""; }
   // Object to world (the stand-in has no space warps and no pivot offset: all three transforms are one).
@@ -33,4 +51,12 @@ class INode {
   Object* object_ = nullptr;      // not owned
   Mtl* material_ = nullptr;       // not owned
   int gbufferId_ = 0;
+  ULONG handle_;
+  INode* target_ = nullptr;  // not owned
+  INode* parent_ = nullptr;
+  std::vector<INode*> children_;  // not owned
 };
+
+// The live node with the handle or the name; null when there is none.
+INode* GetINodeByHandle(ULONG handle);
+INode* GetINodeByName(const char* name);

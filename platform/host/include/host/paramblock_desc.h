@@ -83,6 +83,8 @@ enum ParamType2 {
   TYPE_FILENAME = 9,
   TYPE_TEXMAP = 15,
   TYPE_INODE = 17,
+  TYPE_VALUE = 44,           // a scripting value (function publishing)
+  TYPE_INODE_TAB_BV = 0x811, // a node table by value (function publishing)
 };
 
 enum ParamTag : unsigned int {

@@ -26,6 +26,7 @@ struct RenderSettings {
   int maxReflectionDepth = 5;
   int reflectionsOn = 1;
   int glossyCaustics = 0;
+  int motionBlur = 0;          // photons and rays take a time within the frame
   int lightWeighting = 1;      // weigh light samples against BRDF samples
   int maxDiffuseDepth = 1;     // diffuse bounces traced for indirect light
   int diffuseSamples = 8;      // rays per diffuse illumination query

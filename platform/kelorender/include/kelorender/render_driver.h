@@ -26,6 +26,9 @@ struct RenderCamera {
 struct RenderScene {
   std::vector<INode*> nodes;  // not owned
   std::vector<std::shared_ptr<LightInstance>> lights;  // the renderer's own lights
+  // Nodes of host lights (not owned): each light object makes its descriptor for the render, and the renderer
+  // lights the scene through the descriptor's renderer light interface.
+  std::vector<INode*> lightNodes;
   RenderCamera camera;
   INode* cameraNode = nullptr;  // the camera's host node, when the view is a camera's (not owned)
   Color environment;

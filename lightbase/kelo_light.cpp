@@ -1,0 +1,125 @@
+// The common layer of the light objects.
+#include "lightbase/kelo_light.h"
+
+#include <cstdint>
+
+#include "host/core_interface.h"
+#include "host/node.h"
+
+namespace KUtils {
+
+BaseInterface* KeloLight::GetInterface(Interface_ID id) {
+  if (id == Interface_ID(includeExcludeIdA, includeExcludeIdB))
+    return static_cast<FPMixinInterface*>(this);
+  return Object::GetInterface(id);
+}
+
+IOResult KeloLight::Load(ILoad* load) {
+  upToDate = 0;
+  if (PostLoadCallback* callback = postLoadCallback())
+    load->RegisterPostLoadCallback(callback);
+  IOResult result = IO_OK;
+  while ((result = load->OpenChunk()) == IO_OK) {
+    switch (load->CurChunkID()) {
+      case nameTabChunk: {
+        NameTab names;
+        result = names.Load(load);
+        if (result == IO_OK)
+          GetCOREInterface()->ConvertNameTabToExclList(&names, exclusionList);
+        break;
+      }
+      case exclListChunk:
+        result = exclusionList.Load(load);
+        break;
+      case upToDateChunk: {
+        int32_t stored = 0;
+        ULONG read = 0;
+        // A short chunk is a damaged file, not a flag.
+        result = load->CurChunkLength() == sizeof stored ? load->Read(&stored, sizeof stored, &read) : IO_ERROR;
+        if (result == IO_OK)
+          upToDate = stored;
+        break;
+      }
+      default:
+        break;
+    }
+    if (result != IO_OK)
+      return result;
+    load->CloseChunk();
+  }
+  return result == IO_END ? IO_OK : IO_ERROR;
+}
+
+IOResult KeloLight::Save(ISave* save) {
+  save->BeginChunk(exclListChunk);
+  IOResult result = exclusionList.Save(save);
+  save->EndChunk();
+  if (result != IO_OK)
+    return result;
+  save->BeginChunk(upToDateChunk);
+  const int32_t stored = upToDate;
+  ULONG written = 0;
+  result = save->Write(&stored, sizeof stored, &written);
+  save->EndChunk();
+  return result;
+}
+
+RefResult KeloLight::NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partId,
+                                      RefMessage message, BOOL) {
+  if (message == nodeHandleChanged) {
+    // During a merge the part is the merge manager.
+    exclusionList.OnMerge(reinterpret_cast<IMergeManager*>(partId));
+    return REF_STOP;
+  }
+  return notifyLight(changeInterval, target, partId, message);
+}
+
+void KeloLight::GetWorldBoundBox(TimeValue t, INode* node, ViewExp* view, Box3& box) {
+  box.Init();
+  if (!node)
+    return;
+  Box3 local;
+  GetLocalBoundBox(t, node, view, local);
+  box = local * node->GetObjectTM(t);
+}
+
+FPStatus KeloLight::Invoke(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
+  // The first parameter of the given type, or null.
+  auto param = [p](ParamType2 type) -> const FPValue* {
+    return p && !p->params.empty() && p->params[0].type == type ? &p->params[0] : nullptr;
+  };
+  auto loadList = [&result](Tab<INode*>* list) {
+    if (list)
+      result.Loadva(TYPE_INODE_TAB_BV, list);
+    else
+      result.Loadva(TYPE_VALUE);  // "undefined"
+  };
+  switch (fid) {
+    case 0:
+    case 2:
+      loadList(msGetExcludeList(fid == 2));
+      return FPS_OK;
+    case 1:
+    case 3: {
+      const FPValue* list = param(TYPE_INODE_TAB_BV);
+      if (!list)
+        return FPS_FAIL;
+      msSetExcludeList(list->n_tab, fid == 3);
+      return FPS_OK;
+    }
+    case 4:
+      result.Loadva(TYPE_INT, msGetIncludeExcludeType());
+      return FPS_OK;
+    case 5: {
+      const FPValue* type = param(TYPE_INT);
+      if (!type)
+        return FPS_FAIL;
+      msSetIncludeExcludeType(type->i);
+      return FPS_OK;
+    }
+    default:
+      return FPS_NO_SUCH_FUNCTION;
+  }
+}
+
+}  // namespace KUtils

@@ -1,0 +1,62 @@
+// The common layer of the system's light objects: interface lookup, the exclusion list with its scene chunks and
+// merge handling, the include/exclude scripting dispatcher, the world box and the neutral answers to the host's
+// light queries.
+#pragma once
+
+#include <kelorender/render_light_interface.h>
+
+#include "host/iosave.h"
+
+namespace KUtils {
+
+class KeloLight : public KRenderLightInterface {
+ public:
+  // Scene chunks: the older name table, the exclusion list, the up-to-date flag.
+  static constexpr USHORT nameTabChunk = 256, exclListChunk = 512, upToDateChunk = 768;
+  // The node-handle-changed message of a merge.
+  static constexpr RefMessage nodeHandleChanged = 563;
+
+  explicit KeloLight(ClassDesc* classDesc) : KRenderLightInterface(classDesc) {}
+
+  BaseInterface* GetInterface(Interface_ID id) override;
+  void* GetInterface(ULONG id) override { return GenLight::GetInterface(id); }
+  ExclList* GetExclList() override { return &exclusionList; }
+  ExclList& GetExclusionList() override { return exclusionList; }
+  void SetExclusionList(ExclList& list) override { exclusionList = list; }
+  BOOL Include() override { return exclusionList.TestFlag(NT_INCLUDE); }
+
+  // Chunk 256 (older scenes) or 512, and 768; a post-load callback where the light has one.
+  IOResult Load(ILoad* load) override;
+  IOResult Save(ISave* save) override;
+  // A merge remaps the exclusion list's nodes; other messages go to the light.
+  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partId,
+                             RefMessage message, BOOL propagate) override;
+  void GetWorldBoundBox(TimeValue t, INode* node, ViewExp* view, Box3& box) override;
+  ObjectState Eval(TimeValue) override { return ObjectState(this); }
+  Interval ObjectValidity(TimeValue) override { return FOREVER; }
+
+  // The include/exclude functions by id: 0-5 answer FPS_OK, others FPS_NO_SUCH_FUNCTION; a call without the
+  // parameter it needs, or with one of another type, fails.
+  FPStatus Invoke(FunctionID fid, TimeValue t, FPValue& result, FPParams* p) override;
+
+  // Neutral answers of the host's light queries.
+  Point3 GetRGBColor(TimeValue, Interval&) override { return Point3(1.0f, 1.0f, 1.0f); }
+  float GetIntensity(TimeValue, Interval&) override { return 1.0f; }
+  float GetShadMult(TimeValue, Interval&) override { return 1.0f; }
+  float GetHotspot(TimeValue, Interval&) override { return 0.0f; }
+  float GetFallsize(TimeValue, Interval&) override { return 0.0f; }
+  float GetAtten(TimeValue, int, Interval&) override { return 0.0f; }
+  float GetTDist(TimeValue, Interval&) override { return 0.0f; }
+  float GetAspect(TimeValue, Interval&) override { return 0.0f; }
+  float GetMapBias(TimeValue, Interval&) override { return 0.0f; }
+  float GetMapRange(TimeValue, Interval&) override { return 0.0f; }
+  Point3 GetShadColor(TimeValue, Interval&) override { return Point3(); }
+
+ protected:
+  // The light's own change handling.
+  virtual RefResult notifyLight(const Interval&, RefTargetHandle, PartID&, RefMessage) { return REF_SUCCEED; }
+  // The callback a load registers, null for lights without one.
+  virtual PostLoadCallback* postLoadCallback() { return nullptr; }
+};
+
+}  // namespace KUtils

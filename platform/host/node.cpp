@@ -1,0 +1,74 @@
+// Nodes' handles, their registry and the scene hierarchy.
+#include "host/node.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Registry {
+  std::mutex lock;
+  std::map<ULONG, INode*> nodes;
+  ULONG next = 1;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+void detach(std::vector<INode*>& children, INode* child) {
+  children.erase(std::remove(children.begin(), children.end(), child), children.end());
+}
+
+}  // namespace
+
+INode::INode() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  handle_ = r.next++;
+  r.nodes[handle_] = this;
+}
+
+INode::~INode() {
+  if (parent_)
+    detach(parent_->children_, this);
+  for (INode* child : children_)
+    child->parent_ = nullptr;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.nodes.erase(handle_);
+}
+
+void INode::AttachChild(INode* child) {
+  if (!child || child == this)
+    return;
+  // A node cannot become a child of its own descendant.
+  for (INode* up = parent_; up; up = up->parent_)
+    if (up == child)
+      return;
+  if (child->parent_)
+    detach(child->parent_->children_, child);
+  child->parent_ = this;
+  children_.push_back(child);
+}
+
+INode* GetINodeByHandle(ULONG handle) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  const auto found = r.nodes.find(handle);
+  return found == r.nodes.end() ? nullptr : found->second;
+}
+
+INode* GetINodeByName(const char* name) {
+  if (!name)
+    return nullptr;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const auto& entry : r.nodes)
+    if (std::strcmp(entry.second->GetName(), name) == 0)
+      return entry.second;
+  return nullptr;
+}
