@@ -1,0 +1,162 @@
+#include "sky/sun_sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace KUtils {
+namespace {
+
+// A white Lambert surface around a normal.
+struct Lambert : BRDFSampler {
+  Vector n;
+  Color getDiffuseColor(Color& mult) override { return mult; }
+  Color getLightMult(Color& mult) override { return mult; }
+  Color eval(const KeloContext&, const Vector& dir, Color& light, Color&, float, int) override {
+    return light * std::max(0.0f, dot(dir, n));
+  }
+  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
+  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
+  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
+};
+
+struct Opaque : SurfaceShader {
+  void shade(KeloContext& rc) override { rc.resultColor = Color(0.0f); }
+  Color shadowTransparency(KeloContext&) override { return Color(0.0f); }
+};
+
+// A point at the origin under the sun, with whatever the scene holds.
+struct SunScene {
+  KeloCore core;
+  KeloRenderer renderer{core, 1};
+  KeloContext rc;
+  Opaque opaque;
+  SunSkyData model;
+  Lambert lambert;
+
+  explicit SunScene(const SunParams& p) { setupSunSky(model, p); }
+  Color lightAt(const Vector& p, const Vector& n) {
+    rc.renderer = &renderer;
+    rc.hit = 1;
+    rc.hitPoint = TracePoint(p);
+    rc.normal = rc.geomNormal = n;
+    lambert.n = n;
+    return sunDirectLight(model, rc, lambert, 1);
+  }
+};
+
+SunParams bigSun(const Vector& dir) {
+  SunParams p;
+  p.sunDirection = dir;
+  p.sizeMultiplier = 20.0f;  // an angular radius of about 5.3 degrees
+  p.shadowSubdivs = 16;
+  return p;
+}
+
+TEST(SunDirectLight, ATiltedSurfaceGetsTheConesMeanCosine) {
+  for (float beta : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(beta);
+    SunScene s(bigSun(Vector(0.0f, 0.0f, 1.0f)));
+    s.core.getRayServer().build();
+    const Color light = s.lightAt(Vector(), Vector(std::sin(beta), 0.0f, std::cos(beta)));
+    const float cosAlpha = s.model.cosSunRadius;
+    const float expected = 2.0f * s.model.sunConeColor.g * std::cos(beta) * (1.0f + cosAlpha) / 2.0f;
+    EXPECT_NEAR(light.g, expected, 1e-2f * expected);
+  }
+}
+
+TEST(SunDirectLight, CastsAPenumbraAboutTwiceTheHeightTimesTanAlphaWide) {
+  // An opaque half-plane x < 0 at height 1 over the ground, the sun straight above.
+  SunScene s(bigSun(Vector(0.0f, 0.0f, 1.0f)));
+  TriangleMesh wall;
+  wall.vertices = {Vector(-100.0f, -100.0f, 1.0f), Vector(0.0f, -100.0f, 1.0f), Vector(0.0f, 100.0f, 1.0f),
+                   Vector(-100.0f, 100.0f, 1.0f)};
+  wall.faces = {0, 1, 2, 0, 2, 3};
+  wall.shader = &s.opaque;
+  s.core.getRayServer().addMesh(wall);
+  s.core.getRayServer().build();
+  const Vector up(0.0f, 0.0f, 1.0f);
+  const float full = s.lightAt(Vector(5.0f, 0.0f, 0.0f), up).g;
+  const float halfWidth = std::tan(std::acos(s.model.cosSunRadius));  // h tan(alpha) with h = 1
+  auto fraction = [&](float x) { return s.lightAt(Vector(x, 0.0f, 0.0f), up).g / full; };
+  EXPECT_LT(fraction(-1.05f * halfWidth), 0.01f);
+  EXPECT_GT(fraction(1.05f * halfWidth), 0.99f);
+  EXPECT_NEAR(fraction(0.0f), 0.5f, 0.05f);
+  EXPECT_GT(fraction(-0.7f * halfWidth), 0.02f);
+  EXPECT_LT(fraction(0.7f * halfWidth), 0.98f);
+}
+
+TEST(SunDirectLight, NoLightWhereTheWholeDiscIsBelowTheSurface) {
+  SunScene s(bigSun(Vector(0.0f, 0.0f, 1.0f)));
+  s.core.getRayServer().build();
+  EXPECT_EQ(s.lightAt(Vector(), Vector(0.0f, 0.0f, -1.0f)), Color(0.0f));
+}
+
+TEST(SunDirectLight, ASunTooSmallToSampleStillLightsAndShadows) {
+  SunParams p;
+  p.sunDirection = Vector(0.0f, 0.0f, 1.0f);
+  p.sizeMultiplier = 0.1f;  // cos alpha above 0.999999: no cone samples
+  SunScene s(p);
+  s.core.getRayServer().build();
+  ASSERT_GT(s.model.cosSunRadius, 0.999999f);
+  const Color light = s.lightAt(Vector(), Vector(0.0f, 0.0f, 1.0f));
+  EXPECT_NEAR(light.g, 2.0f * s.model.sunConeColor.g, 1e-6f * light.g);
+  EXPECT_GT(light.g, 0.0f);
+}
+
+TEST(SunPhotons, PassThroughTheTargetDiscAndHalfLandInsideRadiusOverRootTwo) {
+  SunParams p = bigSun(normalize(Vector(0.3f, -0.2f, 1.0f)));
+  p.sunPosition = Vector(3.0f, -2.0f, 10.0f);
+  p.targetDistance = 12.0f;
+  p.photonEmitRadius = 4.0f;
+  SunSkyData model;
+  setupSunSky(model, p);
+  const Vector target = p.sunPosition - p.sunDirection * p.targetDistance;
+  int inside = 0;
+  const int count = 4000;
+  for (int i = 0; i < count; ++i) {
+    PhotonContext pc(nullptr, uint64_t(i));
+    pc.flags = PHOTON_WANTS_DENSITIES;
+    emitSunPhoton(model, pc, 1.0f);
+    ASSERT_TRUE(pc.started);
+    // Where the photon crosses the plane through the target across the sun's direction.
+    const Vector o = pc.origin.toVector();
+    const float t = dot(target - o, p.sunDirection) / dot(pc.dir, p.sunDirection);
+    const Vector offset = o + pc.dir * t - target;
+    const float r = std::sqrt(dot(offset, offset));
+    ASSERT_LE(r, 4.0f * 1.0001f);
+    inside += r <= 4.0f / std::sqrt(2.0f);
+    EXPECT_FLOAT_EQ(pc.densities[1], 1.0f / (3.14159265f * 16.0f));
+  }
+  EXPECT_NEAR(double(inside) / count, 0.5, 0.03);
+  SunParams none = p;
+  none.photonEmitRadius = 0.0f;
+  setupSunSky(model, none);
+  PhotonContext pc(nullptr, 1);
+  emitSunPhoton(model, pc, 1.0f);
+  EXPECT_FALSE(pc.started);
+}
+
+TEST(SunLightSampler, AnswersTheEmissionDensityInsideTheDiscOnly) {
+  SunParams p;
+  p.sunDirection = Vector(0.0f, 0.0f, 1.0f);
+  p.sunPosition = Vector(0.0f, 0.0f, 100.0f);
+  p.photonEmitRadius = 2.0f;
+  SunSkyData model;
+  setupSunSky(model, p);
+  SunLightSampler sampler;
+  sampler.model = &model;
+  KeloContext rc;
+  float emission = 0.0f, atPoint = 0.0f;
+  rc.hitPoint = TracePoint(Vector(1.0f, 1.0f, 0.0f));
+  sampler.getDensities(rc, emission, atPoint);
+  EXPECT_EQ(emission, 1.0f);
+  EXPECT_FLOAT_EQ(atPoint, 1.0f / (3.14159265f * 4.0f));
+  rc.hitPoint = TracePoint(Vector(3.0f, 0.0f, 0.0f));
+  sampler.getDensities(rc, emission, atPoint);
+  EXPECT_EQ(atPoint, 1e18f);
+}
+
+}  // namespace
+}  // namespace KUtils
