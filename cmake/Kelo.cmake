@@ -8,6 +8,10 @@ if(KELO_SANITIZE)
   add_compile_options(-fsanitize=${KELO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${KELO_SANITIZE})
 endif()
+if(KELO_FUZZ)
+  # Every library a fuzz target links carries coverage, or libFuzzer works blind inside the readers.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Sources of the current folder: every .cpp but tests, benchmarks and fuzz targets.
 function(kelo_glob_sources out_var)
@@ -90,8 +94,12 @@ function(kelo_plugin target)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
-  target_link_options(${target} PRIVATE
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin_exports.map -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin_exports.map)
+  # clang links no sanitizer runtime into shared objects (the program brings it), so their __asan_* and
+  # __sancov_* symbols stay undefined there.
+  if(NOT (KELO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   if(KELO_THREADS_ONLY)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

@@ -4,6 +4,7 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "fuzz/capped_sink.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/exr_reader.h"
 #include "imagefile/exr_texture_file.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = fuzzing::inputFile(data, size, ".exr");
   ImgInfo info;
   ReadExrInfo(path, info);
-  KUtils::Array2D<AColorEXR> sink;
+  KUtils::Array2D<AColorEXR> sinkArray;
+  fuzzing::CappedSink sink(sinkArray);
   LoadExrFile(path, sink, &info);
   ExrTextureFile texture;
   texture.path = path;

@@ -4,6 +4,7 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "fuzz/capped_sink.h"
 #include "fuzz/fuzz_input_file.h"
 #include "imagefile/format_detection.h"
 #include "imagefile/load_image_file.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* extension = size ? extensions[data[0] % extensionCount] : extensions[0];
   const char* path = fuzzing::inputFile(data, size, extension);
   DetectImageFileType(path);
-  KUtils::Array2D<KUtils::AColorBmp> sink;
+  KUtils::Array2D<KUtils::AColorBmp> sinkArray;
+  fuzzing::CappedSink sink(sinkArray);
   ImgInfo info;
   LoadImageFile(path, "", "", sink, &info);
   return 0;
