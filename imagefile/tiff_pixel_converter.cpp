@@ -38,19 +38,36 @@ float readFloat64(TiffSampleReader& reader) {
 
 }  // namespace
 
+namespace {
+
+// One over the largest value: 2^bits - 1 unsigned, 2^(bits - 1) - 1 signed (1 for a 1-bit signed sample).
+float sampleScale(int bits, TiffSampleFormat format) {
+  const int valueBits = format == TiffSampleFormat::Signed && bits > 1 ? bits - 1 : bits;
+  return 1.0f / static_cast<float>((uint64_t{1} << valueBits) - 1);
+}
+
+}  // namespace
+
 TiffPixelConverter::TiffPixelConverter(TiffPixelKind kind, int bitsPerSample, int samplesPerPixel,
-                                       bool floatSamples, bool separatePlanes,
+                                       TiffSampleFormat format, bool separatePlanes,
                                        std::vector<KUtils::Color> palette)
-    : kind(kind), bits(bitsPerSample), samplesPerPixel(samplesPerPixel), floatSamples(floatSamples),
-      separatePlanes(separatePlanes),
-      scale(bitsPerSample >= 32 ? 1.0f / 4294967295.0f
-                                : 1.0f / static_cast<float>((uint64_t{1} << bitsPerSample) - 1)),
-      palette(std::move(palette)) {}
+    : kind(kind), bits(bitsPerSample), samplesPerPixel(samplesPerPixel), format(format),
+      separatePlanes(separatePlanes), scale(sampleScale(bitsPerSample, format)), palette(std::move(palette)) {}
 
 float TiffPixelConverter::sample(TiffSampleReader& reader) const {
-  if (!floatSamples)
-    return static_cast<float>(reader.read(bits)) * scale;
-  return bits == 64 ? readFloat64(reader) : readFloat32(reader);
+  switch (format) {
+    case TiffSampleFormat::Unsigned:
+      return static_cast<float>(reader.read(bits)) * scale;
+    case TiffSampleFormat::Signed: {
+      // Two's complement of `bits` bits, sign-extended.
+      const int64_t raw = reader.read(bits);
+      const int64_t value = raw >= (int64_t{1} << (bits - 1)) ? raw - (int64_t{1} << bits) : raw;
+      const float scaled = static_cast<float>(value) * scale;
+      return scaled < -1.0f ? -1.0f : scaled;
+    }
+    default:
+      return bits == 64 ? readFloat64(reader) : readFloat32(reader);
+  }
 }
 
 template <typename PixelFn>
@@ -66,7 +83,8 @@ void TiffPixelConverter::convertWith(PixelFn pixel, TiffSampleReader* readers, i
 // as reading them one by one. False, with nothing read, for other layouts or a short buffer.
 bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int kept,
                                         KUtils::AColor* colours) const {
-  if (bits != 8 || floatSamples || separatePlanes || kind == TiffPixelKind::LogL || kind == TiffPixelKind::LogLuv)
+  if (bits != 8 || format != TiffSampleFormat::Unsigned || separatePlanes || kind == TiffPixelKind::LogL ||
+      kind == TiffPixelKind::LogLuv)
     return false;
   const std::size_t stride = static_cast<std::size_t>(samplesPerPixel);
   const uint8_t* p = reader.takeBytes(static_cast<std::size_t>(count) * stride);
@@ -80,10 +98,11 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
     case TiffPixelKind::Grey:
     case TiffPixelKind::MinIsWhiteGrey: {
       const bool inverted = kind == TiffPixelKind::MinIsWhiteGrey;
+      const bool hasAlpha = samplesPerPixel == 2;
       for (int c = 0; c < kept; ++c, p += stride) {
         const float v = static_cast<float>(p[0]) * scale;
         const float grey = inverted ? 1.0f - v : v;
-        colours[c] = KUtils::AColor(grey, grey, grey, 1.0f);
+        colours[c] = KUtils::AColor(grey, grey, grey, hasAlpha ? static_cast<float>(p[1]) * scale : 1.0f);
       }
       break;
     }
@@ -119,7 +138,7 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
 
 bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed,
                                      KUtils::PackedBounds& bounds) const {
-  const bool packable = bits == 8 && !floatSamples && !separatePlanes &&
+  const bool packable = bits == 8 && format == TiffSampleFormat::Unsigned && !separatePlanes &&
                         ((kind == TiffPixelKind::Grey && samplesPerPixel == 1) ||
                          (kind == TiffPixelKind::Rgb && (samplesPerPixel == 3 || samplesPerPixel == 4)));
   if (!packable)
@@ -135,8 +154,8 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int ke
   if (convertByteRow(readers[0], count, kept, colours))
     return;
   // Samples beyond the ones a grey or palette pixel uses are skipped, so pixels stay aligned.
-  const auto skipExtraSamples = [this](TiffSampleReader& reader) {
-    for (int s = 1; s < samplesPerPixel; ++s)
+  const auto skipExtraSamples = [this](TiffSampleReader& reader, int used) {
+    for (int s = used; s < samplesPerPixel; ++s)
       sample(reader);
   };
   switch (kind) {
@@ -144,7 +163,7 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int ke
       convertWith(
           [&](TiffSampleReader* in) {
             const KUtils::Color& entry = palette[in[0].read(bits)];
-            skipExtraSamples(in[0]);
+            skipExtraSamples(in[0], 1);
             return KUtils::AColor(entry, 1.0f);
           },
           readers, count, kept, colours);
@@ -152,12 +171,14 @@ void TiffPixelConverter::convertRow(TiffSampleReader* readers, int count, int ke
     case TiffPixelKind::Grey:
     case TiffPixelKind::MinIsWhiteGrey: {
       const bool inverted = kind == TiffPixelKind::MinIsWhiteGrey;
+      const bool hasAlpha = samplesPerPixel == 2;
       convertWith(
           [&](TiffSampleReader* in) {
             const float v = sample(in[0]);
-            skipExtraSamples(in[0]);
+            const float alpha = hasAlpha ? sample(in[0]) : 1.0f;
+            skipExtraSamples(in[0], hasAlpha ? 2 : 1);
             const float grey = inverted ? 1.0f - v : v;
-            return KUtils::AColor(grey, grey, grey, 1.0f);
+            return KUtils::AColor(grey, grey, grey, alpha);
           },
           readers, count, kept, colours);
       break;

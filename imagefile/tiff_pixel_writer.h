@@ -5,14 +5,18 @@
 #include "bitmaps/pixels/packed_bounds.h"
 #include "kelocore/color.h"
 
+// Orientations 5 to 8 store the picture's columns as rows: the picture is the data transposed.
+inline bool tiffTransposes(int orientation) { return orientation >= 5 && orientation <= 8; }
+
 class TiffPixelWriter {
  public:
-  // Orientations 5 to 8 mirror like 1 to 4 and are not transposed; values outside 1 to 8 place
-  // pixels as orientation 1 does.
+  // width and height are the data's, as the file stores it. A data pixel (c, r) is mirrored first
+  // (columns for orientations 2, 3, 7, 8; rows for 3, 4, 6, 7) and then, for 5 to 8, transposed:
+  // the sink is then height wide and width high. Values outside 1 to 8 place pixels as 1 does.
   TiffPixelWriter(ImgBuffer& sink, int width, int height, int orientation)
-      : sink(sink), width(width), height(height),
-        mirrorX(orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7),
-        mirrorY(orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8) {}
+      : sink(sink), width(width), height(height), transposed(tiffTransposes(orientation)),
+        mirrorColumns(orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8),
+        mirrorRows(orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7) {}
 
   void setRow(int dataRow) { row = dataRow; }
 
@@ -29,35 +33,40 @@ class TiffPixelWriter {
 
   // Columns 0 .. count - 1 of data row r: from (0, row) for strips, (tileX, tileY + r) for tiles.
   void writeRow(int r, const KUtils::AColor* colours, int count) {
-    const int x = targetX(), y = targetY(r);
-    if (!mirrorX) {
-      sink.setRowRGBA(x, y, count, colours);
+    const int c0 = firstColumn(), dataRow = rowOf(r);
+    if (!mirrorColumns && !transposed) {
+      sink.setRowRGBA(c0, placedRow(dataRow), count, colours);
       return;
     }
-    // A mirrored row goes pixel by pixel in the file's order, so the sink sees what it always saw.
-    for (int c = 0; c < count; ++c)
-      sink.setPixelRGBA(width - 1 - (x + c), y, colours[c]);
+    // Mirrored or transposed rows go pixel by pixel in the file's order.
+    const int rowAt = placedRow(dataRow);
+    for (int c = 0; c < count; ++c) {
+      const int column = mirrorColumns ? width - 1 - (c0 + c) : c0 + c;
+      if (transposed)
+        sink.setPixelRGBA(rowAt, column, colours[c]);
+      else
+        sink.setPixelRGBA(column, rowAt, colours[c]);
+    }
   }
 
   // Where data row r goes as packed pixels in the sink's own storage, when the sink keeps its rows so
-  // and the row is not mirrored; null otherwise. packedRowStored(r, count, bounds) records a row put
-  // there, given the per-byte bounds of its pixels.
+  // and the row lands in one sink row unmirrored; null otherwise. packedRowStored(r, count, bounds)
+  // records a row put there, given the per-byte bounds of its pixels.
   uint32_t* packedRowTarget(int r) {
-    if (mirrorX)
+    if (mirrorColumns || transposed)
       return nullptr;
-    uint32_t* storage = sink.packedRowStorage(targetY(r));
-    return storage ? storage + targetX() : nullptr;
+    uint32_t* storage = sink.packedRowStorage(placedRow(rowOf(r)));
+    return storage ? storage + firstColumn() : nullptr;
   }
   void packedRowStored(int r, int count, const KUtils::PackedBounds& bounds) {
-    sink.packedRowStored(targetX(), targetY(r), count, bounds);
+    sink.packedRowStored(firstColumn(), placedRow(rowOf(r)), count, bounds);
   }
 
  private:
-  int targetX() const { return tiled ? tileX : 0; }
-  int targetY(int r) const {
-    const int y = tiled ? tileY + r : row;
-    return mirrorY ? height - 1 - y : y;
-  }
+  int firstColumn() const { return tiled ? tileX : 0; }
+  int rowOf(int r) const { return tiled ? tileY + r : row; }
+  // The data row after mirroring: a sink row, or a sink column when transposed.
+  int placedRow(int dataRow) const { return mirrorRows ? height - 1 - dataRow : dataRow; }
 
   ImgBuffer& sink;
   int row = 0;
@@ -65,5 +74,5 @@ class TiffPixelWriter {
   bool tiled = false;
   int tileX = 0, tileY = 0;
   int clipWidth = 0, clipHeight = 0;
-  bool mirrorX, mirrorY;
+  bool transposed, mirrorColumns, mirrorRows;
 };

@@ -87,6 +87,7 @@ int readLayoutHeader(TIFF* tif, TiffLayout& layout) {
     return KUtils::IMG_ERROR_FORMAT;
   TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &layout.bitsPerSample);
   TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
+  TIFFGetField(tif, TIFFTAG_ORIENTATION, &layout.orientation);
   layout.sampleFormat = readSampleFormat(tif);
   if (!KUtils::isReadableImageSize(layout.width, layout.height))
     return KUtils::IMG_ERROR_FORMAT;
@@ -97,16 +98,23 @@ int readLayoutHeader(TIFF* tif, TiffLayout& layout) {
   return KUtils::IMG_ERROR_NONE;
 }
 
+// The picture's size: orientations 5 to 8 store it transposed.
+int pictureWidth(const TiffLayout& layout) {
+  return static_cast<int>(tiffTransposes(layout.orientation) ? layout.height : layout.width);
+}
+int pictureHeight(const TiffLayout& layout) {
+  return static_cast<int>(tiffTransposes(layout.orientation) ? layout.width : layout.height);
+}
+
 void describe(const TiffLayout& layout, ImgInfo& info) {
-  info.width = static_cast<int>(layout.width);
-  info.height = static_cast<int>(layout.height);
+  info.width = pictureWidth(layout);
+  info.height = pictureHeight(layout);
   info.bitsPerPixel = layout.bitsPerSample * layout.samplesPerPixel;
   info.channels = layout.samplesPerPixel;
   info.bytesPerPixel = layout.bitsPerSample * layout.samplesPerPixel / 8;
 }
 
 void readLayoutRest(TIFF* tif, TiffLayout& layout) {
-  TIFFGetField(tif, TIFFTAG_ORIENTATION, &layout.orientation);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
   TIFFGetField(tif, TIFFTAG_COMPRESSION, &layout.compression);
   layout.hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 0;
@@ -116,16 +124,16 @@ void readLayoutRest(TIFF* tif, TiffLayout& layout) {
 // Whether the reader converts the file itself; everything else goes through libtiff's RGBA decoder.
 bool convertible(const TiffLayout& layout, int bits) {
   const uint16_t spp = layout.samplesPerPixel;
-  if (spp != 1 && spp != 3 && spp != 4)
+  if (spp < 1 || spp > 4)
     return false;
   if (!layout.hasPhotometric)
     return false;
   switch (layout.photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
-      break;
+      break;  // a second sample is alpha
     case PHOTOMETRIC_PALETTE:
-      if (bits > 16)  // no colour map of more than 2^16 entries
+      if (bits > 16 || spp == 2)  // no colour map of more than 2^16 entries
         return false;
       break;
     case PHOTOMETRIC_RGB:
@@ -134,6 +142,8 @@ bool convertible(const TiffLayout& layout, int bits) {
       break;
     case PHOTOMETRIC_LOGL:
     case PHOTOMETRIC_LOGLUV:
+      if (spp == 2)
+        return false;
       if (layout.compression != COMPRESSION_SGILOG && layout.compression != COMPRESSION_SGILOG24)
         return false;
       break;
@@ -145,6 +155,14 @@ bool convertible(const TiffLayout& layout, int bits) {
   if (layout.sampleFormat == SAMPLEFORMAT_UINT || layout.sampleFormat == SAMPLEFORMAT_INT)
     return true;
   return layout.sampleFormat == SAMPLEFORMAT_IEEEFP && (bits == 32 || bits == 64);
+}
+
+TiffSampleFormat sampleFormat(uint16_t tag) {
+  switch (tag) {
+    case SAMPLEFORMAT_INT: return TiffSampleFormat::Signed;
+    case SAMPLEFORMAT_IEEEFP: return TiffSampleFormat::Float;
+    default: return TiffSampleFormat::Unsigned;
+  }
 }
 
 TiffPixelKind pixelKind(uint16_t photometric) {
@@ -280,12 +298,12 @@ int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
   std::vector<KUtils::Color> palette;
   if (layout.photometric == PHOTOMETRIC_PALETTE && !readPalette(tif, bits, palette))
     return KUtils::IMG_ERROR_READ;
-  if (!sink.setSize(static_cast<int>(layout.width), static_cast<int>(layout.height)))
+  if (!sink.setSize(pictureWidth(layout), pictureHeight(layout)))
     return KUtils::IMG_ERROR_FORMAT;
   if (!sink.allocate())
     return KUtils::IMG_ERROR_MEMORY;
   const TiffPixelConverter converter(pixelKind(layout.photometric), bits, layout.samplesPerPixel,
-                                     layout.sampleFormat == SAMPLEFORMAT_IEEEFP,
+                                     sampleFormat(layout.sampleFormat),
                                      layout.planarConfig == PLANARCONFIG_SEPARATE, std::move(palette));
   TiffPixelWriter writer(sink, static_cast<int>(layout.width), static_cast<int>(layout.height), layout.orientation);
   const int code = layout.tiled ? convertTiles(tif, layout, converter, writer)
@@ -295,32 +313,36 @@ int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
   return code;
 }
 
-// libtiff's own RGBA decoder, for every layout the reader does not convert itself.
+// libtiff's own RGBA decoder, for every layout the reader does not convert itself. The raster is asked
+// for in the file's own orientation, so it holds the data rows in file order, top first; they are
+// placed as the converted ones are.
 int convertThroughRgba(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
   const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
   ByteBuffer raster = allocateBytes(pixels * sizeof(uint32_t));
   if (!raster)
     return KUtils::IMG_ERROR_MEMORY;
   uint32_t* values = reinterpret_cast<uint32_t*>(raster.get());
-  if (!TIFFReadRGBAImage(tif, layout.width, layout.height, values, 0))
+  const int orientation = layout.orientation >= 1 && layout.orientation <= 8 ? layout.orientation : ORIENTATION_TOPLEFT;
+  if (!TIFFReadRGBAImageOriented(tif, layout.width, layout.height, values, orientation, 0))
     return KUtils::IMG_ERROR_UNSUPPORTED;
-  const int width = static_cast<int>(layout.width);
-  const int height = static_cast<int>(layout.height);
-  if (!sink.setSize(width, height))
+  if (!sink.setSize(pictureWidth(layout), pictureHeight(layout)))
     return KUtils::IMG_ERROR_FORMAT;
   if (!sink.allocate())
     return KUtils::IMG_ERROR_MEMORY;
-  const bool hasAlpha = layout.samplesPerPixel == 4;
+  // Grey with alpha and four samples carry alpha; libtiff gives every other raster an opaque one.
+  const bool hasAlpha = layout.samplesPerPixel == 2 || layout.samplesPerPixel == 4;
+  const int width = static_cast<int>(layout.width);
+  TiffPixelWriter writer(sink, width, static_cast<int>(layout.height), layout.orientation);
   std::vector<KUtils::AColor> colours(layout.width);
-  // Raster row 0 is the image's bottom row.
-  for (int r = 0; r < height; ++r) {
+  for (uint32_t r = 0; r < layout.height; ++r) {
     const uint32_t* rasterRow = values + static_cast<size_t>(r) * layout.width;
     for (int x = 0; x < width; ++x) {
       const uint32_t v = rasterRow[x];
       const float alpha = hasAlpha ? TIFFGetA(v) / 255.0f : 1.0f;
       colours[static_cast<size_t>(x)] = KUtils::AColor(TIFFGetR(v) / 255.0f, TIFFGetG(v) / 255.0f, TIFFGetB(v) / 255.0f, alpha);
     }
-    sink.setRowRGBA(0, height - 1 - r, width, colours.data());
+    writer.setRow(static_cast<int>(r));
+    writer.writeRow(0, colours.data(), width);
   }
   return KUtils::IMG_ERROR_NONE;
 }
@@ -338,19 +360,28 @@ void silenceTiffMessages() {
   messagesSilenced = true;
 }
 
-TIFF* openTiffWithRetry(const char* path, const char* mode) {
+TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* failure) {
   // TIFFOpen leaves EINVAL in errno when the file opens but is no TIFF (it unmaps an empty
   // mapping), which the retry rule would take for a busy file: only opening the file is retried.
   std::FILE* file = openFileWithRetry(path, "rb");
-  if (!file)
+  if (!file) {
+    if (failure)
+      *failure = makeOpenError();
     return nullptr;
+  }
   const int fd = ::dup(::fileno(file));
   std::fclose(file);
-  if (fd < 0)
+  if (fd < 0) {
+    if (failure)
+      *failure = makeOpenError();
     return nullptr;
+  }
   TIFF* tif = TIFFFdOpen(fd, path, mode);
-  if (!tif)
+  if (!tif) {
     ::close(fd);
+    if (failure)
+      *failure = tiffError(KUtils::IMG_ERROR_FORMAT);
+  }
   return tif;
 }
 
@@ -366,17 +397,19 @@ KUtils::ErrorChain readTiffDescription(TIFF* tif, ImgInfo* info) {
 
 KUtils::ErrorChain ReadTiffInfo(const char* path, ImgInfo& info) {
   silenceTiffMessages();
-  TiffHandle tif(openTiffWithRetry(path, "r"));
+  KUtils::ErrorChain failure;
+  TiffHandle tif(openTiffWithRetry(path, "r", &failure));
   if (!tif)
-    return makeOpenError();
+    return failure;
   return readTiffDescription(tif.get(), &info);
 }
 
 KUtils::ErrorChain LoadTiffFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
   silenceTiffMessages();
-  TiffHandle tif(openTiffWithRetry(path, "r"));
+  KUtils::ErrorChain failure;
+  TiffHandle tif(openTiffWithRetry(path, "r", &failure));
   if (!tif)
-    return makeOpenError();
+    return failure;
   TiffLayout layout;
   const int headerCode = readLayoutHeader(tif.get(), layout);
   if (headerCode != KUtils::IMG_ERROR_NONE)

@@ -18,5 +18,6 @@ KUtils::ErrorChain readTiffDescription(TIFF* tif, ImgInfo* info);
 void silenceTiffMessages();
 
 // Opens a TIFF file for reading, retrying the open of the file itself as openFileWithRetry does;
-// a file that opens but is no TIFF is not retried.
-TIFF* openTiffWithRetry(const char* path, const char* mode);
+// a file that opens but is no TIFF is not retried. On failure `failure` (when given) gets the open
+// error, or code 3 when the file opened but libtiff cannot read it.
+TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* failure = nullptr);

@@ -93,27 +93,117 @@ TEST(TiffReader, SixteenBitRgbaTakesTheFourthSampleAsAlpha) {
       expectColour(pixel(sink, x, y), 1.0f, sample(x, y, 1) * scale, sample(x, y, 2) * scale, sample(x, y, 3) * scale, at(x, y));
 }
 
-TEST(TiffReader, OrientationMirrorsWithoutTransposing) {
-  struct Case {
+// Each orientation names the picture's sides where the data's first row and first column lie; 5 to 8
+// store the picture transposed. The converted path and libtiff's RGBA path (CMYK: grey from black ink)
+// place pixels alike.
+TEST(TiffReader, OrientationsPlaceTheFirstRowAndColumnOnTheirSides) {
+  enum Side { top, bottom, left, right };
+  const struct {
     uint16_t orientation;
-    bool mirrorX, mirrorY;
+    Side firstRow, firstColumn;
+  } cases[] = {{1, top, left},  {2, top, right},  {3, bottom, right}, {4, bottom, left},
+               {5, left, top},  {6, right, top},  {7, right, bottom}, {8, left, bottom}};
+  const int width = 3, height = 2;
+  for (const bool throughRgba : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("orientation " + std::to_string(c.orientation) + (throughRgba ? " through RGBA" : ""));
+      const std::string file = fixtures::tempPath("orientation.tif");
+      TiffFixture f;
+      f.width = width;
+      f.height = height;
+      f.orientation = c.orientation;
+      if (throughRgba) {
+        f.samplesPerPixel = 4;
+        f.photometric = PHOTOMETRIC_SEPARATED;
+      }
+      ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t y, int s) -> uint64_t {
+        return !throughRgba ? pattern8(x, y, 0) : s == 3 ? 255 - pattern8(x, y, 0) : 0;
+      }));
+      Sink sink;
+      ImgInfo info;
+      ASSERT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), 0);
+      const bool transposed = c.orientation >= 5;
+      EXPECT_EQ(sink.getWidth(), transposed ? height : width);
+      EXPECT_EQ(sink.getHeight(), transposed ? width : height);
+      EXPECT_EQ(info.width, sink.getWidth());
+      EXPECT_EQ(info.height, sink.getHeight());
+      for (int r = 0; r < height; ++r)
+        for (int col = 0; col < width; ++col) {
+          const int rowPlace = c.firstRow == top || c.firstRow == left ? r : height - 1 - r;
+          const int columnPlace = c.firstColumn == top || c.firstColumn == left ? col : width - 1 - col;
+          const int x = transposed ? rowPlace : columnPlace, y = transposed ? columnPlace : rowPlace;
+          const float v = static_cast<float>(pattern8(col, r, 0)) / 255.0f;
+          expectColour(pixel(sink, x, y), v, v, v, 1.0f, "data " + at(col, r));
+        }
+    }
+  }
+}
+
+// Signed samples span -1 .. 1: the most negative value and its neighbour both read as -1.
+TEST(TiffReader, SignedSamplesReadAsSigned) {
+  const struct {
+    uint16_t bits, samples, photometric;
+    int64_t values[4];
+    float expected[4];
+  } cases[] = {
+      {8, 1, PHOTOMETRIC_MINISBLACK, {-1, 127, -128, 0}, {-1.0f / 127, 1.0f, -1.0f, 0.0f}},
+      {8, 3, PHOTOMETRIC_RGB, {-127, 64, -2, 1}, {-1.0f, 64.0f / 127, -2.0f / 127, 1.0f / 127}},
+      {16, 3, PHOTOMETRIC_RGB, {-1, 32767, -32768, 100}, {-1.0f / 32767, 1.0f, -1.0f, 100.0f / 32767}},
   };
-  for (const Case& c : {Case{1, false, false}, Case{4, false, true}, Case{6, true, false}, Case{3, true, true}}) {
-    const std::string file = fixtures::tempPath("orientation.tif");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.samples) + " samples");
+    const std::string file = fixtures::tempPath("signed.tif");
     TiffFixture f;
-    f.width = 3;
-    f.height = 2;
-    f.orientation = c.orientation;
-    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
+    f.width = 4;
+    f.bitsPerSample = c.bits;
+    f.samplesPerPixel = c.samples;
+    f.photometric = c.photometric;
+    f.sampleFormat = SAMPLEFORMAT_INT;
+    // Every sample of pixel x holds value x.
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t, int) {
+      return static_cast<uint64_t>(c.values[x]) & ((uint64_t{1} << c.bits) - 1);
+    }));
     Sink sink;
     ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) {
-        const int fx = c.mirrorX ? 2 - x : x;
-        const int fy = c.mirrorY ? 1 - y : y;
-        const float v = static_cast<float>(pattern8(fx, fy, 0)) / 255.0f;
-        expectColour(pixel(sink, x, y), v, v, v, 1.0f, "orientation " + std::to_string(c.orientation) + " " + at(x, y));
-      }
+    for (int x = 0; x < 4; ++x)
+      expectColour(pixel(sink, x, 0), c.expected[x], c.expected[x], c.expected[x], 1.0f, at(x, 0));
+  }
+}
+
+// Grey with a second sample keeps it as alpha, converted or (separate planes) through libtiff's RGBA path.
+TEST(TiffReader, GreyWithAlphaKeepsItsAlpha) {
+  const struct {
+    const char* name;
+    uint16_t bits, planar, photometric;
+  } cases[] = {{"8-bit", 8, PLANARCONFIG_CONTIG, PHOTOMETRIC_MINISBLACK},
+               {"16-bit", 16, PLANARCONFIG_CONTIG, PHOTOMETRIC_MINISBLACK},
+               {"min-is-white", 8, PLANARCONFIG_CONTIG, PHOTOMETRIC_MINISWHITE},
+               {"separate planes", 8, PLANARCONFIG_SEPARATE, PHOTOMETRIC_MINISBLACK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = fixtures::tempPath("grey_alpha.tif");
+    TiffFixture f;
+    f.width = 3;
+    f.bitsPerSample = c.bits;
+    f.samplesPerPixel = 2;
+    f.photometric = c.photometric;
+    f.planarConfig = c.planar;
+    f.unassociatedAlpha = true;
+    const uint64_t top = (uint64_t{1} << c.bits) - 1;
+    // Grey full, half-ish and zero; alpha zero, full and a third.
+    const uint64_t greys[3] = {top, top / 2, 0}, alphas[3] = {0, top, top / 3};
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t, int s) { return s == 0 ? greys[x] : alphas[x]; }));
+    Sink sink;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+    for (int x = 0; x < 3; ++x) {
+      const float v = float(greys[x]) / float(top), grey = c.photometric == PHOTOMETRIC_MINISWHITE ? 1.0f - v : v;
+      const float alpha = float(alphas[x]) / float(top);
+      // libtiff's RGBA path multiplies unassociated alpha in.
+      const float expected = c.planar == PLANARCONFIG_SEPARATE ? grey * alpha : grey;
+      const KUtils::AColor got = pixel(sink, x, 0);
+      EXPECT_NEAR(got.r, expected, 1.0f / 255) << at(x, 0);
+      EXPECT_NEAR(got.a, alpha, 1.0f / 255) << at(x, 0);
+    }
   }
 }
 
@@ -403,8 +493,11 @@ TEST(TiffReader, NonTiffFileIsOpenedOnceWithoutRetry) {
   pausesTaken = 0;
   errno = EINVAL;
   EXPECT_EQ(openTiffWithRetry(file.c_str(), "r"), nullptr);
+  // A file that opens but is no TIFF is a format error, not a failed open.
   ImgInfo info;
-  EXPECT_EQ(ReadTiffInfo(file.c_str(), info).code(), 1);
+  EXPECT_EQ(ReadTiffInfo(file.c_str(), info).code(), 3);
+  Sink sink;
+  EXPECT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 3);
   EXPECT_EQ(pausesTaken, 0);
   setOpenRetryPause(nullptr);
 }
@@ -472,7 +565,7 @@ struct HostileTiff {
   int infoCode;
 };
 
-// Code 1 rows are files that libtiff itself refuses to open.
+// Files that libtiff itself refuses to open give code 3 as well.
 TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
   const std::vector<uint8_t> pixels(16, 0x80);
   std::vector<uint8_t> pixelsAndMap = pixels;
@@ -480,15 +573,15 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
     putLittleEndian(pixelsAndMap, 0xFFFF, 2);
   const std::vector<HostileTiff> cases = {
       {"valid baseline", craftTiff(greyEntries(), pixels), 0, 0},
-      {"width zero", craftTiff(greyEntries({{256, 4, 1, 0}}), pixels), 1, 1},
-      {"height zero", craftTiff(greyEntries({{257, 4, 1, 0}}), pixels), 1, 1},
+      {"width zero", craftTiff(greyEntries({{256, 4, 1, 0}}), pixels), 3, 3},
+      {"height zero", craftTiff(greyEntries({{257, 4, 1, 0}}), pixels), 3, 3},
       {"width above the side limit", craftTiff(greyEntries({{256, 4, 1, 70000}}), pixels), 3, 3},
       {"width negative as an int", craftTiff(greyEntries({{256, 4, 1, 0x80000000u}}), pixels), 3, 3},
       {"area above the pixel limit", craftTiff(greyEntries({{256, 4, 1, 20000}, {257, 4, 1, 20000}}), pixels), 3, 3},
-      {"bits per sample zero", craftTiff(greyEntries({{258, 3, 1, 0}}), pixels), 1, 1},
+      {"bits per sample zero", craftTiff(greyEntries({{258, 3, 1, 0}}), pixels), 3, 3},
       {"bits per sample 33", craftTiff(greyEntries({{258, 3, 1, 33}}), pixels), 3, 3},
       {"unsigned samples of 64 bits", craftTiff(greyEntries({{258, 3, 1, 64}}), pixels), 3, 3},
-      {"samples per pixel zero", craftTiff(greyEntries({{277, 3, 1, 0}}), pixels), 1, 1},
+      {"samples per pixel zero", craftTiff(greyEntries({{277, 3, 1, 0}}), pixels), 3, 3},
       {"samples per pixel 65535", craftTiff(greyEntries({{277, 3, 1, 65535}}), pixels), 3, 3},
       {"33 samples of 8 bits (a pixel wider than 256 bits)", craftTiff(greyEntries({{277, 3, 1, 33}}), pixels), 3, 3},
       {"strip offset past the end", craftTiff(greyEntries({{273, 4, 1, 100000}}), pixels), 2, 0},
@@ -496,13 +589,13 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
       {"strip byte count past the end", craftTiff(greyEntries({{279, 4, 1, 1000000}}), pixels), 0, 0},
       {"pixel data cut short by the end of the file",
        craftTiff(greyEntries({{273, 4, 1, 8 + 2 + 9 * 12 + 4}}), std::vector<uint8_t>(5, 0x80), true), 2, 0},
-      {"rows per strip zero", craftTiff(greyEntries({{278, 4, 1, 0}}), pixels), 1, 1},
+      {"rows per strip zero", craftTiff(greyEntries({{278, 4, 1, 0}}), pixels), 3, 3},
       {"palette without bits per sample", craftTiff(greyEntries({{258, 3, 0, 0}, {262, 3, 1, 3}, {320, 3, 6, 24}}), pixelsAndMap),
-       1, 1},
-      {"tile width zero", craftTiff(greyEntries({{322, 4, 1, 0}, {323, 4, 1, 16}}), pixels), 1, 1},
+       3, 3},
+      {"tile width zero", craftTiff(greyEntries({{322, 4, 1, 0}, {323, 4, 1, 16}}), pixels), 3, 3},
       {"tile of a million squared", craftTiff(greyEntries({{322, 4, 1, 1000000}, {323, 4, 1, 1000000}}), pixels), 3, 0},
-      {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 1, 1},
-      {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 1, 1},
+      {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 3, 3},
+      {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 3, 3},
   };
   for (const HostileTiff& c : cases) {
     const std::string file = fixtures::tempPath("hostile.tif");

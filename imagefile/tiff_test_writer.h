@@ -21,6 +21,7 @@ struct TiffFixture {
   uint32_t tileWidth = 0, tileHeight = 0;  // tiles when both are set
   std::vector<uint16_t> colourMap;  // red, green, blue arrays of 2^bits entries each
   bool logDataAsFloat = false;      // SGILOGDATAFMT float for the log codecs
+  bool unassociatedAlpha = false;   // an ExtraSamples tag naming the last sample unassociated alpha
 };
 
 // Sample s of pixel (x, y) as the file stores it: an unsigned value, or the bits of an IEEE float.
@@ -67,6 +68,10 @@ inline bool writeTiffFixture(const char* path, const TiffFixture& f, const TiffS
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, f.planarConfig);
   TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, f.sampleFormat);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, f.orientation);
+  if (f.unassociatedAlpha) {
+    const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
+  }
   if (!f.colourMap.empty()) {
     const size_t n = f.colourMap.size() / 3;
     TIFFSetField(tif, TIFFTAG_COLORMAP, f.colourMap.data(), f.colourMap.data() + n, f.colourMap.data() + 2 * n);
