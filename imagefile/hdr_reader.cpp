@@ -117,7 +117,7 @@ int readPlane(FILE* file, unsigned char* plane, int width) {
 
 }  // namespace
 
-int readRgbeHeader(FILE* file, int* width, int* height, RgbeHeaderInfo* header) {
+int readRgbeHeader(FILE* file, int* width, int* height, RgbeHeaderInfo* header, RgbeScanOrder* order) {
   if (header)
     *header = RgbeHeaderInfo();
   std::string line;
@@ -156,13 +156,28 @@ int readRgbeHeader(FILE* file, int* width, int* height, RgbeHeaderInfo* header) 
     return readError();
   char sign1, sign2;
   int first, second;
-  if (std::sscanf(line.c_str(), "%cY %d %cX %d", &sign1, &first, &sign2, &second) != 4 &&
-      std::sscanf(line.c_str(), "%cX %d %cY %d", &sign1, &first, &sign2, &second) != 4)
+  bool columns = false;
+  if (std::sscanf(line.c_str(), "%cY %d %cX %d", &sign1, &first, &sign2, &second) != 4) {
+    if (std::sscanf(line.c_str(), "%cX %d %cY %d", &sign1, &first, &sign2, &second) != 4)
+      return formatError("missing image size specifier");
+    columns = true;
+  }
+  auto isSign = [](char c) { return c == '+' || c == '-'; };
+  if (!isSign(sign1) || !isSign(sign2))
     return formatError("missing image size specifier");
+  // The first number counts the scanlines, the second their length.
   if (!KUtils::isReadableImageSize(second, first))
     return formatError("image size out of range");
-  *height = first;
-  *width = second;
+  *width = columns ? first : second;
+  *height = columns ? second : first;
+  if (order) {
+    order->columns = columns;
+    // Y grows upwards in the picture's own axes, so "-Y" is the usual top-to-bottom order.
+    order->reverseScanlines = columns ? sign1 == '-' : sign1 == '+';
+    order->reverseAlong = columns ? sign2 == '+' : sign2 == '-';
+    order->scanlineLength = second;
+    order->scanlineCount = first;
+  }
   return 0;
 }
 
@@ -227,24 +242,33 @@ int64_t minimumPixelBytes(int width, int height) {
 
 KUtils::ErrorChain loadHdrStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
   int width = 0, height = 0;
-  if (readRgbeHeader(file, &width, &height, nullptr) != 0)
+  RgbeScanOrder order;
+  if (readRgbeHeader(file, &width, &height, nullptr, &order) != 0)
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
   if (info)
     fillInfo(width, height, *info);
-  if (bytesLeft(file) < minimumPixelBytes(width, height))
+  const int length = order.scanlineLength, count = order.scanlineCount;
+  if (bytesLeft(file) < minimumPixelBytes(length, count))
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
 
   if (int code = allocateSink(sink, width, height))
     return KUtils::ErrorChain::make(code);
-  KUtils::RefArray<float> row;
-  if (!row.allocate(3 * width))
+  KUtils::RefArray<float> scanline;
+  if (!scanline.allocate(3 * length))
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
-  for (int y = 0; y < height; ++y) {
-    if (readRgbePixels(file, row.data(), width, 1, false) != 0)
+  for (int i = 0; i < count; ++i) {
+    if (readRgbePixels(file, scanline.data(), length, 1, false) != 0)
       return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
-    const float* p = row.data();
-    for (int x = 0; x < width; ++x, p += 3)
-      sink.setPixelRGBA(x, y, KUtils::AColor(p[0], p[1], p[2], 1.0f));
+    const int across = order.reverseScanlines ? count - 1 - i : i;
+    const float* p = scanline.data();
+    for (int j = 0; j < length; ++j, p += 3) {
+      const int along = order.reverseAlong ? length - 1 - j : j;
+      const KUtils::AColor colour(p[0], p[1], p[2], 1.0f);
+      if (order.columns)
+        sink.setPixelRGBA(across, along, colour);
+      else
+        sink.setPixelRGBA(along, across, colour);
+    }
   }
   return KUtils::ErrorChain();
 }

@@ -14,9 +14,19 @@ struct RgbeHeaderInfo {
   float exposure = 1.0f;
 };
 
-// Reads the header and the size line: 0 on success, -1 on failure (with a message on stderr).
-// The size line's first number is the scanline count (height), the second the scanline length.
-int readRgbeHeader(FILE* file, int* width, int* height, RgbeHeaderInfo* header);
+// Where the file's scanlines lie in the picture, from the resolution line: its first axis steps from
+// scanline to scanline, its second runs along each one; "-Y" runs down the picture, "+X" to the right.
+struct RgbeScanOrder {
+  bool columns = false;          // scanlines are columns ("+X 100 -Y 50" and its kin)
+  bool reverseScanlines = false; // scanlines step upwards or leftwards
+  bool reverseAlong = false;     // pixels of a scanline run upwards or leftwards
+  int scanlineLength = 0;
+  int scanlineCount = 0;
+};
+
+// Reads the header and the resolution line: 0 on success, -1 on failure (with a message on stderr).
+// The width and height are the picture's; `order` (when given) places the scanlines in it.
+int readRgbeHeader(FILE* file, int* width, int* height, RgbeHeaderInfo* header, RgbeScanOrder* order = nullptr);
 
 // Reads scanlineCount scanlines of scanlineWidth pixels as 3 floats each (4 with alpha, the fourth
 // 1.0): 0 on success, -1 on failure (with a message on stderr).

@@ -35,16 +35,35 @@ TEST(HdrReader, FlatPixelsConvertWithoutAHalfUnitOffset) {
   EXPECT_EQ(info.bytesPerPixel, 16);
 }
 
-TEST(HdrReader, SizeLineGivesTheScanlineCountFirst) {
-  // +X 2 -Y 1 is two scanlines of one pixel each, taken in file order.
-  ByteFixture f = hdrHeader("+X 2 -Y 1");
-  f.bytes({128, 0, 0, 129, 0, 128, 0, 129});
-  CheckedSink sink;
-  ASSERT_EQ(LoadHdrFile(write(f).c_str(), sink, nullptr).code(), 0);
-  ASSERT_EQ(sink.width(), 1);
-  ASSERT_EQ(sink.height(), 2);
-  EXPECT_EQ(sink.rgba(0, 0), KUtils::AColor(1.0f, 0.0f, 0.0f, 1.0f));
-  EXPECT_EQ(sink.rgba(0, 1), KUtils::AColor(0.0f, 1.0f, 0.0f, 1.0f));
+// The resolution line's eight orders: a picture of 3 x 2 whose pixel (x, y) holds red x and green y,
+// stored as the line says (first axis from scanline to scanline, second along each).
+TEST(HdrReader, ResolutionLinePlacesTheScanlines) {
+  for (const char* line : {"-Y 2 +X 3", "-Y 2 -X 3", "+Y 2 +X 3", "+Y 2 -X 3",
+                           "+X 3 -Y 2", "+X 3 +Y 2", "-X 3 -Y 2", "-X 3 +Y 2"}) {
+    SCOPED_TRACE(line);
+    const bool columns = line[1] == 'X';
+    const int count = columns ? 3 : 2, length = columns ? 2 : 3;
+    // "-Y" steps down and "+X" right; Y counts upwards.
+    const bool firstForward = columns ? line[0] == '+' : line[0] == '-';
+    const bool secondForward = columns ? line[5] == '-' : line[5] == '+';
+    ByteFixture f = hdrHeader(line);
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < length; ++j) {
+        const int a = firstForward ? i : count - 1 - i, b = secondForward ? j : length - 1 - j;
+        const int x = columns ? a : b, y = columns ? b : a;
+        f.bytes({unsigned(128 + x), unsigned(128 + y), 0, 136});
+      }
+    CheckedSink sink;
+    ImgInfo info;
+    ASSERT_EQ(LoadHdrFile(write(f).c_str(), sink, &info).code(), 0);
+    ASSERT_EQ(sink.width(), 3);
+    ASSERT_EQ(sink.height(), 2);
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(sink.rgba(x, y), KUtils::AColor(float(128 + x), float(128 + y), 0.0f, 1.0f)) << x << ", " << y;
+  }
 }
 
 // One run-length scanline of width 10: each plane a run or literal groups.
@@ -137,6 +156,7 @@ TEST(HdrReader, HostileFilesGiveTheirErrorWithoutStrayWrites) {
       {"header without its blank line", ByteFixture().text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n"), 3},
       {"header line starting with NUL", nulLine, 3},
       {"no size line", ByteFixture().text("#?RADIANCE\n\n"), 3},
+      {"axis without a sign", hdrHeader("xY 1 +X 1").fill(4, 1), 3},
       {"negative size", hdrHeader("-Y -4 +X 4").fill(64, 1), 3},
       {"zero width", hdrHeader("-Y 4 +X 0"), 3},
       {"size beyond the limit", hdrHeader("-Y 2000000000 +X 2000000000"), 3},
