@@ -16,6 +16,7 @@ constexpr int kMaxPixelBytes = 4;
 
 // Flag and shift of each channel, in the order a packet's bytes give them.
 constexpr int kChannelFlags[4] = {0x80, 0x40, 0x20, 0x10};
+constexpr int kAlphaFlag = 0x10;
 constexpr int kChannelShifts[4] = {16, 8, 0, 24};
 
 [[noreturn]] void raise(KUtils::ImgErrorCode code) { throw code; }
@@ -62,9 +63,14 @@ int64_t minimumRowBytes(const PicChannelPacket& packet, int width) {
 
 void decodeRows(FILE* file, ImgBuffer& sink, const ImgInfo& description,
                 const std::vector<PicChannelPacket>& packets) {
+  // A picture that no packet gives alpha is opaque.
+  uint32_t start = 0xFF000000u;
+  for (const PicChannelPacket& packet : packets)
+    if (packet.channelFlags & kAlphaFlag)
+      start = 0;
   std::vector<uint32_t> rowValues(description.width);
   for (int y = 0; y < description.height; ++y) {
-    std::fill(rowValues.begin(), rowValues.end(), 0u);
+    std::fill(rowValues.begin(), rowValues.end(), start);
     for (const PicChannelPacket& packet : packets) {
       int shifts[4];
       int channelCount = 0;

@@ -25,6 +25,7 @@ ByteFixture picHeader(unsigned width, unsigned height, std::initializer_list<Pac
 
 std::string write(const ByteFixture& f) { return f.write("pic_reader_test.pic"); }
 
+// Without an alpha packet the picture is opaque.
 TEST(PicReader, MixedRunLengthRowsFromTheTopWithoutAlpha) {
   // 3 x 2, one packet for red, green and blue: a raw group, a short run, then a run of 3.
   ByteFixture f = picHeader(3, 2, {{0, 8, 2, 0xE0}});
@@ -34,7 +35,7 @@ TEST(PicReader, MixedRunLengthRowsFromTheTopWithoutAlpha) {
   ImgInfo info;
   ASSERT_EQ(LoadPicFile(write(f).c_str(), sink, &info).code(), 0);
   EXPECT_EQ(sink.argbPixels(),
-            (std::vector<uint32_t>{0x00010203, 0x00040506, 0x00040506, 0x00070809, 0x00070809, 0x00070809}));
+            (std::vector<uint32_t>{0xFF010203, 0xFF040506, 0xFF040506, 0xFF070809, 0xFF070809, 0xFF070809}));
   EXPECT_EQ(info.width, 3);
   EXPECT_EQ(info.height, 2);
   EXPECT_EQ(info.channels, 3);
