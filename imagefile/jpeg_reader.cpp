@@ -113,15 +113,21 @@ void decodeGuarded(JpegSession* s) {
   if (packedOutput)
     d.out_color_space = packedPixelSpace;
   jpeg_start_decompress(&d);
-  const int components = packedOutput ? (grey ? 1 : 3) : d.output_components;
-  if (components != 1 && components != 3 && components != 4) {
+  const int width = static_cast<int>(d.output_width);
+  // Four-component files come as CMYK (the library turns YCCK into it), stored inverted as Adobe's
+  // writers store them: they load as the opaque RGB picture they print.
+  const bool cmyk = !packedOutput && d.output_components == 4;
+  const int components = packedOutput ? (grey ? 1 : 3) : cmyk ? 3 : d.output_components;
+  if (components != 1 && components != 3) {
     s->code = KUtils::IMG_ERROR_FORMAT;
     return;
   }
+  auto packRow = [&](const uint8_t* samples, uint32_t* target) {
+    return cmyk ? packInvertedCmykRow(samples, width, target) : packSampleRow(samples, width, components, target);
+  };
   JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                           d.output_width * d.output_components, 1);
   uint32_t* packed = packedRowBuffer(d);
-  const int width = static_cast<int>(d.output_width);
   if (!s->sink->setSize(width, static_cast<int>(d.output_height)) || !s->sink->allocate()) {
     s->code = KUtils::IMG_ERROR_MEMORY;
     return;
@@ -132,10 +138,10 @@ void decodeGuarded(JpegSession* s) {
     if (!packedOutput) {
       jpeg_read_scanlines(&d, row, 1);
       if (storage) {
-        s->sink->packedRowStored(0, y, width, packSampleRow(row[0], width, components, storage));
+        s->sink->packedRowStored(0, y, width, packRow(row[0], storage));
         continue;
       }
-      packSampleRow(row[0], width, components, packed);
+      packRow(row[0], packed);
     } else {
       JSAMPROW target = reinterpret_cast<JSAMPROW>(packed);
       jpeg_read_scanlines(&d, &target, 1);

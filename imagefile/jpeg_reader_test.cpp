@@ -50,7 +50,9 @@ TEST(JpegReader, GreyRgbAndCmykLoadAsPackedColours) {
   } cases[] = {
       {"grey", flatImage(16, 8, 1, JCS_GRAYSCALE, {100}), 0xFF646464, 1},
       {"rgb", flatImage(9, 17, 3, JCS_RGB, {200, 30, 90}), 0xFFC81E5A, 3},
-      {"cmyk", flatImage(8, 8, 4, JCS_CMYK, {10, 20, 30, 128}), 0x800A141E, 4},
+      // Adobe CMYK stores 255 for no ink: each colour is its sample times black's over 255, opaque.
+      {"cmyk", flatImage(8, 8, 4, JCS_CMYK, {10, 20, 30, 128}), 0xFF050A0F, 3},
+      {"cmyk without black", flatImage(8, 8, 4, JCS_CMYK, {255, 200, 100, 255}), 0xFFFFC864, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

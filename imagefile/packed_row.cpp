@@ -171,6 +171,16 @@ PackedBounds packSampleRow(const uint8_t* samples, int width, int channels, uint
   return form(samples, width, channels, packed);
 }
 
+PackedBounds packInvertedCmykRow(const uint8_t* samples, int width, uint32_t* packed) {
+  // 255 is odd, so (v + 127) / 255 rounds v / 255 to the nearest integer.
+  auto ink = [](uint32_t colour, uint32_t black) { return (colour * black + 127) / 255; };
+  for (int x = 0; x < width; ++x, samples += 4) {
+    const uint32_t k = samples[3];
+    packed[x] = 0xFF000000u | ink(samples[0], k) << 16 | ink(samples[1], k) << 8 | ink(samples[2], k);
+  }
+  return KUtils::packedBounds(packed, width);
+}
+
 PackedBounds copyPackedRow(const uint32_t* pixels, int count, uint32_t* target) {
   using namespace packed_row_forms;
   static const auto form = avx2Available() ? copyAvx2 : copyPlain;

@@ -9,6 +9,9 @@
 // red, green, blue, alpha. Reads exactly width * channels samples. Returns the per-byte bounds of the
 // packed pixels, which the sink's range needs, gathered while the pixels are still in registers.
 KUtils::PackedBounds packSampleRow(const uint8_t* samples, int width, int channels, uint32_t* packed);
+// One row of CMYK samples as Adobe's files store them (inverted: 255 is no ink) packed as opaque RGB:
+// each colour is its sample times the black sample over 255, rounded. Returns the pixels' bounds.
+KUtils::PackedBounds packInvertedCmykRow(const uint8_t* samples, int width, uint32_t* packed);
 // Copies `count` packed pixels and returns their per-byte bounds.
 KUtils::PackedBounds copyPackedRow(const uint32_t* pixels, int count, uint32_t* target);
 

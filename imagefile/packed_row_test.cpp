@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -70,6 +71,24 @@ TEST(PackedRow, PixelsAreArgbWithOpaqueAlphaUnlessGiven) {
   EXPECT_EQ(pixel, 0x80102030u);
   EXPECT_EQ(bounds.low, 0x80102030u);
   EXPECT_EQ(bounds.high, 0x80102030u);
+}
+
+// Every ink and black sample: each colour is sample x black / 255 to the nearest integer, opaque.
+TEST(PackedRow, InvertedCmykRoundsEachProductOverBlack) {
+  std::vector<uint8_t> samples;
+  for (int k = 0; k < 256; ++k)
+    for (int c = 0; c < 256; ++c)
+      samples.insert(samples.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(k)});
+  const int width = 256 * 256;
+  std::vector<uint32_t> packed(width);
+  const KUtils::PackedBounds bounds = packInvertedCmykRow(samples.data(), width, packed.data());
+  for (int i = 0; i < width; ++i) {
+    const uint8_t* p = &samples[4 * static_cast<size_t>(i)];
+    auto ink = [&](int s) { return uint32_t(std::lround(s * p[3] / 255.0)); };
+    ASSERT_EQ(packed[i], 0xFF000000u | ink(p[0]) << 16 | ink(p[1]) << 8 | ink(p[2])) << i;
+  }
+  EXPECT_EQ(bounds.low, 0xFF000000u);
+  EXPECT_EQ(bounds.high, 0xFFFFFF7Fu);
 }
 
 }  // namespace
