@@ -226,7 +226,8 @@ int MipMapEXRBuf<AColorEXR>::width() { return tiled ? tiledWidth : scanlines.wid
 int MipMapEXRBuf<AColorEXR>::height() { return tiled ? tiledHeight : scanlines.height(); }
 
 void MipMapEXRBuf<AColorEXR>::getRange(AColor& minimum, AColor& maximum) {
-  if (tiled) {
+  // Without a stored level 0 the file's own facts answer (0 to 1 before any file).
+  if (tiled || scanlines.finestLevel().isEmpty()) {
     minimum = file.info.minValue;
     maximum = file.info.maxValue;
   } else {

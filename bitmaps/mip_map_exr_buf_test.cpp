@@ -49,6 +49,16 @@ TEST_F(MipMapEXRBufTest, EmptyBufferAnswersTransparentBlack) {
   EXPECT_EQ(buffer.lookupFiltered(0.5f, 0.5f, 1), zero);
   EXPECT_EQ(buffer.lookupFilteredDeriv(0.5f, 0.5f, 0.1f, 0.1f, 1), zero);
   EXPECT_EQ(buffer.levelTexel(0, 0, 0), zero);
+  // No level 0: the range is the file facts' own, 0 to 1 before any file; so after a failed load.
+  for (const bool failedLoad : {false, true}) {
+    if (failedLoad) {
+      EXPECT_TRUE(buffer.loadFromFile("/nonexistent/none.exr", nullptr, nullptr, 0, false).isError());
+    }
+    AColor low(-5.0f, -5.0f, -5.0f, -5.0f), high = low;
+    buffer.getRange(low, high);
+    EXPECT_EQ(low, zero);
+    EXPECT_EQ(high, AColor(1.0f, 1.0f, 1.0f, 1.0f));
+  }
 }
 
 TEST_F(MipMapEXRBufTest, ScanlineFileLoadsWholeAndChainsLikeAnyBuffer) {
