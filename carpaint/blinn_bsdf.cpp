@@ -180,7 +180,8 @@ void BlinnBSDF::sampleDirection(float u1, float u2, const Vector& viewDir, Vecto
       normalize(frame.fromFrame(Vector(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta)));
   const float d = -2.0f * dot(h, viewDir);
   dir = viewDir + h * d;
-  density = std::pow(cosTheta, e) * (e + 1.0f) * 0.5f / std::fabs(d);
+  // A half vector across the view direction mirrors nothing: no density rather than an infinite one.
+  density = std::fabs(d) < 1e-6f ? 0.0f : std::pow(cosTheta, e) * (e + 1.0f) * 0.5f / std::fabs(d);
 }
 
 }  // namespace KUtils

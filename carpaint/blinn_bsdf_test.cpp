@@ -259,6 +259,19 @@ TEST(WardLobe, ZeroRoughnessIsAMirrorWithInfiniteDensity) {
   EXPECT_NEAR(dir.z, mirror.z, 1e-6f);
 }
 
+// A view along the surface and a half vector along the normal: d = 0 mirrors nothing and has no density.
+TEST(BlinnLobe, HalfVectorAcrossTheViewHasNoDensity) {
+  ShadingPoint sp;
+  BlinnBSDF lobe;
+  initLobe(lobe, sp.rc, 0.6f);
+  const Vector along(1.0f, 0.0f, 0.0f);
+  Vector dir;
+  float density = -1.0f;
+  lobe.sampleDirection(1.0f, 0.0f, along, dir, density);
+  EXPECT_EQ(density, 0.0f);
+  EXPECT_EQ(dir, along);
+}
+
 TEST(GlossyLobes, TraceModeZeroGivesHighlightsButNoReflections) {
   ShadingPoint sp(0.3f);
   BlinnBSDF lobe;

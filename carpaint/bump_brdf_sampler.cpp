@@ -18,7 +18,7 @@ Color BumpBRDFSampler::getDiffuseColor(Color& mult) { return brdf ? brdf->getDif
 
 Vector BumpBRDFSampler::getDiffuseNormal(const KeloContext& rc) {
   if (bumpMode == useBumpNormal)
-    return orientedBumpNormal(rc);
+    return bumpNormal;
   return brdf ? brdf->getDiffuseNormal(rc) : BRDFSampler::getDiffuseNormal(rc);
 }
 
@@ -50,7 +50,7 @@ float BumpBRDFSampler::setupContext(const KeloContext& parent, KeloContext& chil
 void BumpBRDFSampler::traceForward(KeloContext& rc, int allowDiffuse) {
   const Vector saved = rc.normal;
   if (bumpMode == useBumpNormal)
-    rc.normal = orientedBumpNormal(rc);
+    rc.normal = bumpNormal;
   if (brdf)
     brdf->traceForward(rc, allowDiffuse);
   else

@@ -10,7 +10,8 @@ class BumpBRDFSampler : public BRDFSampler, public BSDFSampler {
   static constexpr int useBumpNormal = 6;
   static constexpr int noBump = 7;
 
-  // Written by the car paint's set-up for every shading point (it clears the wrapped BRDF).
+  // Written by the car paint's set-up for every shading point (it clears the wrapped BRDF). The bump normal is in the
+  // context's orientation, as the context's own normal is, flipped or not.
   Vector bumpNormal;
   int bumpMode = noBump;
   BRDFSampler* brdf = nullptr;  // set by getBRDF
@@ -41,10 +42,6 @@ class BumpBRDFSampler : public BRDFSampler, public BSDFSampler {
   // The shading normal in screen space, as the normals channel holds it: N = x U + y V + z D solved for the
   // screen axes U, V and the ray direction D, answered as normalise(-x, -y, -z); (0, 0, 1) when they are degenerate.
   static Vector screenNormal(const KeloContext& rc);
-
- private:
-  // The bump normal as the context sees it (negated when the context's normal-flip flag is set).
-  Vector orientedBumpNormal(const KeloContext& rc) const { return rc.normalFlip ? -bumpNormal : bumpNormal; }
 };
 
 }  // namespace KUtils

@@ -57,8 +57,8 @@ TEST(BumpSampler, TraceForwardLeavesNormalAndHitPointBitExact) {
       bump.traceForward(sp.rc, 1);
       EXPECT_TRUE(sameBits(sp.rc.normal, normalBefore));
       EXPECT_TRUE(sameBits(sp.rc.hitPoint, hitBefore));
-      const Vector expectedSeen =
-          mode == BumpBRDFSampler::useBumpNormal ? (flip ? -bump.bumpNormal : bump.bumpNormal) : normalBefore;
+      // The bump normal is in the context's orientation already: the flip changes nothing.
+      const Vector expectedSeen = mode == BumpBRDFSampler::useBumpNormal ? bump.bumpNormal : normalBefore;
       EXPECT_EQ(wrapped.seenNormal, expectedSeen);
       EXPECT_EQ(sp.rc.resultColor, Color(0.125f));
     }
@@ -76,7 +76,7 @@ TEST(BumpSampler, DiffuseNormalByMode) {
   bump.bumpMode = BumpBRDFSampler::useBumpNormal;
   EXPECT_EQ(bump.getDiffuseNormal(sp.rc), Vector(1.0f, 0.0f, 0.0f));
   sp.rc.normalFlip = 1;
-  EXPECT_EQ(bump.getDiffuseNormal(sp.rc), Vector(-1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(bump.getDiffuseNormal(sp.rc), Vector(1.0f, 0.0f, 0.0f));
 }
 
 TEST(BumpSampler, NoWrappedBRDFForASideMeansNoneForTheWrapper) {

@@ -27,7 +27,8 @@ void CarPaintBSDF::init(KeloContext& rc, int binCount, MipMapBmpFloatBuf* const*
   applyBumpNormal(rc, p.baseBumpNormal, p.baseBumpMode);
   diffuse.transparency = Color(0.0f);
   diffuse.diffuseColor = clamp01(p.baseColor);
-  diffuse.normal = rc.normalFlip ? -rc.normal : rc.normal;
+  // The context's normal is in its own orientation, flipped or not, as every other lobe takes it.
+  diffuse.normal = rc.normal;
   diffuse.lightWeighting = rc.renderer ? rc.renderer->useLightWeighting(rc) : 0;
   diffuse.doubleSided = p.doubleSided;
   diffuse.hitSide = rc.hitSide;

@@ -106,11 +106,13 @@ TEST(CarPaintBSDF, BumpsReachOnlyTheirLayersAndTheContextKeepsItsNormal) {
       bsdf.params.coatBumpMode = c.coatMode;
       initWithoutMaps(bsdf, sp.rc);
       EXPECT_EQ(sp.rc.normal, before);
-      const Vector flipped = flip ? -before : before;
-      // The diffuse lobe's normal: the bumped context normal, turned back when the context's normal is flipped.
-      EXPECT_EQ(bsdf.diffuse.normal, c.baseMode == 6 ? baseBump : flipped);
-      EXPECT_EQ(bsdf.baseReflection.normal, c.baseMode == 6 ? (flip ? -baseBump : baseBump) : before);
-      EXPECT_EQ(bsdf.coat.normal, c.coatMode == 6 ? (flip ? -coatBump : coatBump) : before);
+      // Every lobe takes the (bumped) context normal as it is, in the context's orientation, flipped or not.
+      EXPECT_EQ(bsdf.diffuse.normal, c.baseMode == 6 ? baseBump : before);
+      EXPECT_EQ(bsdf.baseReflection.normal, c.baseMode == 6 ? baseBump : before);
+      EXPECT_EQ(bsdf.coat.normal, c.coatMode == 6 ? coatBump : before);
+      if (c.baseMode == 6) {
+        EXPECT_EQ(bsdf.baseBump.getDiffuseNormal(sp.rc), baseBump);
+      }
       EXPECT_FLOAT_EQ(baseWeight(bsdf), CarPaintBSDF::coatWeight(sp.rc, 0.05f));
       EXPECT_EQ(bsdf.baseBump.bumpMode, c.baseMode);
       EXPECT_EQ(bsdf.coatBump.bumpMode, c.coatMode);

@@ -10,5 +10,5 @@ CarPaintShadingParams untexturedShadingParams() {
 void applyBumpNormal(KUtils::KeloContext& rc, const KUtils::Vector& normal, int mode) {
   if (mode != CarPaintShadingParams::useBumpNormal)
     return;
-  rc.normal = rc.normalFlip ? -normal : normal;
+  rc.normal = normal;
 }

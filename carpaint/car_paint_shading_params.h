@@ -42,6 +42,7 @@ struct CarPaintShadingParams {
 // override and no bumps, with the default flake scale and a mirror coat.
 CarPaintShadingParams untexturedShadingParams();
 
-// Puts a bump normal into the context: mode useBumpNormal sets the shading normal (negated when the context's normal
-// is flipped); any other mode leaves the context alone.
+// Puts a bump normal into the context: mode useBumpNormal sets the shading normal; any other mode leaves the context
+// alone. The bump normal is already in the context's orientation (computeBumpNormal builds it from the context's
+// normal, flipped or not), so it is set as it is.
 void applyBumpNormal(KUtils::KeloContext& rc, const KUtils::Vector& normal, int mode);

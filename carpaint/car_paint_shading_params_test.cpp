@@ -5,6 +5,7 @@
 namespace KUtils {
 namespace {
 
+// The bump normal is built in the context's orientation: the normal flip changes nothing here.
 TEST(ApplyBumpNormal, ModesAndTheNormalFlip) {
   struct Case {
     int mode;
@@ -16,7 +17,7 @@ TEST(ApplyBumpNormal, ModesAndTheNormalFlip) {
   const Case cases[] = {{CarPaintShadingParams::noBump, 0, before},
                         {CarPaintShadingParams::noBump, 1, before},
                         {CarPaintShadingParams::useBumpNormal, 0, bump},
-                        {CarPaintShadingParams::useBumpNormal, 1, -bump}};
+                        {CarPaintShadingParams::useBumpNormal, 1, bump}};
   for (const Case& c : cases) {
     KeloContext rc;
     rc.normal = before;

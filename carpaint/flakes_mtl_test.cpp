@@ -57,19 +57,16 @@ TEST(FlakesMtl, ShadesWithAndWithoutFlakeMaps) {
   material->GetParamBlock(0)->SetValue(pb_flake_density, 0, 4.0f);
   Interval valid = FOREVER;
   material->Update(0, valid);
-  KUtils::KeloCore core;
-  KUtils::KeloRenderer renderer(core, 2);
-  material->renderBegin(0, &renderer);
-  KUtils::KeloContext rc;
-  KUtils::KeloShadeContext sc(rc, nullptr, 0);
-  rc.renderer = &renderer;
+  MaterialRender<FlakesMtl> render(*material);
+  KUtils::KeloContext& rc = render.rc;
+  KUtils::KeloRenderer& renderer = render.renderer;
   rc.threadIndex = 1;
   rc.normal = rc.geomNormal = KUtils::Vector(0.0f, 0.0f, 1.0f);
   rc.rayDir = KUtils::Vector(0.0f, 0.0f, -1.0f);
 
   Flakes::mapSize(*material) = 3;  // no cell fits: the build fails
   material->frameBegin(0, &renderer);
-  ASSERT_EQ(core.getLog()->warnings().size(), 1u);
+  ASSERT_EQ(render.core.getLog()->warnings().size(), 1u);
   KUtils::BSDFSampler* bsdf = material->acquireBSDF(rc, 0);
   ASSERT_NE(bsdf, nullptr);
   auto* flakes = static_cast<KUtils::FlakesBSDF*>(bsdf);
@@ -88,12 +85,11 @@ TEST(FlakesMtl, ShadesWithAndWithoutFlakeMaps) {
     material->releaseBSDF(rc, bsdf);
   }
   EXPECT_GT(covered, 0);
-  EXPECT_EQ(core.getLog()->warnings().size(), 1u);
+  EXPECT_EQ(render.core.getLog()->warnings().size(), 1u);
 
   // A thread index the pools do not have gets no BSDF.
   rc.threadIndex = 2;
   EXPECT_EQ(material->acquireBSDF(rc, 0), nullptr);
-  material->renderEnd(&renderer);
 }
 
 TEST(FlakesMtl, DiffuseIsBlackWhateverTheFlakeColor) {

@@ -155,15 +155,11 @@ TEST_F(CarPaintTest, TexturesBlendIntoTheRecord) {
 // Without flake maps (their build failed) the car paint still shades; a context without textures gets the zero record.
 TEST_F(CarPaintTest, ShadesWithoutFlakeMaps) {
   update();
-  KUtils::KeloCore core;
-  KUtils::KeloRenderer renderer(core, 2);
-  material->renderBegin(0, &renderer);
+  MaterialRender<KeloCarPaintMtl> render(*material);
   CarPaint::mapSize(*material) = 3;  // no cell fits: the build fails
-  material->frameBegin(0, &renderer);
-  ASSERT_EQ(core.getLog()->warnings().size(), 1u);
-  KUtils::KeloContext rc;
-  KUtils::KeloShadeContext sc(rc, nullptr, 0);
-  rc.renderer = &renderer;
+  material->frameBegin(0, &render.renderer);
+  ASSERT_EQ(render.core.getLog()->warnings().size(), 1u);
+  KUtils::KeloContext& rc = render.rc;
   rc.normal = rc.geomNormal = KUtils::Vector(0.0f, 0.0f, 1.0f);
   rc.rayDir = KUtils::Vector(0.0f, 0.0f, -1.0f);
   for (int flags : {0, int(KUtils::RC_NO_TEXTURES)}) {
@@ -175,7 +171,34 @@ TEST_F(CarPaintTest, ShadesWithoutFlakeMaps) {
     EXPECT_EQ(paint->params.baseColor, flags ? KUtils::Color(0.0f) : KUtils::Color(0.3f, 0.4f, 0.5f));
     material->releaseBSDF(rc, bsdf);
   }
-  material->renderEnd(&renderer);
+}
+
+// With the normal-flip flag the context's normal is already turned to the side that was hit: the textured path
+// (bump normals from the context, mode 6, here with a bump texture) and the path without textures (no bumps) both
+// give every lobe that orientation.
+TEST_F(CarPaintTest, WithTheNormalFlipEveryLobeFacesTheContextsNormal) {
+  for (const int row : {8, 11}) {
+    auto* texture = new CountingTexmap;
+    texture->normalPerturb = Point3(0.2f, 0.0f, 0.0f);
+    material->SetSubTexmap(row, texture);
+  }
+  update();
+  MaterialRender<KeloCarPaintMtl> render(*material);
+  KUtils::KeloContext& rc = render.rc;
+  // The outward normal (0, 0, 1), flipped.
+  rc.normal = rc.geomNormal = rc.diffuseNormal = KUtils::Vector(0.0f, 0.0f, -1.0f);
+  rc.normalFlip = 1;
+  rc.rayDir = KUtils::normalize(KUtils::Vector(0.3f, 0.0f, 1.0f));
+  for (int flags : {0, int(KUtils::RC_NO_TEXTURES)}) {
+    SCOPED_TRACE(flags);
+    rc.flags = flags;
+    auto* paint = static_cast<KUtils::CarPaintBSDF*>(material->acquireBSDF(rc, 0));
+    ASSERT_NE(paint, nullptr);
+    for (const KUtils::Vector& n : {paint->diffuse.normal, paint->baseReflection.normal, paint->coat.normal,
+                                    paint->baseBump.getDiffuseNormal(rc), paint->coatBump.getDiffuseNormal(rc)})
+      EXPECT_GT(KUtils::dot(n, rc.normal), 0.9f) << n.x << ", " << n.y << ", " << n.z;
+    material->releaseBSDF(rc, paint);
+  }
 }
 
 TEST_F(CarPaintTest, DiffuseIsTheBaseColor) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <hostsdk.h>
+#include <kelocore.h>
+#include <kelorender.h>
 
 #include "carpaint/car_paint_shading_params.h"
 #include "platform/host/test_texmap.h"
@@ -19,6 +21,25 @@ struct MaterialInternals : Material {
   static CarPaintShadingParams record(const Material& m, const KUtils::KeloContext& rc) {
     return (m.*(&MaterialInternals::shadingParams))(rc);
   }
+};
+
+// A render of two threads begun on a material for the life of the object, with a shading context of its
+// renderer (and the host shade context around it); the render ends with the object.
+template <class Material>
+struct MaterialRender {
+  explicit MaterialRender(Material& m) : material(m) {
+    rc.renderer = &renderer;
+    material.renderBegin(0, &renderer);
+  }
+  MaterialRender(const MaterialRender&) = delete;
+  MaterialRender& operator=(const MaterialRender&) = delete;
+  ~MaterialRender() { material.renderEnd(&renderer); }
+
+  Material& material;
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer{core, 2};
+  KUtils::KeloContext rc;
+  KUtils::KeloShadeContext sc{rc, nullptr, 0};
 };
 
 // A texture of a fixed colour and bump perturbation that counts its updates and evaluations.
