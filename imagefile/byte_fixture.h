@@ -24,6 +24,12 @@ class ByteFixture {
     bytes_.insert(bytes_.end(), more.begin(), more.end());
     return *this;
   }
+  // Bytes written as pairs of hexadecimal digits, as a fuzzer's crash report gives them.
+  ByteFixture& hex(const std::string& digits) {
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+      u8(unsigned(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return *this;
+  }
   ByteFixture& text(const std::string& s) {
     for (char c : s)
       u8(static_cast<unsigned char>(c));

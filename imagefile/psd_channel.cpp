@@ -7,6 +7,7 @@
 
 #include "imagefile/byte_order.h"
 #include "imagefile/psd_blend.h"
+#include "imagefile/psd_header.h"
 #include "imagefile/psd_pack_bits.h"
 #include "imagefile/psd_stream.h"
 
@@ -107,8 +108,7 @@ void PsdChannel::decode(PsdStream& file, int depth) {
   uint64_t restore = file.tell();
   if (!file.seek(offset))
     return;
-  uint64_t bytesPerSample = uint64_t(depth / 8);
-  uint64_t rowBytes = bytesPerSample * uint64_t(rect.width());
+  uint64_t rowBytes = psdRowBytes(uint64_t(rect.width()), depth);
   uint64_t expected = rowBytes * uint64_t(rect.height());
   switch (compression) {
     case psdRaw:

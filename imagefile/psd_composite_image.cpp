@@ -13,7 +13,7 @@ constexpr uint64_t maxUnpackRatio = 128;
 
 PsdReadCode PsdDocument::readCompositeImage() {
   const uint64_t width = fileHeader.width, height = fileHeader.height;
-  const uint64_t rowBytes = fileHeader.mode == psdBitmap ? (width + 7) / 8 : fileHeader.depth / 8 * width;
+  const uint64_t rowBytes = psdRowBytes(width, fileHeader.depth);
   const uint64_t channelBytes = rowBytes * height;
   const std::size_t channelCount = fileHeader.channels;
 

@@ -20,7 +20,9 @@ PsdReadCode readPsdHeader(PsdStream& file, PsdHeader& header) {
 
   bool sizeOk = header.width >= 1 && header.width <= psdMaxDimension && header.height >= 1 &&
                 header.height <= psdMaxDimension;
-  bool depthOk = header.depth == 1 || header.depth == 8 || header.depth == 16 || header.depth == 32;
+  // One bit per sample only in bitmap mode: no other mode's reading takes samples narrower than a byte.
+  bool depthOk = (header.depth == 1 && header.mode == psdBitmap) || header.depth == 8 || header.depth == 16 ||
+                 header.depth == 32;
   bool modeOk = header.mode <= psdCmyk || header.mode == psdMultichannel || header.mode == psdDuotone ||
                 header.mode == psdLab;
   if (std::memcmp(bytes, "8BPS", 4) != 0 || header.version != 1 || header.channels < 1 || header.channels > 56 ||

@@ -9,6 +9,7 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "imagefile/byte_fixture.h"
 #include "imagefile/load_image_file.h"
 #include "imagefile/psd_test_writer.h"
 #include "imagefile/test_fixtures.h"
@@ -121,6 +122,12 @@ const HostileCase hostileCases[] = {
     {"height 30001", [] { Document d = sample(); d.height = 30001; return d.bytes(); }, "", 3},
     {"depth 4", [] { Document d = sample(); d.depth = 4; return d.bytes(); }, "", 3},
     {"colour mode 5", [] { Document d = sample(); d.mode = 5; return d.bytes(); }, "", 3},
+    {"depth 1 outside bitmap mode", [] { Document d = sample(); d.depth = 1; return d.bytes(); }, "", 3},
+    // A fuzzer's find, kept as fuzz/corpus/psd/crash-depth1-duotone.psd: a raw duotone composite of 24832 x 2048
+    // at depth 1 had rows of 0 bytes, so nothing was read and a canvas was composited for 16 s in 660 MB.
+    {"crash-depth1-duotone.psd",
+     [] { return ByteFixture().hex("3842505300010000000000000001000008000000610000010008000000000000000000000000000002").data(); },
+     "", 3},
     {"beyond the library's image limits",
      [] { Document d = sample(); d.width = d.height = 30000; return d.bytes(); }, "", 5},
     // Modes and compressions the reader does not handle.
