@@ -2,6 +2,7 @@
 
 #include <Iex.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +38,12 @@ int32_t fixedSizeOf(const std::string& type) {
       return fixed.size;
   return -1;
 }
+
+// The library allocates a whole tile from the tile description: a tile side may not exceed the data
+// window's, except for small tiles, which writers keep at their default size on small images.
+constexpr int64_t kSmallTileSide = 256;
+
+bool tileSideFits(int64_t tile, int64_t side) { return tile >= 1 && tile <= std::max(side, kSmallTileSide); }
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -186,7 +193,9 @@ bool exrHeaderWithinLimits(const char* path) {
   } else {
     scanner.scanHeader(maxNameLength);
   }
-  if (scanner.haveDataWindow && !KUtils::isReadableImageSize(scanner.dataWidth, scanner.dataHeight))
+  // Every OpenEXR header has a data window; without one the library still sizes a tile buffer.
+  if (!scanner.haveDataWindow || !KUtils::isReadableImageSize(scanner.dataWidth, scanner.dataHeight))
     return false;
-  return !scanner.haveTiles || KUtils::isReadableImageSize(scanner.tileWidth, scanner.tileHeight);
+  return !scanner.haveTiles || (tileSideFits(scanner.tileWidth, scanner.dataWidth) &&
+                                tileSideFits(scanner.tileHeight, scanner.dataHeight));
 }

@@ -2,6 +2,7 @@
 // header's sizes ask for (attribute values, line offset tables, tiles) before anything else checks them.
 #pragma once
 
-// False when the data window or the tile size of the first part is beyond the image limits. Throws
+// False when the first part has no data window, when the data window is beyond the image limits, or when
+// a tile is larger than the data window (tiles of up to 256 x 256 pass on any image). Throws
 // Iex::InputExc when an attribute's value runs past the end of the file or the file cannot be read.
 bool exrHeaderWithinLimits(const char* path);

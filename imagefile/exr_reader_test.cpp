@@ -7,6 +7,7 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "imagefile/byte_fixture.h"
 #include "imagefile/exr_test_writer.h"
 #include "imagefile/test_fixtures.h"
 
@@ -134,8 +135,27 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
     for (int i = 0; i < 4; ++i)
       previewAttribute.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   withPreview.insert(withPreview.begin() + 8, previewAttribute.begin(), previewAttribute.end());
+  // A tiled file whose tiles are patched to 2048 x 65536 on its 8 x 4 image.
+  const std::string tiledPath = fixtures::tempPath("valid_tiled.exr");
+  writeTiledExr(tiledPath, 8, 4, 4, 4, Imf::ONE_LEVEL, Imf::ROUND_DOWN, exrPattern);
+  std::vector<uint8_t> hugeTiles = fixtures::readBytes(tiledPath);
+  const size_t tiles = attributeSizeOffset(hugeTiles, "tiles", "tiledesc") + 4;
+  ASSERT_NE(tiles, 4u);
+  putInt(hugeTiles, tiles, 2048);
+  putInt(hugeTiles, tiles + 4, 65536);
   const std::vector<HostileExr> cases = {
       {"valid baseline", valid, 0},
+      {"valid tiled baseline", fixtures::readBytes(tiledPath), 0},
+      {"tiles far larger than the data window (the library would allocate one)", hugeTiles, 3},
+      // A fuzzer's find, kept as fuzz/corpus/exr/crash-tiles-without-data-window.exr: channels and a tile
+      // description of 2048 x 65536 but no data window; the library allocated 1-2 GB for a tile buffer.
+      {"crash-tiles-without-data-window.exr",
+       ByteFixture()
+           .hex("762f3101020200006368616e6e656c730063686c69737400490000004100010000000000000001000000010000004200010000"
+                "000000000001000000010000004700010000000000000001000000010000005200010000000000000001000000010000000074"
+                "696c65730074696c6564657363000900000000080000000001000100")
+           .data(),
+       3},
       {"empty data window", withDataWindow(0, 0, -1, -1), 3},
       {"width above the side limit", withDataWindow(0, 0, 70000, 3), 3},
       {"area above the pixel limit", withDataWindow(0, 0, 30000, 30000), 3},
@@ -160,6 +180,7 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
     ImgInfo info;
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), c.code) << c.reason;
+    EXPECT_EQ(ReadExrInfo(path.c_str(), info).code(), c.code) << c.reason;
     testing::internal::GetCapturedStderr();
   }
 }
