@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -176,6 +178,56 @@ TiffPixelKind pixelKind(uint16_t photometric) {
   }
 }
 
+// A tiled file's tile size: code 2 when it is missing or zero, 3 beyond the image limits.
+int readTileSize(TIFF* tif, uint32_t& tileWidth, uint32_t& tileHeight) {
+  if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight) ||
+      tileWidth == 0 || tileHeight == 0)
+    return KUtils::IMG_ERROR_READ;
+  return KUtils::isReadableImageSize(tileWidth, tileHeight) ? KUtils::IMG_ERROR_NONE : KUtils::IMG_ERROR_FORMAT;
+}
+
+// Whether the file holds data for every strip or tile the image needs: bytes for each, and for uncompressed
+// data at least what its rows take. Checked before anything is allocated for the image, so a small file
+// cannot make the reader allocate and fill an image it has no data for.
+int checkStoredData(TIFF* tif, const TiffLayout& layout) {
+  const uint64_t planes = layout.planarConfig == PLANARCONFIG_SEPARATE ? layout.samplesPerPixel : 1;
+  const bool uncompressed = layout.compression == COMPRESSION_NONE;
+  uint64_t perPlane = 0;
+  std::function<uint64_t(uint64_t)> needed;  // the uncompressed bytes of strip or tile i of a plane
+  if (layout.tiled) {
+    uint32_t tileWidth = 0, tileHeight = 0;
+    if (const int code = readTileSize(tif, tileWidth, tileHeight))
+      return code;
+    perPlane = (uint64_t{layout.width} + tileWidth - 1) / tileWidth * ((uint64_t{layout.height} + tileHeight - 1) / tileHeight);
+    const uint64_t tileBytes = TIFFTileSize64(tif);
+    needed = [tileBytes](uint64_t) { return tileBytes; };
+  } else {
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const uint64_t rows = rowsPerStrip == 0 || rowsPerStrip > layout.height ? layout.height : rowsPerStrip;
+    perPlane = (layout.height + rows - 1) / rows;
+    needed = [tif, rows, &layout](uint64_t i) {
+      const uint64_t first = i * rows;
+      return TIFFVStripSize64(tif, static_cast<uint32_t>(std::min<uint64_t>(rows, layout.height - first)));
+    };
+  }
+  const uint64_t stored = layout.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  if (stored < perPlane * planes)
+    return KUtils::IMG_ERROR_READ;
+  // libtiff makes up byte counts it finds bogus (and splits a single strip into many): only the bytes
+  // that lie in the file count.
+  const uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+  for (uint64_t plane = 0; plane < planes; ++plane)
+    for (uint64_t i = 0; i < perPlane; ++i) {
+      const uint32_t strile = static_cast<uint32_t>(plane * perPlane + i);
+      const uint64_t offset = TIFFGetStrileOffset(tif, strile);
+      const uint64_t inFile = offset < fileSize ? std::min(TIFFGetStrileByteCount(tif, strile), fileSize - offset) : 0;
+      if (inFile == 0 || (uncompressed && inFile < needed(i)))
+        return KUtils::IMG_ERROR_READ;
+    }
+  return KUtils::IMG_ERROR_NONE;
+}
+
 // Colour maps are read one at a time across the process.
 bool readPalette(TIFF* tif, int bits, std::vector<KUtils::Color>& palette) {
   const EnterGuard guard(colourMapLock());
@@ -212,11 +264,8 @@ void convertRow(const TiffPixelConverter& converter, TiffSampleReader* readers, 
 
 int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& converter, TiffPixelWriter& writer) {
   uint32_t tileWidth = 0, tileHeight = 0;
-  if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight) ||
-      tileWidth == 0 || tileHeight == 0)
-    return KUtils::IMG_ERROR_READ;
-  if (!KUtils::isReadableImageSize(tileWidth, tileHeight))
-    return KUtils::IMG_ERROR_FORMAT;
+  if (const int code = readTileSize(tif, tileWidth, tileHeight))
+    return code;
   const tmsize_t tileSize = TIFFTileSize(tif);
   if (tileSize <= 0)
     return KUtils::IMG_ERROR_READ;
@@ -295,6 +344,8 @@ int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
   const int bits = layout.bitsPerSample;
   if (layout.photometric == PHOTOMETRIC_LOGL || layout.photometric == PHOTOMETRIC_LOGLUV)
     TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+  if (const int code = checkStoredData(tif, layout))
+    return code;
   std::vector<KUtils::Color> palette;
   if (layout.photometric == PHOTOMETRIC_PALETTE && !readPalette(tif, bits, palette))
     return KUtils::IMG_ERROR_READ;
@@ -317,13 +368,16 @@ int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
 // for in the file's own orientation, so it holds the data rows in file order, top first; they are
 // placed as the converted ones are.
 int convertThroughRgba(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
+  if (const int code = checkStoredData(tif, layout))
+    return code;
   const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
   ByteBuffer raster = allocateBytes(pixels * sizeof(uint32_t));
   if (!raster)
     return KUtils::IMG_ERROR_MEMORY;
   uint32_t* values = reinterpret_cast<uint32_t*>(raster.get());
   const int orientation = layout.orientation >= 1 && layout.orientation <= 8 ? layout.orientation : ORIENTATION_TOPLEFT;
-  if (!TIFFReadRGBAImageOriented(tif, layout.width, layout.height, values, orientation, 0))
+  // Stop at the first error: a damaged file is refused, not decoded on through made-up data.
+  if (!TIFFReadRGBAImageOriented(tif, layout.width, layout.height, values, orientation, 1))
     return KUtils::IMG_ERROR_UNSUPPORTED;
   if (!sink.setSize(pictureWidth(layout), pictureHeight(layout)))
     return KUtils::IMG_ERROR_FORMAT;

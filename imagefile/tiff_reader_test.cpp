@@ -12,6 +12,7 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "imagefile/byte_fixture.h"
 #include "imagefile/file_open.h"
 #include "imagefile/test_fixtures.h"
 #include "imagefile/tiff_test_writer.h"
@@ -594,6 +595,29 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
        3, 3},
       {"tile width zero", craftTiff(greyEntries({{322, 4, 1, 0}, {323, 4, 1, 16}}), pixels), 3, 3},
       {"tile of a million squared", craftTiff(greyEntries({{322, 4, 1, 1000000}, {323, 4, 1, 1000000}}), pixels), 3, 0},
+      {"strip byte count of 1 for 16 pixels held (libtiff counts the file's bytes instead)",
+       craftTiff(greyEntries({{279, 4, 1, 1}}), pixels), 0, 0},
+      {"strips missing for the rows below the first strip", craftTiff(greyEntries({{278, 4, 1, 1}}), pixels), 2, 0},
+      // Fuzzers' finds, kept in the TIFF seed corpus. crash-strip-bytes-short.tif: an 8-bit grey 65535 x 2213
+      // with one byte of strip data; 2 GB were allocated and touched before a strip was read.
+      {"crash-strip-bytes-short.tif",
+       ByteFixture()
+           .hex("49492a000a000000000009000001030001000000ffff00000101030001000000a50800000201030001000000080000000301"
+                "030001000000010000000601030001000000010000001101040001000000080000001501030001000000010000001601030001"
+                "000000a508000017010400010000000100000000000000")
+           .data(),
+       2, 0},
+      // crash-rgba-strips-missing.tif: a photometric tag of an invalid type sends 1035 x 65533 through
+      // TIFFReadRGBAImage, which took 8.5 s and 1.66 GB; one strip of the 21845 its rows need is stored.
+      {"crash-rgba-strips-missing.tif",
+       ByteFixture()
+           .hex("49492a00120000001b1b186c6c6cb1b1b0000d0000010300010000000b0400000101030001000000fdff0000020103000100"
+                "0000020000000301030001000000010000000601000003000100000300001101040001000000080000001201030001000000"
+                "010000001501030001000000010010001601030001000000030000001701040001000000090000001c010300010000000100"
+                "0000400103000c000000b400006cb1b1b0000d00000103000100ffffffff00000b00000001010300010000920227983a204c"
+                "a8613275b888409cc8af50c3d8d6")
+           .data(),
+       2, 0},
       {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 3, 3},
       {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 3, 3},
   };
