@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_handle.h"
@@ -31,6 +32,8 @@ constexpr J_COLOR_SPACE packedPixelSpace = JCS_EXT_ARGB;
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  int code;  // the image error code the jump reports
+  void (*standardMessage)(j_common_ptr, int);
 };
 
 // Releases the decompressor and leaves the library call by longjmp; the library's message is dropped.
@@ -38,6 +41,17 @@ void jpegErrorExit(j_common_ptr common) {
   JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(common->err);
   jpeg_destroy(common);
   std::longjmp(record->jump, 1);
+}
+
+// A file that ends before its image data does is a read error, not a warning: the library would make up
+// every missing row, millions of them for a hostile frame. Other messages go their standard way.
+void jpegMessage(j_common_ptr common, int level) {
+  JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(common->err);
+  if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF) {
+    record->code = KUtils::IMG_ERROR_READ;
+    jpegErrorExit(common);
+  }
+  record->standardMessage(common, level);
 }
 
 // One decompression. The jump-guarded steps keep only this trivially destructible state.
@@ -76,6 +90,9 @@ uint32_t* packedRowBuffer(jpeg_decompress_struct& d) {
 void createDecompressor(JpegSession& s) {
   s.decompressor.err = jpeg_std_error(&s.error.manager);
   s.error.manager.error_exit = jpegErrorExit;
+  s.error.standardMessage = s.error.manager.emit_message;
+  s.error.manager.emit_message = jpegMessage;
+  s.error.code = KUtils::IMG_ERROR_FORMAT;
   jpeg_create_decompress(&s.decompressor);
 }
 
@@ -95,7 +112,7 @@ void readHeaderGuarded(JpegSession* s) {
 
 void decodeGuarded(JpegSession* s) {
   if (setjmp(s->error.jump)) {
-    s->code = KUtils::IMG_ERROR_FORMAT;
+    s->code = s->error.code;
     return;
   }
   jpeg_decompress_struct& d = s->decompressor;
@@ -128,29 +145,28 @@ void decodeGuarded(JpegSession* s) {
   JSAMPARRAY row = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                           d.output_width * d.output_components, 1);
   uint32_t* packed = packedRowBuffer(d);
+  JSAMPROW packedTarget = reinterpret_cast<JSAMPROW>(packed);
+  JSAMPARRAY decoded = packedOutput ? &packedTarget : row;
+  // The first row is decoded before the sink is allocated: a file without image data never has storage
+  // made (and its pages touched) for it.
+  jpeg_read_scanlines(&d, decoded, 1);
   if (!s->sink->setSize(width, static_cast<int>(d.output_height)) || !s->sink->allocate()) {
     s->code = KUtils::IMG_ERROR_MEMORY;
     return;
   }
-  while (d.output_scanline < d.output_height) {
-    const int y = static_cast<int>(d.output_scanline);
+  for (;;) {
+    const int y = static_cast<int>(d.output_scanline) - 1;
     uint32_t* storage = s->sink->packedRowStorage(y);
-    if (!packedOutput) {
-      jpeg_read_scanlines(&d, row, 1);
-      if (storage) {
-        s->sink->packedRowStored(0, y, width, packRow(row[0], storage));
-        continue;
-      }
-      packRow(row[0], packed);
-    } else {
-      JSAMPROW target = reinterpret_cast<JSAMPROW>(packed);
-      jpeg_read_scanlines(&d, &target, 1);
-      if (storage) {
-        s->sink->packedRowStored(0, y, width, copyPackedRow(packed, width, storage));
-        continue;
-      }
+    if (storage)
+      s->sink->packedRowStored(0, y, width, packedOutput ? copyPackedRow(packed, width, storage) : packRow(row[0], storage));
+    else {
+      if (!packedOutput)
+        packRow(row[0], packed);
+      s->sink->setRowARGB(0, y, width, packed);
     }
-    s->sink->setRowARGB(0, y, width, packed);
+    if (d.output_scanline >= d.output_height)
+      break;
+    jpeg_read_scanlines(&d, decoded, 1);
   }
   jpeg_finish_decompress(&d);
   s->components = components;

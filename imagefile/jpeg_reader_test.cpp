@@ -9,6 +9,7 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "imagefile/byte_fixture.h"
 #include "imagefile/checked_sink.h"
 #include "imagefile/packed_row.h"
 #include "imagefile/test_fixtures.h"
@@ -159,7 +160,9 @@ TEST(JpegReader, RowsRunFromTheTopDown) {
   expectNear(sink.texel(3, 15)->argb, 0xFF000000);
 }
 
-TEST(JpegReader, TruncatedDataStillLoads) {
+// A file that ends inside its image data is a read error: the decode stops at the first missing row and
+// the rows before it stay.
+TEST(JpegReader, DataEndingEarlyIsAReadError) {
   fixtures::JpegImage image = flatImage(64, 64, 3, JCS_RGB, {10, 200, 10});
   for (std::size_t i = 0; i < image.samples.size(); ++i)
     image.samples[i] = static_cast<uint8_t>(i * 31);
@@ -168,7 +171,9 @@ TEST(JpegReader, TruncatedDataStillLoads) {
   const std::string path = fixtures::tempPath("jpeg-truncated.jpg");
   fixtures::writeBytes(path, bytes);
   Array2D<RGB32Bmp> sink;
-  EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(sink.isEmpty());
 }
 
@@ -232,35 +237,48 @@ std::vector<uint8_t> cutAt(std::vector<uint8_t> bytes, std::size_t size) {
   return bytes;
 }
 
-TEST(JpegReader, HostileFilesGiveTheFormatError) {
+// Refused files leave the sink without storage: nothing is allocated before the first row is decoded.
+TEST(JpegReader, HostileFilesAreRefused) {
   const std::vector<uint8_t> valid = validJpegBytes();
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
+    int code;
   } cases[] = {
-      {"width zero", withFrameField(5, 0)},
-      {"height zero", withFrameField(3, 0)},
-      {"area beyond the limit", withFrameSize(65535, 65535)},
-      {"precision 3", withFrameByte(2, 3)},
-      {"no components", withFrameByte(7, 0)},
-      {"frame length past the end", withFrameField(0, 0xFFFF)},
+      {"width zero", withFrameField(5, 0), 3},
+      {"height zero", withFrameField(3, 0), 3},
+      {"area beyond the limit", withFrameSize(65535, 65535), 3},
+      {"precision 3", withFrameByte(2, 3), 3},
+      {"no components", withFrameByte(7, 0), 3},
+      {"frame length past the end", withFrameField(0, 0xFFFF), 3},
       {"table length past the end", [] {
          std::vector<uint8_t> jpeg = validJpegBytes();
          const std::size_t dht = markerOffset(jpeg, 0xC4);
          jpeg[dht + 2] = 0xFF, jpeg[dht + 3] = 0xFF;
          return jpeg;
-       }()},
-      {"cut inside the frame header", cutAt(valid, markerOffset(valid, 0xC0) + 6)},
-      {"start of image only", cutAt(valid, 2)},
-      {"empty", {}},
+       }(), 3},
+      {"cut inside the frame header", cutAt(valid, markerOffset(valid, 0xC0) + 6), 2},
+      {"start of image only", cutAt(valid, 2), 2},
+      {"cut right after the scan header", cutAt(valid, markerOffset(valid, 0xDA) + 14), 2},
+      {"empty", {}, 3},
+      // A fuzzer's find, kept as fuzz/corpus/jpeg/crash-cmyk-frame-without-data.jpg: a CMYK frame of 15085 x 11777
+      // and a scan header with no entropy data. Loaded into a float array it pre-faulted 2.2 GB and then decoded
+      // millions of made-up rows.
+      {"crash-cmyk-frame-without-data.jpg",
+       ByteFixture()
+           .hex("ffd8ffdb00430003020203020203030303040303040508010000000000000006080c0a0c0c0b0a0b0b0d0e12100d762f31010b"
+                "1001da1113141515150c0f171816141812141514ffc00014082e013aed044311004d11005911004b1100ffda000e0443004d00"
+                "59004b00")
+           .data(),
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = fixtures::tempPath(std::string("jpeg-hostile-") + c.name + ".jpg");
     fixtures::writeBytes(path, c.bytes);
-    Array2D<RGB32Bmp> sink;
+    Array2D<KUtils::AColorBmp> sink;
     ImgInfo info;
-    EXPECT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), 3);
+    EXPECT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), c.code);
     EXPECT_TRUE(sink.isEmpty());
   }
 }
