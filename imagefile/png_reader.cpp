@@ -10,6 +10,7 @@
 #include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/packed_row.h"
 
 using KUtils::ErrorChain;
@@ -119,7 +120,7 @@ struct PngFileRead {
   }
 };
 
-float sample16(const png_byte* p) { return static_cast<float>(p[0] << 8 | p[1]) * (1.0f / 65535.0f); }
+float sample16(const png_byte* p) { return KUtils::shortUnit(uint32_t(p[0]) << 8 | p[1]); }
 
 // Room for one row of the sink's pixels: packed for 8-bit files, float colours for 16-bit ones.
 struct PngSinkRow {

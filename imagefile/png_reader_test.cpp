@@ -127,6 +127,20 @@ TEST(PngReader, SixteenBitImagesLoadAsFloats) {
   }
 }
 
+// Every 16-bit sample reads exactly as value / 65535, not as value times a rounded reciprocal.
+TEST(PngReader, EverySixteenBitSampleDecodesExactly) {
+  std::vector<uint8_t> rows;
+  for (uint32_t v = 0; v < 65536; ++v)
+    rows.insert(rows.end(), {uint8_t(v >> 8), uint8_t(v)});
+  Array2D<AColorBmp> sink;
+  ASSERT_EQ(LoadPngFile(writeFixture("png-every16.png", image(256, 256, PNG_COLOR_TYPE_GRAY, 16, rows)).c_str(), sink,
+                        nullptr)
+                .code(),
+            0);
+  for (uint32_t v = 0; v < 65536; ++v)
+    ASSERT_EQ(sink.texel(int(v % 256), int(v / 256))->r, float(v) / 65535.0f) << v;
+}
+
 TEST(PngReader, InterlacedImageLoadsWhole) {
   std::vector<uint8_t> rows;
   for (int i = 0; i < 9 * 9; ++i)

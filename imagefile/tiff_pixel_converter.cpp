@@ -1,5 +1,6 @@
 #include "imagefile/tiff_pixel_converter.h"
 
+#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/packed_row.h"
 
 #include <cstdint>
@@ -40,10 +41,11 @@ float readFloat64(TiffSampleReader& reader) {
 
 namespace {
 
-// One over the largest value: 2^bits - 1 unsigned, 2^(bits - 1) - 1 signed (1 for a 1-bit signed sample).
-float sampleScale(int bits, TiffSampleFormat format) {
+// The largest value, which reads as 1: 2^bits - 1 unsigned, 2^(bits - 1) - 1 signed (1 for a 1-bit signed
+// sample). Samples are divided by it, so 8- and 16-bit ones read exactly as value / 255 and value / 65535.
+float sampleTop(int bits, TiffSampleFormat format) {
   const int valueBits = format == TiffSampleFormat::Signed && bits > 1 ? bits - 1 : bits;
-  return 1.0f / static_cast<float>((uint64_t{1} << valueBits) - 1);
+  return static_cast<float>((uint64_t{1} << valueBits) - 1);
 }
 
 }  // namespace
@@ -52,17 +54,17 @@ TiffPixelConverter::TiffPixelConverter(TiffPixelKind kind, int bitsPerSample, in
                                        TiffSampleFormat format, bool separatePlanes,
                                        std::vector<KUtils::Color> palette)
     : kind(kind), bits(bitsPerSample), samplesPerPixel(samplesPerPixel), format(format),
-      separatePlanes(separatePlanes), scale(sampleScale(bitsPerSample, format)), palette(std::move(palette)) {}
+      separatePlanes(separatePlanes), top(sampleTop(bitsPerSample, format)), palette(std::move(palette)) {}
 
 float TiffPixelConverter::sample(TiffSampleReader& reader) const {
   switch (format) {
     case TiffSampleFormat::Unsigned:
-      return static_cast<float>(reader.read(bits)) * scale;
+      return static_cast<float>(reader.read(bits)) / top;
     case TiffSampleFormat::Signed: {
       // Two's complement of `bits` bits, sign-extended.
       const int64_t raw = reader.read(bits);
       const int64_t value = raw >= (int64_t{1} << (bits - 1)) ? raw - (int64_t{1} << bits) : raw;
-      const float scaled = static_cast<float>(value) * scale;
+      const float scaled = static_cast<float>(value) / top;
       return scaled < -1.0f ? -1.0f : scaled;
     }
     default:
@@ -100,9 +102,9 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
       const bool inverted = kind == TiffPixelKind::MinIsWhiteGrey;
       const bool hasAlpha = samplesPerPixel == 2;
       for (int c = 0; c < kept; ++c, p += stride) {
-        const float v = static_cast<float>(p[0]) * scale;
+        const float v = KUtils::byteUnit(p[0]);
         const float grey = inverted ? 1.0f - v : v;
-        colours[c] = KUtils::AColor(grey, grey, grey, hasAlpha ? static_cast<float>(p[1]) * scale : 1.0f);
+        colours[c] = KUtils::AColor(grey, grey, grey, hasAlpha ? KUtils::byteUnit(p[1]) : 1.0f);
       }
       break;
     }
@@ -110,9 +112,9 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
       const bool hasAlpha = samplesPerPixel == 4;
       int c = 0;
 #if defined(__SSE2__)
-      // Four samples widened and scaled at once: the same single-precision products as below. Three
+      // Four samples widened and divided at once: the same single-precision quotients as below. Three
       // samples are read as four bytes, which the last pixel of the buffer may not have.
-      const __m128 scales = _mm_set1_ps(scale);
+      const __m128 tops = _mm_set1_ps(255.0f);
       const __m128 opaque = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
       const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
       const __m128i zero = _mm_setzero_si128();
@@ -121,15 +123,15 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
         int32_t samples;
         std::memcpy(&samples, p, sizeof samples);
         const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(samples), zero), zero);
-        __m128 colour = _mm_mul_ps(_mm_cvtepi32_ps(wide), scales);
+        __m128 colour = _mm_div_ps(_mm_cvtepi32_ps(wide), tops);
         if (!hasAlpha)
           colour = _mm_or_ps(_mm_and_ps(colour, colourLanes), opaque);
         _mm_storeu_ps(&colours[c].r, colour);
       }
 #endif
       for (; c < kept; ++c, p += stride)
-        colours[c] = KUtils::AColor(static_cast<float>(p[0]) * scale, static_cast<float>(p[1]) * scale,
-                                    static_cast<float>(p[2]) * scale, hasAlpha ? static_cast<float>(p[3]) * scale : 1.0f);
+        colours[c] = KUtils::AColor(KUtils::byteUnit(p[0]), KUtils::byteUnit(p[1]), KUtils::byteUnit(p[2]),
+                                    hasAlpha ? KUtils::byteUnit(p[3]) : 1.0f);
       break;
     }
   }

@@ -39,6 +39,6 @@ class TiffPixelConverter {
   int samplesPerPixel;
   TiffSampleFormat format;
   bool separatePlanes;
-  float scale;
+  float top;  // the sample value that reads as 1
   std::vector<KUtils::Color> palette;
 };

@@ -290,6 +290,10 @@ TEST(TiffReader, EightBitSamplesStoreAsTheirColoursWouldInAnEightBitArray) {
         expected.setColor(pixel(colours, x, y));
         ASSERT_EQ(bytes.texel(x, y)->argb, expected.argb) << at(x, y);
         ASSERT_EQ(smallChunks.texel(x, y)->argb, expected.argb) << at(x, y);
+        // The float path reads the bytes bit for bit as the packed path decodes them (inverted grey aside).
+        if (c.photometric != PHOTOMETRIC_MINISWHITE) {
+          ASSERT_EQ(pixel(colours, x, y), bytes.texel(x, y)->getColor()) << at(x, y);
+        }
       }
     KUtils::AColor low, high, lowBytes, highBytes, lowSmall, highSmall;
     colours.getRange(low, high);

@@ -10,11 +10,25 @@
 
 namespace KUtils {
 
+// Every byte value divided by 255, as the division gives it: multiplying by a rounded 1 / 255 would
+// change the last bit of about half of them. A table keeps the decoding one lookup per channel.
+struct ByteUnits {
+  float value[256];
+  constexpr ByteUnits() : value() {
+    for (int i = 0; i < 256; ++i)
+      value[i] = static_cast<float>(i) / 255.0f;
+  }
+};
+inline constexpr ByteUnits byteUnits{};
+
+// An 8-bit value as a float, exactly byte / 255.
+inline float byteUnit(uint32_t byte) { return byteUnits.value[byte & 0xFF]; }
+// A 16-bit value as a float, exactly value / 65535.
+inline float shortUnit(uint32_t value) { return static_cast<float>(value) / 65535.0f; }
+
 // A packed 0xAARRGGBB colour as floats, each byte divided by 255.
 inline AColor decodeARGB(uint32_t argb) {
-  constexpr float scale = 1.0f / 255.0f;
-  return AColor(static_cast<float>(argb >> 16 & 0xFF) * scale, static_cast<float>(argb >> 8 & 0xFF) * scale,
-                static_cast<float>(argb & 0xFF) * scale, static_cast<float>(argb >> 24) * scale);
+  return AColor(byteUnit(argb >> 16), byteUnit(argb >> 8), byteUnit(argb), byteUnit(argb >> 24));
 }
 
 // 8-bit channels packed as 0xAARRGGBB. Encoding multiplies by 256 and decoding divides by 255, so a
@@ -53,8 +67,7 @@ struct RGB64Bmp {
   }
   void setPacked(uint32_t, const KUtils::AColor& decoded) { setColor(decoded); }
   KUtils::AColor getColor() const {
-    constexpr float scale = 1.0f / 65535.0f;
-    return KUtils::AColor(r * scale, g * scale, b * scale, a * scale);
+    return KUtils::AColor(KUtils::shortUnit(r), KUtils::shortUnit(g), KUtils::shortUnit(b), KUtils::shortUnit(a));
   }
 };
 

@@ -37,6 +37,26 @@ TEST(RGB32Bmp, EveryByteSurvivesDecodeAndEncode) {
   }
 }
 
+// Decoding is exact: every byte is byte / 255 and every 16-bit value value / 65535, to the last bit, and an 8-bit
+// array reads back what a float array stores for the same packed colour.
+TEST(PixelTypes, EveryEightAndSixteenBitValueDecodesExactly) {
+  for (uint32_t v = 0; v < 256; ++v) {
+    const uint32_t argb = v << 24 | (255 - v) << 16 | v << 8 | (v ^ 0x5A);
+    const AColor decoded = decodeARGB(argb);
+    ASSERT_EQ(decoded, AColor(float(255 - v) / 255.0f, float(v) / 255.0f, float(v ^ 0x5A) / 255.0f, float(v) / 255.0f))
+        << v;
+    AColorBmp floatPixel;
+    floatPixel.setPacked(argb, decoded);
+    ASSERT_EQ(RGB32Bmp{argb}.getColor(), floatPixel.getColor()) << v;
+  }
+  for (uint32_t v = 0; v < 65536; ++v) {
+    const uint16_t s = uint16_t(v);
+    ASSERT_EQ((RGB64Bmp{s, uint16_t(65535 - v), s, s}).getColor(),
+              AColor(float(v) / 65535.0f, float(65535 - v) / 65535.0f, float(v) / 65535.0f, float(v) / 65535.0f))
+        << v;
+  }
+}
+
 TEST(PixelTypes, PackedColourStoresWhatItsDecodedFormWould) {
   const uint32_t packed[] = {0x00000000u, 0xFFFFFFFFu, 0x80FF4000u, 0x01020304u, 0xFE7F8081u};
   for (uint32_t argb : packed) {
