@@ -1,5 +1,6 @@
 #include "imagefile/bmp_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bitmaps/pixels/image_limits.h"
@@ -11,13 +12,18 @@
 namespace {
 
 constexpr int kFileHeaderSize = 14;
+// The fields read all lie in the first 40 bytes of the info header; the larger Windows headers (52, 56,
+// 108 and 124 bytes) add theirs after them.
 constexpr int kInfoHeaderSize = 40;
+constexpr uint32_t kOs2InfoHeaderSize = 64;
 constexpr int kPaletteCapacity = 256;
 
 struct BmpHeader {
   uint32_t dataOffset = 0;
+  uint32_t infoSize = 0;
   int32_t width = 0;
-  int32_t height = 0;
+  int32_t height = 0;     // the number of rows, also for a top-down bitmap
+  bool topDown = false;   // a negative height in the file: the top row comes first
   int bitsPerPixel = 0;
   uint32_t compression = 0;
   uint32_t coloursUsed = 0;
@@ -38,8 +44,13 @@ int readBmpHeader(FILE* file, BmpHeader& header) {
     return KUtils::IMG_ERROR_READ;
   const unsigned char* info = bytes + kFileHeaderSize;
   header.dataOffset = readLE32(bytes + 10);
+  header.infoSize = readLE32(info);
+  // OS/2 bitmaps have headers of their own (12 to 64 bytes) laid out otherwise.
+  if (header.infoSize < kInfoHeaderSize || header.infoSize == kOs2InfoHeaderSize)
+    return KUtils::IMG_ERROR_UNSUPPORTED;
   header.width = int32_t(readLE32(info + 4));
-  header.height = int32_t(readLE32(info + 8));
+  const int64_t height = int32_t(readLE32(info + 8));
+  header.topDown = height < 0;
   header.bitsPerPixel = readLE16(info + 14);
   header.compression = readLE32(info + 16);
   header.coloursUsed = readLE32(info + 32);
@@ -49,9 +60,10 @@ int readBmpHeader(FILE* file, BmpHeader& header) {
     case 1: case 4: case 8: case 24: case 32: break;
     default: return KUtils::IMG_ERROR_UNSUPPORTED;
   }
-  // Top-down bitmaps (negative height) and sizes beyond the library's limit are not read.
-  if (!KUtils::isReadableImageSize(header.width, header.height))
+  // Sizes beyond the library's limit are not read.
+  if (!KUtils::isReadableImageSize(header.width, header.topDown ? -height : height))
     return KUtils::IMG_ERROR_FORMAT;
+  header.height = int32_t(header.topDown ? -height : height);
   return 0;
 }
 
@@ -71,17 +83,21 @@ KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
   if (int code = readBmpHeader(file, header))
     return KUtils::ErrorChain::make(code);
 
-  // Entries past the file's count stay zero, so any index reads a defined colour.
-  uint32_t palette[kPaletteCapacity] = {};
+  // Entries past the file's count stay opaque black, so any index reads a defined colour. An entry's
+  // fourth byte is reserved, not alpha: paletted bitmaps are opaque.
+  uint32_t palette[kPaletteCapacity];
+  std::fill(palette, palette + kPaletteCapacity, 0xFF000000u);
   if (header.hasPalette()) {
     uint32_t count = header.coloursUsed != 0 ? header.coloursUsed : 1u << header.bitsPerPixel;
     if (count > kPaletteCapacity)
       return KUtils::ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
+    // The palette follows the info header, whatever its size.
     unsigned char entries[kPaletteCapacity * 4];
-    if (!readExact(file, entries, count * 4))
+    if (std::fseek(file, long(kFileHeaderSize) + long(header.infoSize), SEEK_SET) != 0 ||
+        !readExact(file, entries, count * 4))
       return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
     for (uint32_t i = 0; i < count; ++i)
-      palette[i] = readLE32(entries + 4 * i);
+      palette[i] = 0xFF000000u | readLE32(entries + 4 * i);
   }
   if (info)
     fillInfo(header, *info);
@@ -91,13 +107,29 @@ KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
   if (std::fseek(file, header.dataOffset, SEEK_SET) != 0 || bytesLeft(file) < rowBytes * header.height)
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
 
-  if (int code = allocateSink(sink, header.width, header.height))
-    return KUtils::ErrorChain::make(code);
-
   KUtils::RefArray<unsigned char> row;
   if (!row.allocate(int(rowBytes)))
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
-  for (int y = header.height - 1; y >= 0; --y) {
+  // A 32-bit bitmap whose fourth bytes are all 0 has no alpha: it is opaque. The rows are looked
+  // through once for that before they are decoded.
+  uint32_t noAlpha = 0;
+  if (header.bitsPerPixel == 32) {
+    bool alphaFound = false;
+    for (int i = 0; i < header.height && !alphaFound; ++i) {
+      if (!readExact(file, row.data(), size_t(rowBytes)))
+        return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
+      for (int x = 0; x < header.width && !alphaFound; ++x)
+        alphaFound = row.data()[4 * x + 3] != 0;
+    }
+    noAlpha = alphaFound ? 0 : 0xFF000000u;
+    if (std::fseek(file, header.dataOffset, SEEK_SET) != 0)
+      return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
+  }
+
+  if (int code = allocateSink(sink, header.width, header.height))
+    return KUtils::ErrorChain::make(code);
+  for (int i = 0; i < header.height; ++i) {
+    const int y = header.topDown ? i : header.height - 1 - i;
     if (std::fread(row.data(), 1, size_t(rowBytes), file) == 0)
       return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
     const unsigned char* p = row.data();
@@ -120,7 +152,7 @@ KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
         break;
       case 32:
         for (int x = 0; x < header.width; ++x, p += 4)
-          sink.setPixelARGB(x, y, readLE32(p));
+          sink.setPixelARGB(x, y, readLE32(p) | noAlpha);
         break;
     }
   }

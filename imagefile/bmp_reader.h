@@ -1,4 +1,5 @@
-// Windows bitmap reader: uncompressed 1, 4, 8, 24 and 32 bits per pixel.
+// Windows bitmap reader: uncompressed 1, 4, 8, 24 and 32 bits per pixel, bottom-up or top-down, with
+// any Windows info header (40 bytes or larger). Bit-field, run-length and OS/2 bitmaps are refused.
 #pragma once
 
 #include <cstdio>
