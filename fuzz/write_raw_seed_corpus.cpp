@@ -20,13 +20,14 @@ std::vector<uint8_t> counting(size_t count, unsigned first = 0) {
   return bytes;
 }
 
+// infoSize: 40, or one of the larger Windows info headers (its fields past the first 40 bytes zero).
 ByteFixture bmp(int width, int height, int bitsPerPixel, const std::vector<uint32_t>& palette,
-                const std::vector<uint8_t>& rows) {
-  const uint32_t offset = uint32_t(54 + 4 * palette.size());
+                const std::vector<uint8_t>& rows, uint32_t infoSize = 40) {
+  const uint32_t offset = uint32_t(14 + infoSize + 4 * palette.size());
   ByteFixture f;
   f.text("BM").le32(uint32_t(offset + rows.size())).le32(0).le32(offset);
-  f.le32(40).le32(width).le32(height).le16(1).le16(bitsPerPixel).le32(0).le32(uint32_t(rows.size()));
-  f.le32(2835).le32(2835).le32(uint32_t(palette.size())).le32(0);
+  f.le32(infoSize).le32(width).le32(height).le16(1).le16(bitsPerPixel).le32(0).le32(uint32_t(rows.size()));
+  f.le32(2835).le32(2835).le32(uint32_t(palette.size())).le32(0).fill(infoSize - 40, 0);
   for (uint32_t entry : palette)
     f.le32(entry);
   return f.append(rows);
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
   put("bmp", "mono_33x1.bmp", bmp(33, 1, 1, {0, 0xFFFFFFFF}, {0x80, 0, 0, 0, 0x80, 0, 0, 0}));
   put("bmp", "nibble_9x1.bmp", bmp(9, 1, 4, {0xFF000000, 0xFF0000FF, 0x80FF0000}, {1, 0x21, 0, 0, 0xF0, 0, 0, 0}));
   put("bmp", "palette8_5x2.bmp", bmp(5, 2, 8, std::vector<uint32_t>(256, 0xFF808080), counting(16, 250)));
+  put("bmp", "palette8_v5header_2x1.bmp", bmp(2, 1, 8, {0x00112233, 0x00445566}, {1, 0, 0, 0}, 124));
+  put("bmp", "topdown_rgb24_1x3.bmp", bmp(1, -3, 24, {}, counting(12, 1)));
+  put("bmp", "argb32_no_alpha_2x1.bmp", bmp(2, 1, 32, {}, {1, 2, 3, 0, 4, 5, 6, 0}));
 
   put("tga", "rgb24_3x2.tga", tga(2, 3, 2, 24, 0x20, counting(18)));
   put("tga", "grey_rle_3x2.tga", tga(11, 3, 2, 8, 0x20, {0x83, 0x40, 1, 1, 2, 0xE3, 0x99}));
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
   scanline.bytes({2, 2, 0, 10, 138, 2, 5, 1, 2, 3, 4, 5, 133, 2, 3, 9, 8, 7, 7, 6, 5, 4, 3, 2, 1, 0, 138, 129});
   put("hdr", "rle_10x2.hdr",
       ByteFixture().text(header + "-Y 2 +X 10\n").append(scanline.data()).append(scanline.data()));
+  put("hdr", "columns_3x2.hdr", ByteFixture().text(header + "+X 3 -Y 2\n").fill(24, 130));
+  put("hdr", "flipped_3x2.hdr", ByteFixture().text(header + "+Y 2 -X 3\n").fill(24, 131));
   put("hdr", "long_line_1x2.hdr", ByteFixture()
                                       .text("#?RADIANCE\n" + std::string(127, 'c') + "\nGAMMA=2.2\n\n+X 2 -Y 1\n")
                                       .bytes({128, 0, 0, 129, 0, 128, 0, 129}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imagefile/test_fixtures.h"
+#include "imagefile/tiff_test_writer.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root = argv[1];
-  for (const char* folder : {"png", "jpeg", "load_image_file"})
+  for (const char* folder : {"png", "jpeg", "tiff", "load_image_file"})
     std::filesystem::create_directories(root / folder);
   auto at = [&root](const char* folder, const char* name) { return (root / folder / name).string(); };
 
@@ -64,6 +65,17 @@ int main(int argc, char** argv) {
                  fixtures::writeJpeg(at("jpeg", "cmyk.jpg"), jpeg(8, 4, JCS_CMYK, 90)) &&
                  fixtures::writePng(at("load_image_file", "rgb8.png"), png(4, PNG_COLOR_TYPE_RGB, 8, 3)) &&
                  fixtures::writeJpeg(at("load_image_file", "grey.jpg"), jpeg(8, 1, JCS_GRAYSCALE, 50));
+  TiffFixture signedRgb;
+  signedRgb.width = signedRgb.height = 4, signedRgb.bitsPerSample = 16, signedRgb.samplesPerPixel = 3;
+  signedRgb.photometric = PHOTOMETRIC_RGB, signedRgb.sampleFormat = SAMPLEFORMAT_INT;
+  TiffFixture greyAlpha;
+  greyAlpha.width = greyAlpha.height = 4, greyAlpha.samplesPerPixel = 2, greyAlpha.unassociatedAlpha = true;
+  TiffFixture rotated;
+  rotated.width = 5, rotated.height = 3, rotated.orientation = ORIENTATION_RIGHTTOP;
+  const auto tiffRamp = [](uint32_t x, uint32_t y, int s) -> uint64_t { return (x * 37 + y * 11 + uint32_t(s) * 101) & 0xFF; };
+  written = written && writeTiffFixture(at("tiff", "signed16_rgb.tif").c_str(), signedRgb, tiffRamp) &&
+            writeTiffFixture(at("tiff", "grey_alpha.tif").c_str(), greyAlpha, tiffRamp) &&
+            writeTiffFixture(at("tiff", "orientation6.tif").c_str(), rotated, tiffRamp);
   // The dispatcher's target picks the name's extension from the first byte; text has no format at all.
   fixtures::writeBytes(at("load_image_file", "text.txt"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g',
                                                            'e', '\n'});
