@@ -44,6 +44,8 @@ namespace {
 // The largest value, which reads as 1: 2^bits - 1 unsigned, 2^(bits - 1) - 1 signed (1 for a 1-bit signed
 // sample). Samples are divided by it, so 8- and 16-bit ones read exactly as value / 255 and value / 65535.
 float sampleTop(int bits, TiffSampleFormat format) {
+  if (format == TiffSampleFormat::Float)
+    return 1.0f;  // IEEE samples are taken unchanged
   const int valueBits = format == TiffSampleFormat::Signed && bits > 1 ? bits - 1 : bits;
   return static_cast<float>((uint64_t{1} << valueBits) - 1);
 }
