@@ -68,7 +68,7 @@ class FreshBuffer {
     if (memory == Memory::plain)
       ::operator delete(data);
     else
-      KUtils::freeZeroedChunk(data, bytes);
+      KUtils::freeZeroedChunk(data);
   }
 
   template <class T>

@@ -49,13 +49,8 @@ uint64_t storeBytes(const KUtils::Sequence<T>& store) {
   return bytes;
 }
 
-// Scratch items for a build, uninitialised: the threads that fill them first touch their pages, large ones where the
-// system has them.
-std::unique_ptr<FlakeBuildItem[]> newBuildItems(int count) {
-  std::unique_ptr<FlakeBuildItem[]> items(new FlakeBuildItem[static_cast<size_t>(count)]);
-  KUtils::adviseLargePages(items.get(), sizeof(FlakeBuildItem) * static_cast<size_t>(count));
-  return items;
-}
+// Scratch items for a build, on large pages where the system has them: fresh memory is cheap to touch there.
+FlakeBuildItems newBuildItems(int count) { return KUtils::makeZeroedArray<FlakeBuildItem>(static_cast<size_t>(count)); }
 
 // The records of a part go to child 0 up to k; a split that leaves one side empty still puts one record there.
 int childSplit(int notAbove, int count) { return notAbove == 0 ? 1 : (notAbove == count ? count - 1 : notAbove); }
@@ -206,7 +201,7 @@ FlakeBox FlakeTree::gatherItems(FlakeBuildItem* items, KUtils::ThreadManager* ma
 }
 
 std::vector<FlakeTree::BuildPart> FlakeTree::splitTopLevels(const BuildPart& root, int shareBelow,
-                                                            std::unique_ptr<FlakeBuildItem[]>& spare,
+                                                            FlakeBuildItems& spare,
                                                             KUtils::ThreadManager* manager, int threadCount) {
   const auto newNode = [this] { return nodes_.newElementLocked(); };
   std::vector<BuildPart> level{root}, shared;
@@ -263,7 +258,7 @@ void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
     return;
   const int threads = manager ? std::max(1, threadCount) : 1;
 
-  const std::unique_ptr<FlakeBuildItem[]> items = newBuildItems(count);
+  const FlakeBuildItems items = newBuildItems(count);
   const FlakeBox box = gatherItems(items.get(), manager, count < passesSharedFrom ? 1 : threads);
   root_ = setUpNode(nodes_.newElementLocked(), box);
   const BuildPart root{root_, items.get(), count, 1};
@@ -274,7 +269,7 @@ void FlakeTree::build(KUtils::ThreadManager* manager, int threadCount) {
   // Every part's subtree depends only on its own records, so building them side by side gives the same tree. Several
   // parts per thread, the largest first, keep the threads evenly busy.
   const int shareBelow = std::max(2, count / (4 * threads));
-  std::unique_ptr<FlakeBuildItem[]> spare;
+  FlakeBuildItems spare;
   std::vector<BuildPart> shared = splitTopLevels(root, shareBelow, spare, manager, threads);
   std::stable_sort(shared.begin(), shared.end(), [](const BuildPart& a, const BuildPart& b) { return a.count > b.count; });
   std::atomic<int> deepest{1};

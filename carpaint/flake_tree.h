@@ -5,10 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "bitmaps/pixels/chunk_memory.h"
 #include "carpaint/flake_tree_types.h"
 #include "runtime/multi_threaded_for.h"
 #include "runtime/sequence.h"
 #include "runtime/slot_rw_lock.h"
+
+// Scratch items of a build.
+using FlakeBuildItems = std::unique_ptr<FlakeBuildItem[], KUtils::ZeroedChunkDeleter>;
 
 struct FlakeHit {
   const FlakeRecord* record = nullptr;  // null: no flake
@@ -81,7 +85,7 @@ class FlakeTree {
   // pieces, into `spare` items made here and back); answers the parts of fewer than shareBelow records, left for one
   // thread each, whose items lie in the root's or in `spare`.
   std::vector<BuildPart> splitTopLevels(const BuildPart& root, int shareBelow,
-                                        std::unique_ptr<FlakeBuildItem[]>& spare, KUtils::ThreadManager* manager,
+                                        FlakeBuildItems& spare, KUtils::ThreadManager* manager,
                                         int threadCount);
   // Splits the part and everything below it; answers the largest depth reached.
   template <class NewNode>

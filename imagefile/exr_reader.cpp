@@ -37,8 +37,6 @@ int readExrScanlines(const char* path, Imf::Array2D<Imf::Rgba>& pixels, int& wid
   height = dataWindow.height;
   displayWindow = toImgWindow(file.displayWindow());
   pixels.resizeErase(height, width);
-  // The whole image passes through this buffer once: large pages make its fresh memory cheap to touch.
-  KUtils::adviseLargePages(&pixels[0][0], static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(Imf::Rgba));
   // The frame buffer is addressed by file coordinates: shift the base by the window's origin.
   const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(d.min.x) + static_cast<std::ptrdiff_t>(d.min.y) * width;
   file.setFrameBuffer(&pixels[0][0] - origin, 1, static_cast<size_t>(width));

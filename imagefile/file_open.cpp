@@ -1,6 +1,6 @@
 #include "imagefile/file_open.h"
 
-#include <sys/stat.h>
+#include <windows.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,10 +30,7 @@ std::FILE* openFileWithRetry(const char* path, const char* mode) {
   return openWithRetry([path, mode] { return std::fopen(path, mode); });
 }
 
-bool fileExists(const char* path) {
-  struct stat attributes;
-  return path && ::stat(path, &attributes) == 0;
-}
+bool fileExists(const char* path) { return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 KUtils::ErrorChain makeOpenError() {
   // This platform keeps one error number: it serves as both the runtime's and the system's.

@@ -1,7 +1,5 @@
 #include "imagefile/tiff_reader.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -415,27 +413,18 @@ void silenceTiffMessages() {
 }
 
 TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* failure) {
-  // TIFFOpen leaves EINVAL in errno when the file opens but is no TIFF (it unmaps an empty
-  // mapping), which the retry rule would take for a busy file: only opening the file is retried.
+  // TIFFOpen leaves EINVAL in errno when the file opens but is no TIFF, which the retry rule would take for a busy
+  // file and wait on for up to fifty seconds: the retry waits for the file to open, then libtiff opens it once.
   std::FILE* file = openFileWithRetry(path, "rb");
   if (!file) {
     if (failure)
       *failure = makeOpenError();
     return nullptr;
   }
-  const int fd = ::dup(::fileno(file));
   std::fclose(file);
-  if (fd < 0) {
-    if (failure)
-      *failure = makeOpenError();
-    return nullptr;
-  }
-  TIFF* tif = TIFFFdOpen(fd, path, mode);
-  if (!tif) {
-    ::close(fd);
-    if (failure)
-      *failure = tiffError(KUtils::IMG_ERROR_FORMAT);
-  }
+  TIFF* tif = TIFFOpen(path, mode);
+  if (!tif && failure)
+    *failure = tiffError(KUtils::IMG_ERROR_FORMAT);
   return tif;
 }
 

@@ -62,7 +62,7 @@ class Array2D final : public ImgBufferEx<T> {
   void freeData() override {
     if (chunks) {
       for (int i = 0; i < numChunks; i += chunksPerRegion)
-        freeZeroedChunk(chunks[i], regionBytes(i));
+        freeZeroedChunk(chunks[i]);
       delete[] chunks;
       chunks = nullptr;
     }

@@ -1,22 +1,34 @@
-// Zero-filled storage for the chunks of the pixel arrays.
+// Zero-filled storage for the chunks of the pixel arrays and other large scratch arrays.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
 
 namespace KUtils {
 
-// The span of memory the system can back with one large page.
+// The span of memory the system backs with one large page; the arrays size their regions in it.
 constexpr std::size_t largePageBytes = std::size_t(2) << 20;
 
 // Zero-filled bytes whose pages are all present: an array is written through once, and faulting its
-// pages in one by one costs more than the writing itself. A request of at least largePageBytes starts
-// on a large-page boundary and asks for large pages, which make the first touch of fresh memory many
+// pages in one by one costs more than the writing itself. A request of at least the system's large page
+// is rounded up to whole large pages and asks for them, which make the first touch of fresh memory many
 // times cheaper. Null when memory runs out.
 void* allocateZeroedChunk(std::size_t bytes);
-// Asks for large pages for the whole large pages inside memory that is not yet written, as a buffer
-// fresh from the allocator is; a hint only, with no effect on memory already in use.
-void adviseLargePages(void* memory, std::size_t bytes);
-// Releases what allocateZeroedChunk gave for the same count of bytes; null is ignored.
-void freeZeroedChunk(void* chunk, std::size_t bytes);
+// Releases what allocateZeroedChunk gave; null is ignored.
+void freeZeroedChunk(void* chunk);
+
+struct ZeroedChunkDeleter {
+  void operator()(void* chunk) const { freeZeroedChunk(chunk); }
+};
+
+// An array of count trivial elements, all bytes zero, in one chunk; throws std::bad_alloc when memory runs out.
+template <typename T>
+std::unique_ptr<T[], ZeroedChunkDeleter> makeZeroedArray(std::size_t count) {
+  void* chunk = allocateZeroedChunk(sizeof(T) * count);
+  if (!chunk && count > 0)
+    throw std::bad_alloc();
+  return std::unique_ptr<T[], ZeroedChunkDeleter>(static_cast<T*>(chunk));
+}
 
 }  // namespace KUtils

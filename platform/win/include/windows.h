@@ -3,7 +3,9 @@
 
 #include "win/critical_section.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/image_list.h"
+#include "win/memory.h"
 #include "win/messages.h"
 #include "win/module.h"
 #include "win/resources.h"
