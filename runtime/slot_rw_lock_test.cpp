@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -48,15 +48,20 @@ TEST(SlotRWLock, NestedWritesHoldTheOtherSlotsUntilTheLastUnlock) {
   ASSERT_TRUE(lock.lockWrite(0));
   EXPECT_EQ(lock.writeDepth(), 2);
 
+  // The reader is let in once the outer write is unlocked, and tells when it is about to ask for its lock.
+  std::promise<void> unlockedOnce, asking;
   std::atomic<bool> readerIn{false};
   std::thread reader([&] {
+    unlockedOnce.get_future().wait();
+    asking.set_value();
     lock.lockRead(1);
     readerIn = true;
     lock.unlockRead(1);
   });
   lock.unlockWrite(0);
   EXPECT_EQ(lock.writeDepth(), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  unlockedOnce.set_value();
+  asking.get_future().wait();
   EXPECT_FALSE(readerIn.load());
   lock.unlockWrite(0);
   reader.join();
