@@ -1,6 +1,7 @@
 #include "tools/kelohost/render_command.h"
 
 #include <host/library_loader.h>
+#include <host/paramblock.h>
 #include <host/scene_file.h>
 
 #include <chrono>
@@ -64,6 +65,20 @@ class CurrentExposureControl {
   ExposureManager* manager_;
 };
 
+// Every material of the scene with a flake map size takes the given one.
+void setFlakeMapSize(SceneDescription& scene, int size) {
+  for (int i = 0; i < scene.NumRefs(); ++i) {
+    auto* material = dynamic_cast<Animatable*>(scene.GetReference(i));
+    for (int b = 0; material && b < material->NumParamBlocks(); ++b) {
+      IParamBlock2* block = material->GetParamBlock(b);
+      const ParamBlockDesc2* desc = block ? block->GetDesc() : nullptr;
+      for (int p = 0; desc && p < desc->Count(); ++p)
+        if (desc->GetParamDefByIndex(p).internalName == "flake_map_size")
+          block->SetValue(desc->IndextoID(p), 0, size);
+    }
+  }
+}
+
 }  // namespace
 
 bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
@@ -94,6 +109,8 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
         << ": " << error << '\n';
     return false;
   }
+  if (options.flakeMapSize > 0)
+    setFlakeMapSize(*scene, options.flakeMapSize);
   if (!options.saveFile.empty() && SaveScene(options.saveFile, {scene}, &error) != IO_OK) {
     err << "kelohost: cannot save the scene: " << error << '\n';
     return false;

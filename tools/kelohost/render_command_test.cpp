@@ -14,9 +14,10 @@
 
 namespace {
 
-// A small render of the built-in scene, quick enough for a test.
+// A small render of the built-in scene with the smallest flake maps, quick enough for a test.
 RenderCommandOptions smallRender() {
   RenderCommandOptions options;
+  options.flakeMapSize = kMinFlakeMapSize;
   options.width = 48;
   options.height = 27;
   options.samples = 2;

@@ -50,7 +50,7 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptio
       value = name.substr(equals + 1);
       name.resize(equals);
     } else if (name == "--save" || name == "--size" || name == "--samples" || name == "--threads" ||
-               name == "--out") {
+               name == "--out" || name == "--flake-map-size") {
       if (i + 1 >= args.size()) {
         error = name + " needs a value";
         return false;
@@ -77,6 +77,13 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptio
     } else if (name == "--threads") {
       if (!parseInt(value, 1, kMaxThreads, options.threads)) {
         error = "--threads wants a number from 1 to " + std::to_string(kMaxThreads) + ", not \"" + value + "\"";
+        return false;
+      }
+      continue;
+    } else if (name == "--flake-map-size") {
+      if (!parseInt(value, kMinFlakeMapSize, kMaxFlakeMapSize, options.flakeMapSize)) {
+        error = "--flake-map-size wants a number from " + std::to_string(kMinFlakeMapSize) + " to " +
+                std::to_string(kMaxFlakeMapSize) + ", not \"" + value + "\"";
         return false;
       }
       continue;
@@ -116,6 +123,10 @@ void printRenderUsage(std::ostream& out) {
       << kMaxSamples
       << ")\n"
          "  --threads N       render threads (default: one per processor)\n"
+         "  --flake-map-size N  the flake maps' size for every material that has them (default: each\n"
+         "                    material's own; from "
+      << kMinFlakeMapSize << " to " << kMaxFlakeMapSize
+      << ")\n"
          "  --out PATH        the OpenEXR image to write (default out/demo.exr); the PNG preview goes to the same\n"
          "                    path with the extension .png\n"
          "  --help            show this text\n"

@@ -13,12 +13,16 @@ struct RenderCommandOptions {
   int threads = 0;  // 0: one per processor
   std::string outPath = "out/demo.exr";  // the preview goes beside it, with the extension .png
   bool help = false;
+  int flakeMapSize = 0;  // 0: each material's own flake map size
 };
 
 // Limits of the numeric options.
 constexpr int kMaxImageSide = 16384;
 constexpr int kMaxSamples = 4096;
 constexpr int kMaxThreads = 1024;
+// The flake map sizes the materials accept.
+constexpr int kMinFlakeMapSize = 32;
+constexpr int kMaxFlakeMapSize = 8192;
 
 // Parses the arguments after the command's name; false with a message for a bad one.
 bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptions& options, std::string& error);

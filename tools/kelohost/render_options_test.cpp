@@ -26,13 +26,14 @@ TEST(RenderOptions, GoodArguments) {
     std::vector<std::string> args;
     RenderCommandOptions expected;
   } cases[] = {
-      {{"a.scene"}, {"a.scene", "", 640, 360, 4, 0, "out/demo.exr", false}},
-      {{"--save", "b.scene", "--size", "32x18"}, {"", "b.scene", 32, 18, 4, 0, "out/demo.exr", false}},
-      {{"--samples=9", "--threads=3", "--out=x/y.exr"}, {"", "", 640, 360, 9, 3, "x/y.exr", false}},
+      {{"a.scene"}, {"a.scene", "", 640, 360, 4, 0, "out/demo.exr", false, 0}},
+      {{"--save", "b.scene", "--size", "32x18"}, {"", "b.scene", 32, 18, 4, 0, "out/demo.exr", false, 0}},
+      {{"--samples=9", "--threads=3", "--out=x/y.exr"}, {"", "", 640, 360, 9, 3, "x/y.exr", false, 0}},
       {{"--size=1x16384", "c.scene", "--samples", "4096", "--threads", "1"},
-       {"c.scene", "", 1, 16384, 4096, 1, "out/demo.exr", false}},
-      {{"--help"}, {"", "", 640, 360, 4, 0, "out/demo.exr", true}},
-      {{"-h", "--size", "2x2"}, {"", "", 2, 2, 4, 0, "out/demo.exr", true}},
+       {"c.scene", "", 1, 16384, 4096, 1, "out/demo.exr", false, 0}},
+      {{"--help"}, {"", "", 640, 360, 4, 0, "out/demo.exr", true, 0}},
+      {{"-h", "--size", "2x2"}, {"", "", 2, 2, 4, 0, "out/demo.exr", true, 0}},
+      {{"--flake-map-size", "32"}, {"", "", 640, 360, 4, 0, "out/demo.exr", false, 32}},
   };
   for (const auto& c : cases) {
     RenderCommandOptions options;
@@ -46,6 +47,7 @@ TEST(RenderOptions, GoodArguments) {
     EXPECT_EQ(options.threads, c.expected.threads) << c.args[0];
     EXPECT_EQ(options.outPath, c.expected.outPath) << c.args[0];
     EXPECT_EQ(options.help, c.expected.help) << c.args[0];
+    EXPECT_EQ(options.flakeMapSize, c.expected.flakeMapSize) << c.args[0];
   }
 }
 
@@ -71,6 +73,7 @@ TEST(RenderOptions, BadArgumentsSayWhatIsWrong) {
       {{"--samples", "99999999999"}, "--samples wants a number from 1 to 4096, not \"99999999999\""},
       {{"--threads", "0"}, "--threads wants a number from 1 to 1024, not \"0\""},
       {{"--threads", "two"}, "--threads wants a number from 1 to 1024, not \"two\""},
+      {{"--flake-map-size=16"}, "--flake-map-size wants a number from 32 to 8192, not \"16\""},
       {{"--out", "image.png"}, "--out wants a path ending in .exr, not \"image.png\""},
   };
   for (const auto& c : cases) {
@@ -84,7 +87,7 @@ TEST(RenderOptions, BadArgumentsSayWhatIsWrong) {
 TEST(RenderOptions, UsageNamesEveryOption) {
   std::ostringstream usage;
   printRenderUsage(usage);
-  for (const char* option : {"scene-file", "--save", "--size", "--samples", "--threads", "--out", "--help"})
+  for (const char* option : {"scene-file", "--save", "--size", "--samples", "--threads", "--flake-map-size", "--out", "--help"})
     EXPECT_NE(usage.str().find(option), std::string::npos) << option;
 }
 
