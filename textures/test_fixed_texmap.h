@@ -13,8 +13,20 @@ class FixedTexmap : public ConstantTexmap {
   Point3 EvalNormalPerturb(ShadeContext&) override { return perturb; }
   void Update(TimeValue, Interval&) override { ++updates; }
   ReferenceTarget* Clone(RemapDir&) override { return new FixedTexmap(color, mono, perturb); }
+  Class_ID ClassID() override { return Class_ID(0x7e57f12e, 1); }
 
   float mono;
   Point3 perturb;
   int updates = 0;
+};
+
+// Its class, for scenes that hold one: a loaded one has ConstantTexmap's colour, as it saves none of its own.
+class FixedTexmapClassDesc : public ClassDesc2 {
+ public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override { return new FixedTexmap(ConstantTexmap().color); }
+  const MCHAR* ClassName() override { return "FixedTexmap"; }
+  SClass_ID SuperClassID() override { return TEXMAP_CLASS_ID; }
+  Class_ID ClassID() override { return Class_ID(0x7e57f12e, 1); }
+  const MCHAR* Category() override { return ""; }
 };

@@ -27,13 +27,16 @@ class ParamMap2 : public IParamMap2 {
   void Enable(ParamID id, BOOL onOff, int) override {
     Update([&](HostControl::Rollout& rollout) { rollout.enabled[id] = onOff != FALSE; });
   }
-  HWND GetHWnd() override { return nullptr; }
+  // The map stands for its roll-out's dialog window.
+  HWND GetHWnd() override { return reinterpret_cast<HWND>(this); }
 
   void Close() {
     if (block && block->GetMap(mapId) == this) block->SetMap(nullptr, mapId);
+    HostControl::ForgetDialog(GetHWnd());
     Update([&](HostControl::Rollout& rollout) {
       rollout.open = false;
       rollout.map = nullptr;
+      rollout.window = nullptr;
     });
   }
 
@@ -78,10 +81,12 @@ IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialPara
     rollout.title = title ? title : "";
     rollout.rollupFlags = rollupFlags;
     rollout.dialogProc = dialogProc;
+    rollout.window = map->GetHWnd();
     rollout.category = category;
     records.rollouts.push_back(std::move(rollout));
   }
   block->SetMap(map, mapId);
+  if (dialogProc) dialogProc->DlgProc(0, map, map->GetHWnd(), WM_INITDIALOG, 0, 0);
   return map;
 }
 

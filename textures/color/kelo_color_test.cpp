@@ -157,8 +157,16 @@ TEST_F(KeloColorTest, ChangesRefreshTheControlsThatShowThem) {
   EXPECT_EQ(rollouts[0].dialogProc, nullptr);
   EXPECT_EQ(rollouts[1].title, "Gamma correction");
   ASSERT_NE(rollouts[1].dialogProc, nullptr);
+  const std::vector<HostControl::ListItem> modes = HostControl::ListItems(rollouts[1].window, 1000);
+  ASSERT_EQ(modes.size(), 3u) << "filled when the roll-out opened";
+  const char* const texts[] = {"None", "Specify", "3dsmax"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(modes[size_t(i)].text, texts[i]);
+    EXPECT_EQ(modes[size_t(i)].data, i);
+  }
   auto* proc = const_cast<ParamMap2UserDlgProc*>(rollouts[1].dialogProc);
-  EXPECT_EQ(proc->DlgProc(0, nullptr, nullptr, WM_INITDIALOG, 0, 0), TRUE);
+  EXPECT_EQ(proc->DlgProc(0, nullptr, rollouts[1].window, WM_INITDIALOG, 0, 0), TRUE);
+  EXPECT_EQ(HostControl::ListItems(rollouts[1].window, 1000).size(), 3u) << "emptied before it is filled again";
   EXPECT_EQ(proc->DlgProc(0, nullptr, nullptr, WM_COMMAND, 0, 0), TRUE);
   EXPECT_EQ(proc->DlgProc(0, nullptr, nullptr, 0x0200, 0, 0), FALSE);
   dlg->DeleteThis();

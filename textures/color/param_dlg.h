@@ -8,7 +8,8 @@
 
 class KeloColor;
 
-// The gamma roll-out's procedure: it answers the dialog's start and its commands, and nothing else.
+// The gamma roll-out's procedure: at the dialog's start it fills the mode list with "None", "Specify" and "3dsmax"
+// (item data 0, 1, 2); it answers the start and the commands, and nothing else.
 class KeloColorDlgProc : public ParamMap2UserDlgProc {
  public:
   INT_PTR DlgProc(TimeValue t, IParamMap2* map, HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -60,8 +60,7 @@ AColor KeloCompTex::EvalColor(ShadeContext& sc) {
   handOnGBufferId(sc);
   const AColor a = textureA ? textureA->EvalColor(sc) : AColor(0.0f, 0.0f, 0.0f, 0.0f);
   const AColor b = textureB ? textureB->EvalColor(sc) : AColor(0.0f, 0.0f, 0.0f, 0.0f);
-  return AColor(applyOperator(op, a.r, b.r), applyOperator(op, a.g, b.g), applyOperator(op, a.b, b.b),
-                applyOperator(op, a.a, b.a));
+  return applyOperator(op, a, b);
 }
 
 float KeloCompTex::EvalMono(ShadeContext& sc) {

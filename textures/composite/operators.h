@@ -19,17 +19,37 @@ enum CompositeOperator {
 // Divide answers 1 where the quotient is 1 or B is nearly zero.
 inline bool divideGuard(float a, float b) { return std::fabs(a - b) < 1e-12f || std::fabs(b) < 1e-12f; }
 
-// Ties and unordered comparisons go to B. An operator outside the seven gives 0.
-inline float applyOperator(int op, float a, float b) {
+// Operator Op on one channel. Ties and unordered comparisons go to B.
+template <int Op>
+inline float applyOperator(float a, float b) {
+  if constexpr (Op == kAdd) return a + b;
+  if constexpr (Op == kSubtract) return a - b;
+  if constexpr (Op == kDifference) return std::fabs(a - b);
+  if constexpr (Op == kMultiply) return a * b;
+  if constexpr (Op == kDivide) return divideGuard(a, b) ? 1.0f : a / b;
+  if constexpr (Op == kMinimum) return a < b ? a : b;
+  if constexpr (Op == kMaximum) return a > b ? a : b;
+}
+
+template <int Op>
+inline AColor applyOperator(const AColor& a, const AColor& b) {
+  return AColor(applyOperator<Op>(a.r, b.r), applyOperator<Op>(a.g, b.g), applyOperator<Op>(a.b, b.b),
+                applyOperator<Op>(a.a, b.a));
+}
+
+// The operator chosen at run time, once for all channels of T (float or AColor). An operator outside the seven
+// gives 0.
+template <typename T>
+inline T applyOperator(int op, const T& a, const T& b) {
   switch (op) {
-    case kAdd: return a + b;
-    case kSubtract: return a - b;
-    case kDifference: return std::fabs(a - b);
-    case kMultiply: return a * b;
-    case kDivide: return divideGuard(a, b) ? 1.0f : a / b;
-    case kMinimum: return a < b ? a : b;
-    case kMaximum: return a > b ? a : b;
-    default: return 0.0f;
+    case kAdd: return applyOperator<kAdd>(a, b);
+    case kSubtract: return applyOperator<kSubtract>(a, b);
+    case kDifference: return applyOperator<kDifference>(a, b);
+    case kMultiply: return applyOperator<kMultiply>(a, b);
+    case kDivide: return applyOperator<kDivide>(a, b);
+    case kMinimum: return applyOperator<kMinimum>(a, b);
+    case kMaximum: return applyOperator<kMaximum>(a, b);
+    default: return T();
   }
 }
 

@@ -16,6 +16,9 @@ float multiplierFraction(float percent) {
   return fraction > 0.0f ? std::min(fraction, 1.0f) : 0.0f;
 }
 
+// x where it is above 0, else 0; a NaN counts as 0.
+inline float positive(float x) { return x > 0.0f ? x : 0.0f; }
+
 }  // namespace
 
 KeloMultiMap::KeloMultiMap() : TextureGlue(keloMultiMapClassDesc) {
@@ -56,6 +59,7 @@ void KeloMultiMap::clearCache() {
   defaultSlot = Slot();
   minId = INT_MAX;
   maxId = INT_MIN;
+  denseIds = false;
   fromId = kFaceMaterialId;
 }
 
@@ -98,6 +102,12 @@ void KeloMultiMap::Update(TimeValue t, Interval& valid) {
       // Compared, not subtracted: loaded ids may lie anywhere in the int range. Equal ids keep slot order.
       std::stable_sort(std::begin(table), std::end(table),
                        [](const TableEntry& a, const TableEntry& b) { return a.id < b.id; });
+      denseIds = static_cast<long long>(maxId) - minId < kDenseIds;
+      if (denseIds) {
+        std::fill(std::begin(slotOfId), std::end(slotOfId), static_cast<signed char>(-1));
+        // The first entry of an id in the sorted table answers for it, as the search would find it.
+        for (int e = kSlotCount - 1; e >= 0; --e) slotOfId[table[e].id - minId] = static_cast<signed char>(table[e].slot);
+      }
     }
   }
   valid &= ivalid;
@@ -106,11 +116,16 @@ void KeloMultiMap::Update(TimeValue t, Interval& valid) {
 const KeloMultiMap::Slot& KeloMultiMap::chosenSlot(ShadeContext& sc) const {
   int id = 0;
   if (fromId == kFaceMaterialId) {
-    id = sc.mtlNum + 1;
+    // Wraps instead of overflowing for a context's extreme material number.
+    id = static_cast<int>(static_cast<unsigned>(sc.mtlNum) + 1u);
   } else if (INode* node = sc.Node()) {
     id = static_cast<int>(node->GetGBufID());
   }
   if (id < minId || id > maxId) return defaultSlot;
+  if (denseIds) {
+    const int slot = slotOfId[id - minId];
+    return slot < 0 ? defaultSlot : slots[slot];
+  }
   const TableEntry* end = table + kSlotCount;
   const TableEntry* found =
       std::lower_bound(table, end, id, [](const TableEntry& entry, int value) { return entry.id < value; });
@@ -123,11 +138,10 @@ AColor KeloMultiMap::EvalColor(ShadeContext& sc) {
   const float m = slot.multiplier;
   if (!slot.texture || m < 1e-12f) return AColor(slot.color, 1.0f);
   const AColor x = slot.texture->EvalColor(sc);
-  // A NaN alpha or channel counts as 0; fmax answers the number when one side is NaN.
-  const float alpha = x.a > 1.0f ? 1.0f : std::fmax(x.a, 0.0f);
+  const float alpha = x.a > 1.0f ? 1.0f : positive(x.a);
   const float k = 1.0f - alpha * m;
-  return AColor(slot.color.r * k + std::fmax(x.r, 0.0f) * m, slot.color.g * k + std::fmax(x.g, 0.0f) * m,
-                slot.color.b * k + std::fmax(x.b, 0.0f) * m, 1.0f);
+  return AColor(slot.color.r * k + positive(x.r) * m, slot.color.g * k + positive(x.g) * m,
+                slot.color.b * k + positive(x.b) * m, 1.0f);
 }
 
 float KeloMultiMap::EvalMono(ShadeContext& sc) {

@@ -72,6 +72,11 @@ class KeloMultiMap : public TextureGlue<KeloMultiMap> {
 
   IParamBlock2* pblock = nullptr;
   TableEntry table[kSlotCount];
+  // The answering slot of each id from minId on, -1 for the default slot, when every id lies within kDenseIds of
+  // minId (always so for ids within the parameter's range): a sample then finds its slot without a search.
+  static constexpr int kDenseIds = 256;
+  bool denseIds = false;
+  signed char slotOfId[kDenseIds];
   Slot slots[kSlotCount];
   int minId = INT_MAX;
   int maxId = INT_MIN;

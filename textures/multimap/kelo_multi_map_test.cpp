@@ -9,7 +9,13 @@
 #include <host/class_directory.h>
 #include <host/scene_file.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -232,6 +238,76 @@ TEST_F(MultiMapTest, SaveFailuresAreAnsweredAndScenesRoundTrip) {
   ASSERT_NE(loaded->GetSubTexmap(0), nullptr);
   EXPECT_EQ(loaded->GetSubTexmap(0)->ClassID(), kKeloMultiMapClassID);
   roots.clear();
+  ClassDirectory::Instance().Remove(&keloMultiMapClassDesc);
+}
+
+// A saved block's value of an int or float parameter replaced in the file's bytes, as a damaged or foreign scene
+// may hold it: the value chunk (id 2, 7 bytes: parameter id, kind, 4 bytes of value).
+void patchValue(std::vector<char>& file, ParamID id, std::uint8_t kind, const void* value) {
+  const char header[] = {2, 0, 7, 0, 0, 0, static_cast<char>(id & 0xff), static_cast<char>(id >> 8),
+                         static_cast<char>(kind)};
+  const auto at = std::search(file.begin(), file.end(), std::begin(header), std::end(header));
+  ASSERT_NE(at, file.end()) << "parameter " << id;
+  std::memcpy(&*(at + sizeof header), value, 4);
+}
+
+// Loaded values outside the parameters' ranges: ids at the ends of the int range (compared, never subtracted, and
+// too far apart for the dense lookup), a source other than 0 and 1 (the object id), and multipliers that are NaN or
+// above 100 (kept within [0, 1]).
+TEST_F(MultiMapTest, LoadedValuesOutsideTheRangesAreSafe) {
+  FixedTexmapClassDesc fixedTexmapClass;
+  ClassDirectory::Instance().Add(&keloMultiMapClassDesc);
+  ClassDirectory::Instance().Add(&fixedTexmapClass);
+  block()->SetValue(slotTexmapParam(1), 0, new FixedTexmap(AColor(0.2f, 0.2f, 0.2f)));
+  block()->SetValue(slotTexmapParam(2), 0, new FixedTexmap(AColor(0.2f, 0.2f, 0.2f)));
+  markSlots();
+  const std::string path = ::testing::TempDir() + "kelo_multi_map_loaded.kscn";
+  ASSERT_EQ(SaveScene(path, {tex.get()}), IO_OK);
+  std::vector<char> file;
+  {
+    std::ifstream in(path, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const int lowest = INT_MIN, highest = INT_MAX, source = 5;
+  const float nan = kNaN, above = 250.0f;
+  patchValue(file, slotIdParam(3), 1, &lowest);
+  patchValue(file, slotIdParam(4), 1, &highest);
+  patchValue(file, pb_from_id, 1, &source);
+  patchValue(file, slotTexmapMultParam(1), 0, &nan);
+  patchValue(file, slotTexmapMultParam(2), 0, &above);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  }
+  std::vector<SceneObject> roots;
+  std::string error;
+  ASSERT_EQ(LoadScene(path, roots, &error), IO_OK) << error;
+  auto* loaded = static_cast<KeloMultiMap*>(roots.at(0).get());
+  Interval valid = FOREVER;
+  loaded->Update(0, valid);
+  INode node;
+  const struct {
+    int gbufferId;
+    int slot;
+  } cases[] = {{INT_MIN, 3}, {INT_MAX, 4}, {5, 5}, {20, 20}, {0, 0}, {-7, 0}, {21, 0}};
+  for (const auto& c : cases) {
+    node.SetGBufID(c.gbufferId);
+    SampleContext sc(0, &node);
+    const AColor colour = loaded->EvalColor(sc);
+    const int slot = colour.b == 1.0f ? 0 : static_cast<int>(std::lround(colour.r * 100.0f));
+    EXPECT_EQ(slot, c.slot) << c.gbufferId;
+  }
+  // A NaN multiplier leaves the slot's colour; one above 100 applies the texture (0.2 grey, alpha 0.5) in full.
+  node.SetGBufID(1);
+  SampleContext first(0, &node);
+  EXPECT_EQ(loaded->EvalColor(first), AColor(0.01f, 0.0f, 0.0f, 1.0f));
+  node.SetGBufID(2);
+  SampleContext second(0, &node);
+  const AColor full = loaded->EvalColor(second);
+  EXPECT_FLOAT_EQ(full.r, 0.02f * 0.5f + 0.2f);
+  EXPECT_FLOAT_EQ(full.g, 0.2f);
+  roots.clear();
+  ClassDirectory::Instance().Remove(&fixedTexmapClass);
   ClassDirectory::Instance().Remove(&keloMultiMapClassDesc);
 }
 

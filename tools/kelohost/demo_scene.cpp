@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/kelohost/demo_textures.h"
 #include "tools/kelohost/scene_description.h"
 
 namespace {
@@ -85,6 +86,8 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
   SceneNode flakes{"flakes sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128}, translation(1.15f, 0.0f, 1.0f),
                    1};
   scene->nodes = {ground, carPaint, flakes};
+  if (!addTexturedBox(loader, *scene, error))
+    return nullptr;
   // A warm key light above left in front, a cooler directional fill from the right, a pale blue sky around.
   scene->lights = {SceneLight{SceneLight::point, Point3(-4.0f, -6.0f, 7.0f), KUtils::Color(70.0f, 66.0f, 60.0f)},
                    SceneLight{SceneLight::directional, Point3(-0.5f, 0.3f, -1.0f), KUtils::Color(0.35f, 0.38f, 0.45f)}};

@@ -57,6 +57,15 @@ std::vector<MessageBoxCall> MessageBoxCalls();
 std::vector<std::string> DebugOutput();
 void ClearMessages();
 
+// Drop-down lists: the items of a dialog's list control, in order, each with its data.
+struct ListItem {
+  std::string text;
+  LPARAM data = 0;
+};
+std::vector<ListItem> ListItems(HWND dialog, int controlId);
+// Forgets the lists of a dialog that is gone.
+void ForgetDialog(HWND dialog);
+
 // User-interface invalidations and roll-outs.
 struct InvalidateUICall {
   const ClassDesc2* classDesc = nullptr;
@@ -80,6 +89,7 @@ struct Rollout {
   std::string title;
   DWORD rollupFlags = 0;
   const ParamMap2UserDlgProc* dialogProc = nullptr;
+  HWND window = nullptr;  // the roll-out's dialog, while open
   int category = 0;
   std::vector<std::pair<ParamID, int>> invalidated;  // (parameter id, table index); -1 id: whole map
   std::map<ParamID, bool> enabled;  // the latest Enable of each parameter's control

@@ -1,6 +1,7 @@
 // The Windows calls the plug-in libraries make, on this platform's own implementation.
 #pragma once
 
+#include "win/controls.h"
 #include "win/critical_section.h"
 #include "win/dialog.h"
 #include "win/files.h"

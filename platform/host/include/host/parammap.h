@@ -42,7 +42,8 @@ class IParamMap2 {
 };
 
 // Creates the roll-out of map `mapId` of `block` on a dialog template and registers it with the block;
-// answers null when the block is missing or already has an open map of that id.
+// answers null when the block is missing or already has an open map of that id. The roll-out's dialog procedure,
+// if any, gets WM_INITDIALOG at once.
 IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance,
                              HWND parent, TexDADMgr* textureDragDrop, MtlDADMgr* materialDragDrop,
                              DLGTEMPLATE* dialogTemplate, const MCHAR* title, DWORD rollupFlags,
