@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sky/spectrum.h"
+#include "sky/spectra.h"
 
 namespace KUtils {
 namespace {

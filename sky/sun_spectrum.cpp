@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sky/spectrum.h"
+#include "sky/spectra.h"
 #include "sky/sun_sky.h"
 #include "sky/sun_sky_constants.h"
 
@@ -16,7 +16,7 @@ struct Sample {
 };
 
 const Sample solarSpectrum[] = {
-#include "sky/solar_spectrum_table.inc"
+#include "sky/sun_irradiance_table.inc"
 };
 
 struct Absorption {

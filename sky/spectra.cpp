@@ -1,5 +1,5 @@
 // Spectra and their colour.
-#include "sky/spectrum.h"
+#include "sky/spectra.h"
 
 namespace KUtils {
 

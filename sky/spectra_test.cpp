@@ -1,4 +1,4 @@
-#include "sky/spectrum.h"
+#include "sky/spectra.h"
 
 #include <gtest/gtest.h>
 
