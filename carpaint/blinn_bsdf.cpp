@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "carpaint/lobe_formulas.h"
-#include "carpaint/mis_weight.h"
+#include "plugin/mis_weight.h"
 #include "carpaint/reflection_child.h"
 #include "carpaint/side_choice.h"
 

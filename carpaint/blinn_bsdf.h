@@ -3,7 +3,7 @@
 
 #include <kelocore.h>
 
-#include "carpaint/lobe_frame.h"
+#include "plugin/lobe_frame.h"
 
 namespace KUtils {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "carpaint/mis_weight.h"
+#include "plugin/mis_weight.h"
 #include "carpaint/side_choice.h"
 
 namespace KUtils {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "carpaint/lobe_formulas.h"
-#include "carpaint/lobe_frame.h"
-#include "carpaint/mis_weight.h"
+#include "plugin/lobe_frame.h"
+#include "plugin/mis_weight.h"
 #include "carpaint/reflection_child.h"
 #include "carpaint/side_choice.h"
 

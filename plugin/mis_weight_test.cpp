@@ -1,4 +1,4 @@
-#include "carpaint/mis_weight.h"
+#include "plugin/mis_weight.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "carpaint/lobe_frame.h"
+#include "plugin/lobe_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The lobe frame and its inverse.
-#include "carpaint/lobe_frame.h"
+#include "plugin/lobe_frame.h"
 
 namespace KUtils {
 
