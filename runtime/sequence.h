@@ -70,14 +70,7 @@ class Sequence {
       }
       last = block;
     }
-    Block* block = Block::create(blockCapacity_);
-    block->prev = last;
-    if (last)
-      last->next = block;
-    else
-      first_ = block;
-    current_ = block;
-    return handOut(block);
+    return handOut(appendBlock(last, blockCapacity_));
   }
 
   // Up to `count` (at least 1) elements in order, all in one block: fewer when that block fills first. `taken` tells
@@ -89,6 +82,28 @@ class Sequence {
     count_ += more;
     taken = 1 + more;
     return first;
+  }
+
+  // `count` consecutive elements in one block: the current block when it has room for all of them, else a new one of
+  // max(block capacity, count) elements (the rest of the current one stays unused). Null for a count below 1. Only
+  // one thread at a time may call it; may throw as newElement does.
+  T* newRun(int count) {
+    if (count < 1)
+      return nullptr;
+    Block* last = nullptr;
+    for (Block* block = current_; block; block = block->next) {
+      if (block->capacity - block->used >= count) {
+        current_ = block;
+        return handOutRun(block, count);
+      }
+      last = block;
+    }
+    return handOutRun(appendBlock(last, std::max(blockCapacity_, count)), count);
+  }
+
+  T* newRunLocked(int count) {
+    SpinLockGuard guard(lock_);
+    return newRun(count);
   }
 
   // newElement for many threads at once.
@@ -133,14 +148,43 @@ class Sequence {
 
   // Elements handed out since the sequence was last freed.
   int count() const { return count_; }
+  // The same, read while other threads may be adding.
+  int countLocked() {
+    SpinLockGuard guard(lock_);
+    return count_;
+  }
+  // Runs `visit(block)` on every block in order under the lock (to sum their sizes while others add, say).
+  template <typename Visit>
+  void forEachBlockLocked(Visit visit) {
+    SpinLockGuard guard(lock_);
+    for (const Block* block = first_; block; block = block->next)
+      visit(*block);
+  }
   int blockCapacity() const { return blockCapacity_; }
   // The chain of blocks in order, for walking every element.
   const Block* firstBlock() const { return first_; }
 
  private:
+  // A new block after `last` (or the first one), made current; may throw as a block does.
+  Block* appendBlock(Block* last, int capacity) {
+    Block* block = Block::create(capacity);
+    block->prev = last;
+    if (last)
+      last->next = block;
+    else
+      first_ = block;
+    current_ = block;
+    return block;
+  }
   T* handOut(Block* block) {
     ++count_;
     return &block->elements[block->used++];
+  }
+  T* handOutRun(Block* block, int count) {
+    T* run = &block->elements[block->used];
+    block->used += count;
+    count_ += count;
+    return run;
   }
 
   Block* first_;

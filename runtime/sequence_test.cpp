@@ -82,6 +82,39 @@ TEST_F(SequenceTest, RunsOfElementsStayInOneBlockAndFollowTheSingleOnes) {
   EXPECT_EQ(sequence.newElement(), &sequence.firstBlock()->next->next->elements[1]);
 }
 
+TEST_F(SequenceTest, WholeRunsComeFromOneBlockAndAnOversizeRunGetsABlockOfItsOwn) {
+  KUtils::Sequence<Counted> sequence(10);
+  Counted* single = sequence.newElement();
+  EXPECT_EQ(sequence.newRun(0), nullptr);
+  EXPECT_EQ(sequence.newRun(-3), nullptr);
+  // Fits behind the single one.
+  EXPECT_EQ(sequence.newRun(6), single + 1);
+  // Three left: a run of four starts a new block of the usual capacity.
+  Counted* run = sequence.newRun(4);
+  EXPECT_EQ(run, &sequence.firstBlock()->next->elements[0]);
+  EXPECT_EQ(sequence.firstBlock()->used, 7);
+  // Longer than a block: a block of exactly its length.
+  run = sequence.newRun(25);
+  const auto* oversize = sequence.firstBlock()->next->next;
+  ASSERT_NE(oversize, nullptr);
+  EXPECT_EQ(run, &oversize->elements[0]);
+  EXPECT_EQ(oversize->capacity, 25);
+  EXPECT_EQ(oversize->used, 25);
+  EXPECT_EQ(sequence.count(), 36);
+  EXPECT_EQ(sequence.countLocked(), 36);
+  // Afterwards single elements go on in order in a fresh block.
+  Counted* after = sequence.newElement();
+  ASSERT_NE(oversize->next, nullptr);
+  EXPECT_EQ(after, &oversize->next->elements[0]);
+  int blocks = 0, elements = 0;
+  sequence.forEachBlockLocked([&](const KUtils::Sequence<Counted>::Block& block) {
+    ++blocks;
+    elements += block.capacity;
+  });
+  EXPECT_EQ(blocks, 4);
+  EXPECT_EQ(elements, 55);
+}
+
 TEST_F(SequenceTest, TakenBlocksLeaveTheSequenceEmptyAndGoWithTheirOwner) {
   KUtils::Sequence<Counted> sequence(4);
   for (int i = 0; i < 9; ++i)

@@ -23,24 +23,36 @@ std::string format(const char* fmt, va_list args) {
 
 }  // namespace
 
-void KeloLog::append(std::vector<std::string>& list, const char* fmt, va_list args) {
-  std::string text = format(fmt, args);
+void KeloLog::appendLine(int verbosity, std::string text) {
   std::lock_guard<std::mutex> guard(lock_);
-  list.push_back(std::move(text));
+  lines_.push_back(std::string(size_t(2 * groupDepth_), ' ') + text);
+  lineLevels_.push_back(verbosity);
 }
 
 void KeloLog::print(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  append(lines_, fmt, args);
+  appendLine(0, format(fmt, args));
   va_end(args);
 }
 
-void KeloLog::printLevel(int, const char* fmt, ...) {
+void KeloLog::printLevel(int verbosity, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  append(lines_, fmt, args);
+  printLevelV(verbosity, fmt, args);
   va_end(args);
+}
+
+void KeloLog::printLevelV(int verbosity, const char* fmt, va_list args) { appendLine(verbosity, format(fmt, args)); }
+
+void KeloLog::openGroup() {
+  std::lock_guard<std::mutex> guard(lock_);
+  ++groupDepth_;
+}
+
+void KeloLog::closeGroup() {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (groupDepth_ > 0) --groupDepth_;
 }
 
 void KeloLog::warning(int level, int code, const char* fmt, ...) {
@@ -53,10 +65,7 @@ void KeloLog::warning(int level, int code, const char* fmt, ...) {
   warningLevels_.emplace_back(level, code);
 }
 
-void KeloLog::printString(const char* text) {
-  std::lock_guard<std::mutex> guard(lock_);
-  lines_.emplace_back(text ? text : "");
-}
+void KeloLog::printString(const char* text) { appendLine(0, text ? text : ""); }
 
 void KeloLog::warningString(const char* text) {
   std::lock_guard<std::mutex> guard(lock_);
@@ -67,6 +76,11 @@ void KeloLog::warningString(const char* text) {
 std::vector<std::string> KeloLog::lines() const {
   std::lock_guard<std::mutex> guard(lock_);
   return lines_;
+}
+
+std::vector<int> KeloLog::lineLevels() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return lineLevels_;
 }
 
 std::vector<std::string> KeloLog::warnings() const {
@@ -82,6 +96,8 @@ std::vector<std::pair<int, int>> KeloLog::warningLevels() const {
 void KeloLog::clear() {
   std::lock_guard<std::mutex> guard(lock_);
   lines_.clear();
+  lineLevels_.clear();
+  groupDepth_ = 0;
   warnings_.clear();
   warningLevels_.clear();
 }

@@ -32,6 +32,23 @@ TEST(KeloLog, TakesOneStringLinesAsTheyStand) {
   EXPECT_EQ(log.warningLevels(), (std::vector<std::pair<int, int>>{{1, 0}}));
 }
 
+TEST(KeloLog, ProgressLinesKeepTheirVerbosityAndGroupsIndent) {
+  KeloCore core;
+  KeloProgress& progress = *core.getProgress();
+  progress.log(30000, "Building %i faces.\n", 3);
+  progress.openGroup();
+  progress.log(20000, "Depth: %g", 1.5);
+  progress.closeGroup();
+  core.getLog()->print("after");
+  EXPECT_EQ(core.getLog()->lines(), (std::vector<std::string>{"Building 3 faces.\n", "  Depth: 1.5", "after"}));
+  EXPECT_EQ(core.getLog()->lineLevels(), (std::vector<int>{30000, 20000, 0}));
+  // Without the renderer's log the lines go nowhere.
+  core.setLogAvailable(false);
+  progress.log(30000, "lost");
+  core.setLogAvailable(true);
+  EXPECT_EQ(core.getLog()->lines().size(), 3u);
+}
+
 TEST(KeloLog, KeepsEveryLineWrittenFromManyThreads) {
   KeloLog log;
   std::vector<std::thread> threads;

@@ -5,7 +5,15 @@
 
 namespace KUtils {
 
-KeloCore::KeloCore() { rayServer_.setLog(&log_); }
+KeloCore::KeloCore() {
+  rayServer_.setLog(&log_);
+  progress_.setLog(&log_);
+}
+
+void KeloCore::setLogAvailable(bool on) {
+  logAvailable_ = on;
+  progress_.setLog(on ? &log_ : nullptr);
+}
 KeloCore::~KeloCore() = default;
 
 void* KeloCore::getInterface(int id) const {

@@ -15,6 +15,11 @@ struct Event {
   std::condition_variable changed;
   bool manualReset;
   bool signalled;
+  // A pulse releases the threads waiting when it comes: they see the generation move on. An auto-reset event's
+  // pulse releases one of them, the one that takes the single release.
+  int waiters = 0;
+  unsigned long long pulses = 0;
+  int pulseReleases = 0;
 };
 
 // Handles are checked against the live events, so a stale or foreign handle fails cleanly.
@@ -78,17 +83,50 @@ BOOL ResetEvent(HANDLE handle) {
   return TRUE;
 }
 
+BOOL PulseEvent(HANDLE handle) {
+  std::shared_ptr<Event> event = find(handle);
+  if (!event) return FALSE;
+  {
+    std::lock_guard<std::mutex> guard(event->lock);
+    event->signalled = false;
+    if (event->waiters == 0) return TRUE;
+    ++event->pulses;
+    event->pulseReleases = event->manualReset ? event->waiters : 1;
+  }
+  event->changed.notify_all();
+  return TRUE;
+}
+
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   std::shared_ptr<Event> event = find(handle);
   if (!event) return WAIT_FAILED;
   std::unique_lock<std::mutex> guard(event->lock);
-  auto isSignalled = [&] { return event->signalled; };
+  const unsigned long long pulsesBefore = event->pulses;
+  auto released = [&] { return event->signalled || (event->pulses != pulsesBefore && event->pulseReleases > 0); };
+  ++event->waiters;
+  bool woken = true;
   if (milliseconds == INFINITE)
-    event->changed.wait(guard, isSignalled);
-  else if (!event->changed.wait_for(guard, std::chrono::milliseconds(milliseconds), isSignalled))
-    return WAIT_TIMEOUT;
-  if (!event->manualReset) event->signalled = false;
+    event->changed.wait(guard, released);
+  else
+    woken = event->changed.wait_for(guard, std::chrono::milliseconds(milliseconds), released);
+  --event->waiters;
+  if (!woken) return WAIT_TIMEOUT;
+  if (event->signalled) {
+    if (!event->manualReset) event->signalled = false;
+  } else {
+    --event->pulseReleases;
+  }
   return WAIT_OBJECT_0;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD) {
+  if (count == 0) {
+    if (milliseconds == INFINITE) return WAIT_FAILED;  // nothing could ever end the wait
+    Sleep(milliseconds);
+    return WAIT_TIMEOUT;
+  }
+  if (count > 1 || waitAll || !handles) return WAIT_FAILED;
+  return WaitForSingleObject(handles[0], milliseconds);
 }
 
 BOOL CloseHandle(HANDLE handle) {

@@ -46,7 +46,8 @@ class KeloCore {
   const RayServer& getRayServer() const { return rayServer_; }
   // Null while the log is switched off (a renderer may run without one).
   KeloLog* getLog() { return logAvailable_ ? &log_ : nullptr; }
-  void setLogAvailable(bool on) { logAvailable_ = on; }
+  // Also the log of the progress object's lines.
+  void setLogAvailable(bool on);
   KeloProgress* getProgress() { return &progress_; }
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }

@@ -1,0 +1,95 @@
+// The face tree's nearest-hit query (included by sd_tree.h).
+#pragma once
+
+namespace KUtils {
+
+namespace sdtree {
+
+// Tests one face against the ray within (tmin, tmax); on a hit it records the face and narrows tmax to it.
+template <class Face>
+inline void testFace(const SDRay<Face>& ray, Face* face, double tmin, double& tmax) {
+  if (((ray.ownerId << 16) ^ uint64_t(reinterpret_cast<uintptr_t>(face))) == ray.skipKey) return;
+  const double D[3] = {face->p0[0] - ray.origin[0], face->p0[1] - ray.origin[1], face->p0[2] - ray.origin[2]};
+  const double dir[3] = {ray.direction[0], ray.direction[1], ray.direction[2]};
+  const double K = dir[0] * face->n[0] + dir[1] * face->n[1] + dir[2] * face->n[2];
+  const double M = D[0] * face->n[0] + D[1] * face->n[1] + D[2] * face->n[2];
+  if (ray.faceTest == 1 ? !(K < 0.0) : ray.faceTest != 0 && !(K > 0.0)) return;
+  // t = M / K must lie strictly inside the interval; a face parallel to the ray (K = 0) never does.
+  if ((M - tmin * K) * (M - tmax * K) >= 0.0) return;
+  const double C[3] = {D[1] * dir[2] - D[2] * dir[1], D[2] * dir[0] - D[0] * dir[2], D[0] * dir[1] - D[1] * dir[0]};
+  const float beta = float((face->e2[0] * C[0] + face->e2[1] * C[1] + face->e2[2] * C[2]) / K);
+  if (!(beta * beta <= beta)) return;
+  const float gamma = float(-(face->e1[0] * C[0] + face->e1[1] * C[1] + face->e1[2] * C[2]) / K);
+  if (!((gamma - 1.0f + beta) * gamma <= 0.0f)) return;
+  const double t = M / K;
+  SDHit<Face>& hit = *ray.hit;
+  hit.t = t;
+  hit.face = face;
+  hit.weights[0] = 1.0f - beta - gamma;
+  hit.weights[1] = beta;
+  hit.weights[2] = gamma;
+  tmax = t;
+}
+
+}  // namespace sdtree
+
+template <class F, int FB, int NB>
+int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
+  if (!root_) return 0;
+  for (int a = 0; a < 3; ++a) {
+    const int s = ray.sign[a];
+    const float nearBound = s ? sceneBox_.max[a] : sceneBox_.min[a];
+    const float farBound = s ? sceneBox_.min[a] : sceneBox_.max[a];
+    ray.tmin = std::max(ray.tmin, (nearBound - ray.origin[a]) * ray.invDirection[a]);
+    ray.tmax = std::min(ray.tmax, (farBound - ray.origin[a]) * ray.invDirection[a]);
+  }
+  if (!(ray.tmin <= (1.0 + 1.0 / 1048576.0) * ray.tmax)) return 0;
+
+  struct Entry {
+    const Node* node;
+    double t0, t1;
+  };
+  // Each inner node on the way down pushes at most one entry, and inner nodes lie at levels 1 to kMaxLevel.
+  Entry stack[kMaxLevel + 1];
+  int top = 0;
+  bool found = false;
+  const Node* node = root_;
+  double t = ray.tmin, u = ray.tmax;
+  for (;;) {
+    while (!node->isLeaf()) {
+      const int a = node->axis();
+      const Node* children = node->children();
+      const Node* nearChild = children + ray.sign[a];
+      const Node* farChild = children + (1 - ray.sign[a]);
+      const double position = node->split;
+      if (ray.direction[a] == 0.0f && ray.origin[a] == position) {
+        // Running in the plane: faces on either side may touch it.
+        stack[top++] = {farChild, t, u};
+        node = nearChild;
+        continue;
+      }
+      const double A = (position - ray.origin[a]) * ray.invDirection[a];
+      if ((A - t) * (A - u) <= 0.0) {
+        stack[top++] = {farChild, A, u};
+        u = A;
+        node = nearChild;
+      } else {
+        node = A < t ? farChild : nearChild;
+      }
+    }
+    const double testMin = std::max(ray.minDistance, 0.99999 * t - 1e-5);
+    double testMax = std::min(ray.hit->t, 1.00001 * u + 1e-5);
+    const double before = testMax;
+    F* const* faces = node->faces();
+    for (int i = node->count - 1; i >= 0; --i) sdtree::testFace(ray, faces[i], testMin, testMax);
+    if (testMax < before) found = true, ray.tmax = testMax;
+    if (top == 0) return found ? 1 : 0;
+    const Entry& entry = stack[--top];
+    if (ray.hit->t < entry.t0) return found ? 1 : 0;
+    node = entry.node;
+    t = entry.t0;
+    u = entry.t1;
+  }
+}
+
+}  // namespace KUtils
