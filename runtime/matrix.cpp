@@ -1,6 +1,8 @@
 // Inverses of matrices and transforms.
 #include "runtime/matrix.h"
 
+#include <cmath>
+
 namespace KUtils {
 
 Matrix Matrix::leftMultiplied(const float r[3][3]) const {
@@ -10,7 +12,7 @@ Matrix Matrix::leftMultiplied(const float r[3][3]) const {
   return out;
 }
 
-Matrix inverse(const Matrix& m) {
+Matrix inverse(const Matrix& m, bool* invertible) {
   auto e = [&m](int row, int column) { return double(m.rows[row][column]); };
   // Cofactor (i, j) goes to entry (j, i) of the adjugate.
   double cof[3][3];
@@ -24,11 +26,17 @@ Matrix inverse(const Matrix& m) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       out.rows[j][i] = float(cof[i][j]) / det;
+  if (invertible) {
+    *invertible = true;
+    for (const Vector& row : out.rows)
+      for (int k = 0; k < 3; ++k)
+        *invertible = *invertible && std::isfinite(row[k]);
+  }
   return out;
 }
 
-Transform inverse(const Transform& t) {
-  const Matrix n = inverse(t.m);
+Transform inverse(const Transform& t, bool* invertible) {
+  const Matrix n = inverse(t.m, invertible);
   return Transform(n, -(t.offset * n));
 }
 

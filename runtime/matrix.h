@@ -23,8 +23,9 @@ class Matrix {
 inline Vector operator*(const Vector& v, const Matrix& m) { return v.x * m.rows[0] + v.y * m.rows[1] + v.z * m.rows[2]; }
 
 // The adjugate over the determinant, with cofactors and determinant formed in double precision and each entry
-// divided in single precision. A singular matrix has no inverse: its entries come out infinite or NaN.
-Matrix inverse(const Matrix& m);
+// divided in single precision. A singular matrix has no inverse: its entries come out infinite or NaN, and
+// `invertible` (when given) says whether every entry is finite.
+Matrix inverse(const Matrix& m, bool* invertible = nullptr);
 
 class Transform {
  public:
@@ -38,7 +39,7 @@ class Transform {
   Vector transformVector(const Vector& d) const { return d * m; }
 };
 
-// Matrix inverted, offset -(o N) with N the inverted matrix.
-Transform inverse(const Transform& t);
+// Matrix inverted, offset -(o N) with N the inverted matrix; `invertible` as for the matrix.
+Transform inverse(const Transform& t, bool* invertible = nullptr);
 
 }  // namespace KUtils

@@ -47,7 +47,9 @@ TEST(Transform, InverseBringsPointsBack) {
       {Matrix(Vector(1, 2, 3), Vector(0, 1, 4), Vector(5, 6, 0)), Vector(0.25f, 7, -9)},
   };
   for (const Transform& t : cases) {
-    const Transform back = inverse(t);
+    bool invertible = false;
+    const Transform back = inverse(t, &invertible);
+    EXPECT_TRUE(invertible);
     for (const Vector& p : {Vector(1, 2, 3), Vector(-40, 0.5f, 8), Vector(0, 0, 0)}) {
       expectNear(back.transformPoint(t.transformPoint(p)), p, 1e-3f);
       expectNear(t.transformVector(back.transformVector(p)), p, 1e-3f);
@@ -55,10 +57,15 @@ TEST(Transform, InverseBringsPointsBack) {
   }
 }
 
-TEST(Matrix, SingularMatrixHasNoFiniteInverse) {
+TEST(Matrix, SingularMatrixHasNoFiniteInverseAndSaysSo) {
   const Matrix flat(Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 0));
-  const Matrix n = inverse(flat);
+  bool invertible = true;
+  const Matrix n = inverse(flat, &invertible);
   EXPECT_FALSE(std::isfinite(n[0].x) && std::isfinite(n[2].z));
+  EXPECT_FALSE(invertible);
+  invertible = true;
+  inverse(Transform(Matrix(), Vector(1, 2, 3)), &invertible);
+  EXPECT_FALSE(invertible) << "a node scaled to zero";
 }
 
 }  // namespace

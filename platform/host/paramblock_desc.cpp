@@ -201,6 +201,11 @@ ParamDef ParamBlockDesc2::ParseParam(Parser& in) {
           def.ui.itemValues.push_back(in.integer("a list item's value"));
         break;
       }
+      case p_file_types:
+        if (def.ui.controlType != TYPE_FILEOPENBUTTON || !def.hasUI)
+          throw Refusal(name + "file types need a file button declared before them");
+        def.ui.fileTypes = in.integer("the file types' string id");
+        break;
       case p_validator: {
         const DeclarationArg& validator = in.take("a validator");
         if (validator.kind != DeclarationArg::Pointer || validator.pointer == nullptr)
@@ -281,6 +286,10 @@ void ParamBlockDesc2::ParseUI(Parser& in, ParamDef& def, const std::string& name
     case TYPE_PICKNODEBUTTON:
       require(def.type == TYPE_INODE);
       controlId("a node pick button control id");
+      break;
+    case TYPE_FILEOPENBUTTON:
+      require(def.type == TYPE_FILENAME);
+      controlId("a file button control id");
       break;
     case TYPE_INTLISTBOX: {
       require(storage == ParamStorage::Int);

@@ -93,7 +93,7 @@ struct NamedNodes : PBValidator {
   BOOL Validate(PB2Value& v) override { return v.node && v.node->GetName()[0] == 'c'; }
 };
 
-TEST(ParamBlockDesc2, ReadsListValuesNodePickersAndValidators) {
+TEST(ParamBlockDesc2, ReadsListValuesPickersAndValidators) {
   NamedNodes validator;
   ParamBlockDesc2 desc(1, "picks", 0, nullptr, P_AUTO_UI, 101, 3, 0, 0, nullptr,
                        50, "mode", TYPE_INT, 0, 0, p_default, 107,
@@ -101,6 +101,7 @@ TEST(ParamBlockDesc2, ReadsListValuesNodePickersAndValidators) {
                        51, "node", TYPE_INODE, 0, 0, p_ui, TYPE_PICKNODEBUTTON, 121, p_validator, &validator, p_end,
                        52, "ev", TYPE_FLOAT, 0, 0, p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, 122, 123, SPIN_AUTOSCALE,
                            p_end,
+                       53, "file", TYPE_FILENAME, 0, 0, p_ui, TYPE_FILEOPENBUTTON, 124, p_file_types, 11, p_end,
                        p_end);
   ASSERT_TRUE(desc.IsValid()) << desc.Error();
   EXPECT_EQ(desc.GetMapDesc(0).dialogTemplate, 101);
@@ -110,10 +111,17 @@ TEST(ParamBlockDesc2, ReadsListValuesNodePickersAndValidators) {
   EXPECT_EQ(node->ui.controlIds, std::vector<int>({121}));
   EXPECT_EQ(node->validator, &validator);
   EXPECT_EQ(desc.GetParamDef(52)->ui.scale, SPIN_AUTOSCALE);
+  const ParamDef* file = desc.GetParamDef(53);
+  EXPECT_EQ(file->ui.controlType, TYPE_FILEOPENBUTTON);
+  EXPECT_EQ(file->ui.controlIds, std::vector<int>({124}));
+  EXPECT_EQ(file->ui.fileTypes, 11);
 
   ParamBlockDesc2 early(1, "x", 0, nullptr, 0, 1, "a", TYPE_INT, 0, 0, p_vals, 1, 2, p_end, p_end);
   EXPECT_FALSE(early.IsValid());
   EXPECT_NE(early.Error().find("list box declared before"), std::string::npos) << early.Error();
+  ParamBlockDesc2 notAFile(1, "x", 0, nullptr, 0, 1, "a", TYPE_STRING, 0, 0, p_ui, TYPE_FILEOPENBUTTON, 1, p_end,
+                           p_end);
+  EXPECT_FALSE(notAFile.IsValid()) << "a file button needs a file name";
 }
 
 // Each bad declaration is refused with its reason; the descriptor then holds no parameters.

@@ -106,6 +106,11 @@ void SetFrameRate(int framesPerSecond);
 // The renderer the core interface answers as the current one (not owned; null: none).
 void SetCurrentRenderer(Renderer* renderer);
 
+// Metres per scene unit (1 at start).
+void SetMasterScale(double metres);
+// The folders external files are looked for in, in order (none at start).
+void SetExternalFileFolders(std::vector<std::string> folders);
+
 // Forgets the recorded calls, invalidations and roll-outs (open maps stay usable).
 void ClearRecords();
 

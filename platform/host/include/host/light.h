@@ -107,8 +107,10 @@ class GenLight : public LightObject {
   virtual float GetFallsize(TimeValue, Interval& valid) = 0;
   virtual float GetAtten(TimeValue, int /*which*/, Interval& valid) = 0;
   virtual float GetTDist(TimeValue, Interval& valid) = 0;
+  virtual void SetTDist(TimeValue, float) {}
   virtual float GetAspect(TimeValue, Interval& valid) = 0;
   virtual float GetMapBias(TimeValue, Interval& valid) = 0;
+  virtual void SetMapBias(TimeValue, float) {}
   virtual float GetMapRange(TimeValue, Interval& valid) = 0;
   virtual Point3 GetShadColor(TimeValue, Interval& valid) = 0;
   virtual void SetRayBias(float) = 0;

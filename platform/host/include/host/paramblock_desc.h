@@ -11,8 +11,8 @@
 // Tagged values: p_default value; p_range low, high; p_ui [mapId with P_MULTIMAP] controlType,
 // control data; p_subtexno number; p_accessor accessor (a PBAccessor*); p_vals one int per list item (after
 // p_ui: the value stored for each item, in place of its index); p_validator validator (a PBValidator*, which a
-// node pick button asks). Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
-// the value); check box, colour swatch, texture button, node pick button: controlId; int list box: controlId,
+// node pick button asks); p_file_types stringId (after p_ui: the file types a file button's dialog offers). Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
+// the value); check box, colour swatch, texture button, node pick button, file-open button: controlId; int list box: controlId,
 // itemCount, one string id per item. Floats are written as floats (0.5f, 1.0f): an integer where a float belongs is refused,
 // as is a declaration that does not end with its second end tag, an unknown tag or a duplicate id.
 // A refused descriptor prints why, answers IsValid() false and builds no blocks.
@@ -95,6 +95,7 @@ enum ParamTag : unsigned int {
   p_vals = 0xC0000010u,
   p_validator = 0xC0000012u,
   p_accessor = 0xC0000013u,
+  p_file_types = 0xC0000014u,
   p_end = 0xC0000400u,
 };
 
@@ -105,6 +106,7 @@ enum ControlType2 {
   TYPE_PICKNODEBUTTON = 7,
   TYPE_TEXMAPBUTTON = 8,
   TYPE_INTLISTBOX = 13,
+  TYPE_FILEOPENBUTTON = 15,
 };
 #define TYPE_SINGLECHEKBOX TYPE_SINGLECHECKBOX
 
@@ -144,6 +146,7 @@ struct ParamUIDesc {
   std::vector<int> controlIds;    // spinner: edit, then spinner control
   std::vector<int> itemStrings;   // list boxes: one string resource id per item
   std::vector<int> itemValues;    // list boxes with p_vals: the value stored for each item
+  int fileTypes = 0;              // file buttons with p_file_types: the string of the dialog's file types
 };
 
 struct ParamDef {

@@ -1,0 +1,92 @@
+#include "lights/ies/ies_params.h"
+
+#include "lights/ies/kelo_ies.h"
+#include "lights/ies/param_ids.h"
+#include "lights/ies/resource.h"
+#include "plugin/control_ids.h"
+
+// Every float of a declaration is written as a float literal: the declaration is read as a variable argument list.
+ParamBlockDesc2& iesParamBlockDesc() {
+  static const Color kWhite(1.0f, 1.0f, 1.0f);
+  // A braced list evaluates left to right, so the control ids follow the declaration order.
+  static ParamBlockDesc2 desc{
+    0, "KeloIES parameters", 0, &iesClassDesc, P_AUTO_CONSTRUCT + P_AUTO_UI,
+    0,  // the block is reference 0
+    0, 0, 0, 0, nullptr,  // the roll-out is generated
+    pb_enabled, "enabled", TYPE_BOOL, P_ANIMATABLE, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    pb_targeted, "targeted", TYPE_BOOL, 0, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    pb_target_distance, "target_distance", TYPE_WORLD, P_ANIMATABLE, 0,
+      p_default, 200.0f, p_range, 1e-6f, 1e9f,
+      p_end,
+    pb_ies_file, "ies_file", TYPE_FILENAME, 0, 0,
+      p_ui, TYPE_FILEOPENBUTTON, takeControlId(), p_file_types, IDS_IES_FILE_TYPES,
+      p_end,
+    pb_rotation_x, "rotation_X", TYPE_FLOAT, 0, 0,
+      p_default, 0.0f, p_range, -1e6f, 1e6f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), 0.01f,
+      p_end,
+    pb_rotation_y, "rotation_Y", TYPE_FLOAT, 0, 0,
+      p_default, 0.0f, p_range, -1e6f, 1e6f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), 0.01f,
+      p_end,
+    pb_rotation_z, "rotation_Z", TYPE_FLOAT, 0, 0,
+      p_default, 0.0f, p_range, -1e6f, 1e6f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), 0.01f,
+      p_end,
+    pb_cutoff, "cutoff", TYPE_FLOAT, 0, 0,
+      p_default, 0.001f, p_range, 0.0f, 1e9f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), 0.01f,
+      p_end,
+    pb_shadow_bias, "shadow_bias", TYPE_WORLD, 0, 0,
+      p_default, 0.2f, p_range, -1e9f, 1e9f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
+      p_end,
+    pb_cast_shadows, "cast_shadows", TYPE_BOOL, 0, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    pb_affect_diffuse, "affect_diffuse", TYPE_BOOL, 0, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    pb_affect_specular, "affect_specular", TYPE_BOOL, 0, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    pb_use_light_shape, "use_light_shape", TYPE_BOOL, 0, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    pb_shape_subdivs, "shape_subdivs", TYPE_INT, 0, 0,
+      p_default, 8, p_range, kMinShapeSubdivs, kMaxShapeSubdivs,
+      p_ui, TYPE_SPINNER, EDITTYPE_INT, takeControlId(), takeControlId(), 1.0f,
+      p_end,
+    pb_color_mode, "color_mode", TYPE_INT, 0, 0,
+      p_default, int(kColorModeColor), p_range, 0, 1,
+      p_ui, TYPE_INTLISTBOX, takeControlId(), 2, IDS_COLOR, IDS_TEMPERATURE,
+      p_end,
+    pb_color, "color", TYPE_RGBA, P_ANIMATABLE, 0,
+      p_default, &kWhite,
+      p_ui, TYPE_COLORSWATCH, takeControlId(),
+      p_end,
+    pb_color_temperature, "color_temperature", TYPE_FLOAT, P_ANIMATABLE, 0,
+      p_default, 6500.0f, p_range, 0.0f, 30000.0f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
+      p_end,
+    pb_power, "power", TYPE_FLOAT, P_ANIMATABLE, 0,
+      p_default, 1700.0f, p_range, 0.0f, 1e9f,
+      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
+      p_end,
+    pb_area_speculars, "area_speculars", TYPE_BOOL, 0, 0,
+      p_default, TRUE,
+      p_ui, TYPE_SINGLECHEKBOX, takeControlId(),
+      p_end,
+    p_end};
+  return desc;
+}

@@ -1,0 +1,180 @@
+// The IES light object: its parameters, the profile it reads and the host's light queries.
+#include "lights/ies/kelo_ies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "lights/color_temperature.h"
+#include "lights/ies/ies_light_desc.h"
+#include "lights/ies/ies_params.h"
+#include "lights/ies/param_ids.h"
+#include "plugin/module.h"
+#include "plugin/param_block_registration.h"
+
+namespace {
+
+int blockRegistered = 0;
+
+}  // namespace
+
+std::string lastIESPath;
+
+std::string fileNamePart(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string fileButtonCaption(const char* path) {
+  if (!path || !*path)
+    return "None";
+  const std::string name = fileNamePart(path);
+  return name.substr(0, name.find('.'));
+}
+
+void* KeloIESClassDesc::Create(BOOL) { return new (std::nothrow) KeloIES(); }
+
+HINSTANCE KeloIESClassDesc::HInstance() { return hInstance; }
+
+KeloIES::KeloIES() : KeloLight(&iesClassDesc) {
+  initPBlockDescOnce(iesParams, blockRegistered);
+  upToDate = 0;
+  iesClassDesc.MakeAutoParamBlocks(this);
+}
+
+KeloIES::~KeloIES() = default;
+
+void KeloIES::SetReference(int i, RefTargetHandle target) {
+  if (i == 0)
+    pblock = static_cast<IParamBlock2*>(target);
+}
+
+ReferenceTarget* KeloIES::Clone(RemapDir& remap) {
+  auto* copy = new KeloIES();
+  BaseClone(this, copy, remap);
+  copy->ReplaceReference(0, remap.CloneRef(pblock));
+  copy->upToDate = upToDate;
+  return copy;
+}
+
+void KeloIES::SetUseLight(int on) { pblock->SetValue(pb_enabled, 0, on ? TRUE : FALSE); }
+BOOL KeloIES::GetUseLight() { return pblock->GetInt(pb_enabled, 0); }
+float KeloIES::GetTDist(TimeValue t, Interval& valid) {
+  float d = 0.0f;
+  pblock->GetValue(pb_target_distance, t, d, valid);
+  return d;
+}
+void KeloIES::SetTDist(TimeValue t, float distance) { pblock->SetValue(pb_target_distance, t, distance); }
+float KeloIES::GetMapBias(TimeValue t, Interval& valid) {
+  float bias = 0.0f;
+  pblock->GetValue(pb_shadow_bias, t, bias, valid);
+  return bias;
+}
+void KeloIES::SetMapBias(TimeValue t, float bias) { pblock->SetValue(pb_shadow_bias, t, bias); }
+float KeloIES::GetRayBias() { return pblock->GetFloat(pb_shadow_bias, 0); }
+void KeloIES::SetAffectDiffuse(BOOL on) { pblock->SetValue(pb_affect_diffuse, 0, on ? TRUE : FALSE); }
+BOOL KeloIES::GetAffectDiffuse() { return pblock->GetInt(pb_affect_diffuse, 0); }
+void KeloIES::SetAffectSpecular(BOOL on) { pblock->SetValue(pb_affect_specular, 0, on ? TRUE : FALSE); }
+BOOL KeloIES::GetAffectSpecular() { return pblock->GetInt(pb_affect_specular, 0); }
+
+ObjLightDesc* KeloIES::CreateLightDesc(INode* node, BOOL) { return new KeloIESObjLightDesc(node, this); }
+
+void KeloIES::loadProfileFromParam(bool setPower) {
+  const char* file = pblock->GetStr(pb_ies_file, 0);
+  if (profileLoaded || !file || !*file)
+    return;
+  MSTR path(file);
+  if (!IPathConfigMgr::GetPathConfigMgr()->SearchForExternalFiles(path))
+    return;
+  // A fresh record replaces the old one whole: a render still holding the old one keeps reading it.
+  auto fresh = std::make_shared<IESProfile>();
+  const KUtils::ErrorChain error = loadIESProfile(*fresh, path);
+  profileLoaded = 1;
+  // A file that does not read leaves no table: the light is uniform.
+  if (error.isError())
+    fresh->release();
+  profile_ = fresh;
+  // A file of absolute photometry states no lumens (-1): the power stays as the user set it.
+  if (setPower && !error.isError() && fresh->totalLumens > 0.0f)
+    pblock->SetValue(pb_power, 0, getTotalLumens(*fresh));
+}
+
+void KeloIES::AfterLoad::proc(ILoad*) {
+  light.loadProfileFromParam(false);
+  const char* file = light.pblock ? light.pblock->GetStr(pb_ies_file, 0) : nullptr;
+  light.lastFileName = file ? fileNamePart(file) : std::string();
+}
+
+RefResult KeloIES::EvalLightState(TimeValue t, Interval& valid, LightState* ls) {
+  ls->type = OMNI_LGT;
+  ls->tm.IdentityMatrix();
+  int on = 0;
+  pblock->GetValue(pb_enabled, t, on, valid);
+  ls->on = on ? TRUE : FALSE;
+  ::Color color;
+  pblock->GetValue(pb_color, t, color, valid);
+  const float mean = (color.r + color.g + color.b) / 3.0f;
+  float power = 0.0f;
+  pblock->GetValue(pb_power, t, power, valid);
+  // The profile's lumens do not count here: the viewport shows the power as if spread over the sphere.
+  const float intensity = iesIntensityFactor(power, 0.0f, sceneMetresPerUnit(), physicalScale(t));
+  // A black colour has no mean to normalise by: the light is black.
+  if (on && mean > 0.0f && std::isfinite(mean) && intensity > 0.0f) {
+    ls->color = color * (1.0f / mean);
+    ls->intens = intensity;
+  } else {
+    ls->color = ::Color();
+    ls->intens = 0.0f;
+  }
+  ls->hotsize = ls->fallsize = 0.0f;
+  ls->useNearAtten = ls->useAtten = 0;
+  ls->nearAttenStart = ls->attenStart = 1.0f;
+  ls->nearAttenEnd = ls->attenEnd = 1e20f;
+  ls->shape = 1;
+  ls->aspect = 1.0f;
+  ls->overshoot = FALSE;
+  ls->shadow = pblock->GetInt(pb_cast_shadows, t);
+  ls->affectDiffuse = pblock->GetInt(pb_affect_diffuse, t);
+  ls->affectSpecular = pblock->GetInt(pb_affect_specular, t);
+  ls->ambientOnly = FALSE;
+  return REF_SUCCEED;
+}
+
+RefResult KeloIES::notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) {
+  if (message != REFMSG_CHANGE || !target || target != pblock)
+    return REF_SUCCEED;
+  const ParamID id = pblock->LastNotifyParamID();
+  switch (id) {
+    case pb_ies_file:
+      fileChanged();
+      break;
+    case pb_color_temperature:
+    case pb_color_mode:
+      colorChanged(GetCOREInterface()->GetTime());
+      break;
+    default:
+      break;
+  }
+  iesClassDesc.InvalidateUI(&iesParams, id);
+  return REF_SUCCEED;
+}
+
+void KeloIES::fileChanged() {
+  const char* file = pblock->GetStr(pb_ies_file, 0);
+  const std::string path = file ? file : "";
+  const std::string name = fileNamePart(path);
+  const bool renamed = name != lastFileName;
+  lastFileName = name;
+  profileLoaded = 0;
+  loadProfileFromParam(renamed);
+  lastIESPath = path;
+}
+
+void KeloIES::colorChanged(TimeValue t) {
+  if (pblock->GetInt(pb_color_mode, t) != kColorModeTemperature)
+    return;
+  const KUtils::Color c = KUtils::temperatureToRGB(pblock->GetFloat(pb_color_temperature, t));
+  const float largest = std::max(c.r, std::max(c.g, c.b));
+  if (largest > 0.0f)
+    pblock->SetValue(pb_color, t, ::Color(c.r / largest, c.g / largest, c.b / largest));
+}

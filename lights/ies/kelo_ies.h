@@ -1,0 +1,111 @@
+// The IES light: a photometric light whose distribution of intensity comes from an IES profile file, optionally
+// sampled over the profile's luminous opening for soft shadows.
+#pragma once
+
+#include <hostsdk.h>
+
+#include <memory>
+#include <string>
+
+#include "lightbase/kelo_light.h"
+#include "lights/ies_profile.h"
+
+const Class_ID kKeloIESClassID(0x2eaf2f07, 0x7ec44f31);
+
+class KeloIES : public KUtils::KeloLight {
+ public:
+  KeloIES();
+  ~KeloIES() override;
+  KeloIES(const KeloIES&) = delete;
+  KeloIES& operator=(const KeloIES&) = delete;
+
+  // Host object.
+  void GetClassName(MSTR& name) override { name = "KeloIES"; }
+  Class_ID ClassID() override { return kKeloIESClassID; }
+  void InitNodeName(MSTR& name) override { name = "KeloIES"; }
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
+  void SetReference(int i, RefTargetHandle target) override;
+  int NumSubs() override { return 1; }
+  Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
+  MSTR SubAnimName(int i) override { return i == 0 ? MSTR("KeloIES Parameters") : MSTR(); }
+  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
+  int NumParamBlocks() override { return 1; }
+  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
+  IParamBlock2* GetParamBlockByID(BlockID id) override { return id == 0 ? pblock : nullptr; }
+  ReferenceTarget* Clone(RemapDir& remap) override;
+
+  // Host light.
+  RefResult EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
+  ObjLightDesc* CreateLightDesc(INode* node, BOOL forceShadowBuffer = FALSE) override;
+  GenLight* NewLight(int) override { return new KeloIES(); }
+  int Type() override { return OMNI_LGT; }
+  BOOL IsSpot() override { return FALSE; }
+  BOOL IsDir() override { return FALSE; }
+  void SetUseLight(int on) override;
+  BOOL GetUseLight() override;
+  float GetTDist(TimeValue t, Interval& valid) override;
+  void SetTDist(TimeValue t, float distance) override;
+  float GetMapBias(TimeValue t, Interval& valid) override;
+  void SetMapBias(TimeValue t, float bias) override;
+  void SetRayBias(float bias) override { SetMapBias(0, bias); }
+  float GetRayBias() override;
+  void SetAffectDiffuse(BOOL on) override;
+  BOOL GetAffectDiffuse() override;
+  void SetAffectSpecular(BOOL on) override;
+  BOOL GetAffectSpecular() override;
+  int GetShadowType() override { return 0xffff; }
+  int GetShadow() override { return 0; }
+  int GetOvershoot() override { return 0; }
+  void SetOvershoot(int) override {}
+  int GetUseGlobal() override { return 0; }
+  int GetAbsMapBias() override { return 0; }
+
+  // Reads `ies_file` once it resolves: nothing while the profile of the current file is loaded or there is no
+  // file; an unresolved path is tried again next time. With setPower, a successful read of a file that states
+  // its lumens sets `power` to them.
+  void loadProfileFromParam(bool setPower);
+  // The profile read last: an immutable record that a render keeps while the light reads another file.
+  std::shared_ptr<const IESProfile> profile() const { return profile_; }
+
+  IParamBlock2* pblock = nullptr;
+  int profileLoaded = 0;
+  std::string lastFileName;  // the file-name part of `ies_file` when it was last loaded
+
+ protected:
+  RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;
+  PostLoadCallback* postLoadCallback() override { return &afterLoad_; }
+
+ private:
+  struct AfterLoad : PostLoadCallback {
+    explicit AfterLoad(KeloIES& light) : light(light) {}
+    void proc(ILoad*) override;
+    KeloIES& light;
+  } afterLoad_{*this};
+
+  void fileChanged();
+  void colorChanged(TimeValue t);
+
+  std::shared_ptr<const IESProfile> profile_ = std::make_shared<IESProfile>();
+};
+
+class KeloIESClassDesc : public ClassDesc2 {
+ public:
+  int IsPublic() override { return TRUE; }
+  void* Create(BOOL) override;
+  const char* ClassName() override { return "KeloIES"; }
+  SClass_ID SuperClassID() override { return LIGHT_CLASS_ID; }
+  Class_ID ClassID() override { return kKeloIESClassID; }
+  const char* Category() override { return "Kelo"; }
+  const char* InternalName() override { return "KeloIES"; }
+  HINSTANCE HInstance() override;
+};
+
+extern KeloIESClassDesc iesClassDesc;
+
+// The file-name part of a path: what follows the last "/" or "\".
+std::string fileNamePart(const std::string& path);
+// The caption of the file button: the file name without folder and extension, "None" without a file.
+std::string fileButtonCaption(const char* path);
+// The start folder of the profile file dialog, shared by all IES lights: the last file chosen.
+extern std::string lastIESPath;

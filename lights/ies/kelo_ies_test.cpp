@@ -1,0 +1,143 @@
+#include "lights/ies/kelo_ies.h"
+
+#include <gtest/gtest.h>
+
+#include <hostsdk_control.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/chunk_file.h"
+#include "lights/ies/param_ids.h"
+#include "lights/ies/test_profiles.h"
+
+namespace {
+
+using iesTest::uniformProfile;
+using iesTest::writeFile;
+
+struct Light {
+  KeloIES* ies = new KeloIES();
+  ~Light() {
+    ies->DeleteThis();
+    HostControl::SetExternalFileFolders({});
+  }
+  float power() const { return ies->pblock->GetFloat(pb_power, 0); }
+  void choose(const std::string& path) { ies->pblock->SetValue(pb_ies_file, 0, path.c_str()); }
+};
+
+TEST(KeloIES, ANewFileNameSetsThePowerToTheFilesLumens) {
+  Light light;
+  light.choose(writeFile("a", "lamp.ies", uniformProfile(1000.0f)));
+  EXPECT_FLOAT_EQ(light.power(), 1000.0f);
+  EXPECT_EQ(light.ies->lastFileName, "lamp.ies");
+  EXPECT_EQ(lastIESPath, HostTestPath("a") + "/lamp.ies");
+
+  light.ies->pblock->SetValue(pb_power, 0, 50.0f);
+  light.choose(writeFile("b", "lamp.ies", uniformProfile(2000.0f)));
+  EXPECT_FLOAT_EQ(light.power(), 50.0f) << "the same name from another folder";
+  EXPECT_FLOAT_EQ(getTotalLumens(*light.ies->profile()), 2000.0f) << "but the other file is read";
+
+  light.choose(writeFile("b", "absolute.ies", uniformProfile(-1.0f)));
+  EXPECT_FLOAT_EQ(light.power(), 50.0f) << "absolute photometry states no lumens";
+  EXPECT_TRUE(light.ies->profile()->hasTable());
+
+  light.choose(writeFile("b", "broken.ies", "IESNA:LM-63-2002\nTILT=NONE\n1 500 1 -2"));
+  EXPECT_FLOAT_EQ(light.power(), 50.0f);
+  EXPECT_EQ(light.ies->profileLoaded, 1) << "not read again until the file changes";
+  EXPECT_FALSE(light.ies->profile()->hasTable()) << "a bad file lights uniformly";
+}
+
+TEST(KeloIES, AnUnresolvedFileIsTriedAgainAndKeepsTheProfileMeanwhile) {
+  Light light;
+  light.choose(writeFile("c", "first.ies", uniformProfile(1000.0f)));
+  const auto first = light.ies->profile();
+  light.choose("/nowhere/found.ies");
+  EXPECT_EQ(light.ies->profileLoaded, 0);
+  EXPECT_EQ(light.ies->profile(), first);
+  EXPECT_FLOAT_EQ(first->totalLumens, 1000.0f) << "a render holding the record sees it unchanged";
+
+  writeFile("d", "found.ies", uniformProfile(3000.0f));
+  HostControl::SetExternalFileFolders({HostTestPath("d")});
+  light.ies->loadProfileFromParam(true);
+  EXPECT_EQ(light.ies->profileLoaded, 1);
+  EXPECT_FLOAT_EQ(light.power(), 3000.0f);
+}
+
+TEST(KeloIES, AfterLoadingTheProfileIsReadWithoutTouchingThePower) {
+  Light light;
+  light.choose("/nowhere/later.ies");
+  light.ies->pblock->SetValue(pb_power, 0, 5.0f);
+  light.ies->lastFileName.clear();
+  writeFile("e", "later.ies", uniformProfile(1000.0f));
+  HostControl::SetExternalFileFolders({HostTestPath("e")});
+  ChunkFileWriter writer;
+  writer.BeginChunk(1);
+  writer.EndChunk();
+  ChunkFileReader reader(writer.Bytes());
+  ASSERT_EQ(reader.OpenChunk(), IO_OK);
+  EXPECT_EQ(light.ies->Load(&reader), IO_OK);
+  reader.RunPostLoadCallbacks();
+  EXPECT_EQ(light.ies->profileLoaded, 1);
+  EXPECT_FLOAT_EQ(light.ies->profile()->totalLumens, 1000.0f);
+  EXPECT_FLOAT_EQ(light.power(), 5.0f);
+  EXPECT_EQ(light.ies->lastFileName, "later.ies");
+}
+
+TEST(KeloIES, TheFileButtonShowsTheNameWithoutFolderAndExtension) {
+  const struct {
+    const char* path;
+    const char* caption;
+  } cases[] = {{nullptr, "None"},           {"", "None"},       {"/lamps/street.lamp.ies", "street"},
+               {"C:\\lamps\\wall.ies", "wall"}, {"a/b\\mixed.IES", "mixed"}, {"plain", "plain"}};
+  for (const auto& c : cases) EXPECT_EQ(fileButtonCaption(c.path), c.caption) << (c.path ? c.path : "null");
+}
+
+TEST(KeloIES, TemperatureModeWritesAColourWhoseLargestChannelIsOne) {
+  for (float kelvin : {6500.0f, 2000.0f, 12000.0f, -50.0f}) {
+    SCOPED_TRACE(kelvin);
+    Light light;
+    light.ies->pblock->SetValue(pb_color_temperature, 0, kelvin);
+    EXPECT_EQ(light.ies->pblock->GetColor(pb_color, 0), Color(1.0f, 1.0f, 1.0f)) << "colour mode: untouched";
+    light.ies->pblock->SetValue(pb_color_mode, 0, int(kColorModeTemperature));
+    const Color c = light.ies->pblock->GetColor(pb_color, 0);
+    EXPECT_FLOAT_EQ(std::max(c.r, std::max(c.g, c.b)), 1.0f);
+    EXPECT_TRUE(c.r >= 0.0f && c.g >= 0.0f && c.b >= 0.0f);
+  }
+}
+
+TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
+  Light light;
+  LightState state;
+  Interval valid = FOREVER;
+  light.ies->pblock->SetValue(pb_color, 0, Color(2.0f, 1.0f, 0.0f));
+  light.ies->EvalLightState(0, valid, &state);
+  EXPECT_TRUE(state.on);
+  EXPECT_EQ(state.type, OMNI_LGT);
+  EXPECT_NEAR(state.intens, 1700.0f / (4.0f * 3.14159265f * 1500.0f), 1e-7f);
+  EXPECT_EQ(state.color, Color(2.0f, 1.0f, 0.0f)) << "normalised to a mean of 1";
+  EXPECT_EQ(state.attenEnd, 1e20f);
+
+  light.ies->pblock->SetValue(pb_color, 0, Color(0.0f, 0.0f, 0.0f));
+  light.ies->EvalLightState(0, valid, &state);
+  EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << "black has no mean: black, not NaN";
+  light.ies->pblock->SetValue(pb_color, 0, Color(1.0f, 1.0f, 1.0f));
+  light.ies->SetUseLight(FALSE);
+  light.ies->EvalLightState(0, valid, &state);
+  EXPECT_FALSE(state.on);
+  EXPECT_EQ(state.intens, 0.0f);
+}
+
+TEST(KeloIES, CloneCopiesTheBlockAndTheFlag) {
+  Light light;
+  light.ies->pblock->SetValue(pb_cutoff, 0, 0.25f);
+  light.ies->upToDate = 7;
+  RemapDir remap;
+  auto* copy = static_cast<KeloIES*>(light.ies->Clone(remap));
+  EXPECT_NE(copy->pblock, light.ies->pblock);
+  EXPECT_FLOAT_EQ(copy->pblock->GetFloat(pb_cutoff, 0), 0.25f);
+  EXPECT_EQ(copy->upToDate, 7);
+  copy->DeleteThis();
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// The host's path configuration: where the files a scene names are looked for when they are not where the scene
+// says.
+#pragma once
+
+#include "host/host_types.h"
+#include "host/mstr.h"
+
+class IPathConfigMgr {
+ public:
+  static IPathConfigMgr* GetPathConfigMgr();
+  // Finds a file the scene names: as given, else by its name in each external-file folder. On success the path
+  // becomes the file's full path; FALSE when it is nowhere.
+  BOOL SearchForExternalFiles(MSTR& path);
+};
