@@ -14,6 +14,17 @@ BaseInterface* KeloLight::GetInterface(Interface_ID id) {
   return Object::GetInterface(id);
 }
 
+void KeloLight::SetReference(int i, RefTargetHandle target) {
+  if (i == 0)
+    pblock = static_cast<IParamBlock2*>(target);
+}
+
+void KeloLight::cloneInto(KeloLight* copy, RemapDir& remap) {
+  BaseClone(this, copy, remap);
+  copy->ReplaceReference(0, remap.CloneRef(pblock));
+  copy->upToDate = upToDate;
+}
+
 IOResult KeloLight::Load(ILoad* load) {
   upToDate = 0;
   if (PostLoadCallback* callback = postLoadCallback())

@@ -6,6 +6,7 @@
 #include <kelorender/render_light_interface.h>
 
 #include "host/iosave.h"
+#include "host/paramblock.h"
 
 namespace KUtils {
 
@@ -17,6 +18,17 @@ class KeloLight : public KRenderLightInterface {
   static constexpr RefMessage nodeHandleChanged = 563;
 
   explicit KeloLight(ClassDesc* classDesc) : KRenderLightInterface(classDesc) {}
+
+  // The light's parameters: one block, reference 0 and sub-animation 0.
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
+  void SetReference(int i, RefTargetHandle target) override;
+  int NumSubs() override { return 1; }
+  Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
+  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
+  int NumParamBlocks() override { return 1; }
+  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
+  IParamBlock2* GetParamBlockByID(BlockID id) override { return pblock && pblock->ID() == id ? pblock : nullptr; }
 
   BaseInterface* GetInterface(Interface_ID id) override;
   void* GetInterface(ULONG id) override { return GenLight::GetInterface(id); }
@@ -52,7 +64,11 @@ class KeloLight : public KRenderLightInterface {
   float GetMapRange(TimeValue, Interval&) override { return 0.0f; }
   Point3 GetShadColor(TimeValue, Interval&) override { return Point3(); }
 
+  IParamBlock2* pblock = nullptr;
+
  protected:
+  // Clone's common part: the host's base cloning, the block cloned through the remap directory, the flag copied.
+  void cloneInto(KeloLight* copy, RemapDir& remap);
   // The light's own change handling.
   virtual RefResult notifyLight(const Interval&, RefTargetHandle, PartID&, RefMessage) { return REF_SUCCEED; }
   // The callback a load registers, null for lights without one.

@@ -44,16 +44,9 @@ KeloIES::KeloIES() : KeloLight(&iesClassDesc) {
 
 KeloIES::~KeloIES() = default;
 
-void KeloIES::SetReference(int i, RefTargetHandle target) {
-  if (i == 0)
-    pblock = static_cast<IParamBlock2*>(target);
-}
-
 ReferenceTarget* KeloIES::Clone(RemapDir& remap) {
   auto* copy = new KeloIES();
-  BaseClone(this, copy, remap);
-  copy->ReplaceReference(0, remap.CloneRef(pblock));
-  copy->upToDate = upToDate;
+  cloneInto(copy, remap);
   return copy;
 }
 

@@ -23,16 +23,7 @@ class KeloIES : public KUtils::KeloLight {
   void GetClassName(MSTR& name) override { name = "KeloIES"; }
   Class_ID ClassID() override { return kKeloIESClassID; }
   void InitNodeName(MSTR& name) override { name = "KeloIES"; }
-  int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override;
-  int NumSubs() override { return 1; }
-  Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR("KeloIES Parameters") : MSTR(); }
-  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return id == 0 ? pblock : nullptr; }
   ReferenceTarget* Clone(RemapDir& remap) override;
 
   // Host light.
@@ -68,7 +59,6 @@ class KeloIES : public KUtils::KeloLight {
   // The profile read last: an immutable record that a render keeps while the light reads another file.
   std::shared_ptr<const IESProfile> profile() const { return profile_; }
 
-  IParamBlock2* pblock = nullptr;
   int profileLoaded = 0;
   std::string lastFileName;  // the file-name part of `ies_file` when it was last loaded
 

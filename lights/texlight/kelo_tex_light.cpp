@@ -1,0 +1,68 @@
+// The texture light object: its parameters and the host's light queries.
+#include "lights/texlight/kelo_tex_light.h"
+
+#include <new>
+
+#include "lights/texlight/param_ids.h"
+#include "lights/texlight/tex_light_desc.h"
+#include "lights/texlight/tex_light_params.h"
+#include "plugin/module.h"
+#include "plugin/param_block_registration.h"
+
+namespace {
+int blockRegistered = 0;
+}  // namespace
+
+void* KeloTexLightClassDesc::Create(BOOL) { return new (std::nothrow) KeloTexLight(); }
+
+HINSTANCE KeloTexLightClassDesc::HInstance() { return hInstance; }
+
+KeloTexLight::KeloTexLight() : KeloLight(&texLightClassDesc) {
+  initPBlockDescOnce(texLightParams, blockRegistered);
+  upToDate = 0;
+  texLightClassDesc.MakeAutoParamBlocks(this);
+}
+
+ReferenceTarget* KeloTexLight::Clone(RemapDir& remap) {
+  auto* copy = new KeloTexLight();
+  cloneInto(copy, remap);
+  return copy;
+}
+
+void KeloTexLight::SetUseLight(int on) { pblock->SetValue(pb_enabled, 0, on ? TRUE : FALSE); }
+BOOL KeloTexLight::GetUseLight() { return pblock->GetInt(pb_enabled, 0); }
+
+ObjLightDesc* KeloTexLight::CreateLightDesc(INode* node, BOOL) { return new KeloTexLightObjLightDesc(node, this); }
+
+RefResult KeloTexLight::EvalLightState(TimeValue t, Interval& valid, LightState* ls) {
+  ls->type = AMBIENT_LGT;
+  ls->tm.IdentityMatrix();
+  int on = 0;
+  pblock->GetValue(pb_enabled, t, on, valid);
+  ls->on = on ? TRUE : FALSE;
+  ls->color = on ? pblock->GetColor(pb_color, 0) : ::Color();
+  ls->intens = on ? pblock->GetFloat(pb_intensity, 0) : 0.0f;
+  ls->hotsize = ls->fallsize = 0.0f;
+  ls->useNearAtten = ls->useAtten = 0;
+  ls->nearAttenStart = ls->attenStart = 1.0f;
+  ls->nearAttenEnd = ls->attenEnd = 1e20f;
+  ls->shape = 1;
+  ls->aspect = 1.0f;
+  ls->overshoot = FALSE;
+  ls->shadow = TRUE;
+  ls->affectDiffuse = TRUE;
+  ls->affectSpecular = FALSE;
+  ls->ambientOnly = FALSE;
+  return REF_SUCCEED;
+}
+
+RefResult KeloTexLight::notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) {
+  if (message != REFMSG_CHANGE || !target || target != pblock)
+    return REF_SUCCEED;
+  const ParamID id = pblock->LastNotifyParamID();
+  texLightClassDesc.InvalidateUI(&texLightParams, id);
+  if (id == pb_mode)
+    if (IParamMap2* map = pblock->GetMap())
+      map->Enable(pb_gi_min_distance, pblock->GetInt(pb_mode, 0) != kModeDirect);
+  return REF_SUCCEED;
+}
