@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,63 +36,133 @@ std::string at(int x, int y) { return "at (" + std::to_string(x) + ", " + std::t
 // Distinct 8-bit samples for every pixel and channel.
 uint64_t pattern8(uint32_t x, uint32_t y, int s) { return (x * 7 + y * 13 + static_cast<uint32_t>(s) * 61) & 0xFF; }
 
-TEST(TiffReader, GreyStripsAcrossStripBoundaries) {
-  const std::string file = fixtures::tempPath("grey_strips.tif");
+TiffFixture layout(uint32_t width, uint32_t height, uint16_t bits, uint16_t samples, uint16_t photometric) {
   TiffFixture f;
-  f.width = 5;
-  f.height = 40;
-  f.rowsPerStrip = 16;
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
-  Sink sink;
-  ImgInfo info;
-  const KUtils::ErrorChain result = LoadTiffFile(file.c_str(), sink, &info);
-  ASSERT_EQ(result.code(), 0);
-  EXPECT_EQ(info.width, 5);
-  EXPECT_EQ(info.height, 40);
-  EXPECT_EQ(info.bitsPerPixel, 8);
-  EXPECT_EQ(info.channels, 1);
-  EXPECT_EQ(info.bytesPerPixel, 1);
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 5; ++x) {
-      const float v = static_cast<float>(pattern8(x, y, 0)) * (1.0f / 255.0f);
-      expectColour(pixel(sink, x, y), v, v, v, 1.0f, at(x, y));
-    }
+  f.width = width;
+  f.height = height;
+  f.bitsPerSample = bits;
+  f.samplesPerPixel = samples;
+  f.photometric = photometric;
+  return f;
 }
 
-TEST(TiffReader, MinIsWhiteLoadsInverted) {
-  const std::string file = fixtures::tempPath("min_is_white.tif");
-  TiffFixture f;
-  f.width = 2;
-  f.photometric = PHOTOMETRIC_MINISWHITE;
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t x, uint32_t, int) { return x == 0 ? 255u : 0u; }));
-  Sink sink;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-  expectColour(pixel(sink, 0, 0), 0.0f, 0.0f, 0.0f, 1.0f, "white sample");
-  expectColour(pixel(sink, 1, 0), 1.0f, 1.0f, 1.0f, 1.0f, "black sample");
-}
+KUtils::AColor grey(float v) { return KUtils::AColor(v, v, v, 1.0f); }
 
-TEST(TiffReader, SixteenBitRgbaTakesTheFourthSampleAsAlpha) {
-  const std::string file = fixtures::tempPath("rgba16.tif");
-  TiffFixture f;
-  f.width = 3;
-  f.height = 2;
-  f.bitsPerSample = 16;
-  f.samplesPerPixel = 4;
-  f.photometric = PHOTOMETRIC_RGB;
-  const auto sample = [](uint32_t x, uint32_t y, int s) -> uint64_t {
+struct TiffLayout {
+  const char* name;
+  TiffFixture fixture;
+  TiffSampleFn sample;
+  std::function<KUtils::AColor(uint32_t x, uint32_t y)> expected;
+  int bitsPerPixel;  // 0: not checked
+};
+
+// Layouts of samples, strips, tiles and planes: every pixel loads as the samples written say.
+TEST(TiffReader, LayoutsLoadTheirSamples) {
+  const auto pattern = [](uint32_t x, uint32_t y, int s) { return pattern8(x, y, s) / 255.0f; };
+  const auto rgb8 = [&](uint32_t x, uint32_t y) { return KUtils::AColor(pattern(x, y, 0), pattern(x, y, 1), pattern(x, y, 2), 1.0f); };
+  const auto rgba16 = [](uint32_t x, uint32_t y, int s) -> uint64_t {
     return s == 0 ? 65535u : (x * 1000 + y * 300 + static_cast<uint32_t>(s) * 7);
   };
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, sample));
-  Sink sink;
-  ImgInfo info;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), 0);
-  EXPECT_EQ(info.bitsPerPixel, 64);
-  EXPECT_EQ(info.channels, 4);
-  EXPECT_EQ(info.bytesPerPixel, 8);
-  const float scale = 1.0f / 65535.0f;
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x)
-      expectColour(pixel(sink, x, y), 1.0f, sample(x, y, 1) * scale, sample(x, y, 2) * scale, sample(x, y, 3) * scale, at(x, y));
+  const auto floatValue = [](uint32_t x, uint32_t y, int s) { return -2.5f + static_cast<float>(x) * 0.75f + y * 10.0f + s * 0.125f; };
+  const auto floatRgb = [=](uint32_t x, uint32_t y) {
+    return KUtils::AColor(floatValue(x, y, 0), floatValue(x, y, 1), floatValue(x, y, 2), 1.0f);
+  };
+  const auto onePaletteBit = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x + y) % 3 == 0 ? 1u : 0u; };
+  const auto fourBits = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x * 3 + y) & 0xF; };
+
+  std::vector<TiffLayout> layouts;
+  {
+    TiffFixture f = layout(5, 40, 8, 1, PHOTOMETRIC_MINISBLACK);
+    f.rowsPerStrip = 16;
+    layouts.push_back({"grey strips across strip boundaries", f, pattern8,
+                       [&](uint32_t x, uint32_t y) { return grey(pattern(x, y, 0)); }, 8});
+  }
+  layouts.push_back({"min-is-white loads inverted", layout(2, 1, 8, 1, PHOTOMETRIC_MINISWHITE),
+                     [](uint32_t x, uint32_t, int) -> uint64_t { return x == 0 ? 255u : 0u; },
+                     [](uint32_t x, uint32_t) { return grey(x == 0 ? 0.0f : 1.0f); }, 8});
+  layouts.push_back({"16-bit RGBA takes the fourth sample as alpha", layout(3, 2, 16, 4, PHOTOMETRIC_RGB), rgba16,
+                     [&](uint32_t x, uint32_t y) {
+                       const float scale = 1.0f / 65535.0f;
+                       return KUtils::AColor(1.0f, rgba16(x, y, 1) * scale, rgba16(x, y, 2) * scale, rgba16(x, y, 3) * scale);
+                     },
+                     64});
+  {
+    // A row of 11 bits: the next row starts on a byte boundary. Entry 0 is (1, 0, 0), entry 1 (0, 32768/65535, 1).
+    TiffFixture f = layout(11, 3, 1, 1, PHOTOMETRIC_PALETTE);
+    f.colourMap = {65535, 0, 0, 32768, 0, 65535};
+    layouts.push_back({"1-bit palette takes colours from the map", f, onePaletteBit,
+                       [&](uint32_t x, uint32_t y) {
+                         return onePaletteBit(x, y, 0) ? KUtils::AColor(0.0f, 32768.0f / 65535.0f, 1.0f, 1.0f)
+                                                       : KUtils::AColor(1.0f, 0.0f, 0.0f, 1.0f);
+                       },
+                       0});
+  }
+  for (const uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE}) {
+    // Tiles of 16 x 16 over 37 x 21: the right and bottom tiles are cut.
+    TiffFixture f = layout(37, 21, 8, 3, PHOTOMETRIC_RGB);
+    f.planarConfig = planar;
+    f.tileWidth = f.tileHeight = 16;
+    layouts.push_back({planar == PLANARCONFIG_CONTIG ? "tiles across tile boundaries" : "separate-plane tiles", f, pattern8,
+                       rgb8, 24});
+  }
+  {
+    // 4-bit tile rows end inside a byte.
+    TiffFixture f = layout(20, 18, 4, 1, PHOTOMETRIC_MINISBLACK);
+    f.tileWidth = f.tileHeight = 16;
+    layouts.push_back({"4-bit grey tiles start each row on a byte", f, fourBits,
+                       [&](uint32_t x, uint32_t y) { return grey(static_cast<float>(fourBits(x, y, 0)) * (1.0f / 15.0f)); }, 0});
+  }
+  {
+    TiffFixture f = layout(9, 7, 8, 4, PHOTOMETRIC_RGB);
+    f.planarConfig = PLANARCONFIG_SEPARATE;
+    f.rowsPerStrip = 3;
+    layouts.push_back({"separate-plane strips with alpha", f, pattern8,
+                       [&](uint32_t x, uint32_t y) {
+                         return KUtils::AColor(pattern(x, y, 0), pattern(x, y, 1), pattern(x, y, 2), pattern(x, y, 3));
+                       },
+                       0});
+  }
+  for (const uint16_t bits : {32, 64}) {
+    TiffFixture f = layout(4, 3, bits, 3, PHOTOMETRIC_RGB);
+    f.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    layouts.push_back({bits == 32 ? "32-bit float samples are taken unchanged" : "64-bit float samples are taken unchanged", f,
+                       [=](uint32_t x, uint32_t y, int s) {
+                         return bits == 32 ? floatBits(floatValue(x, y, s)) : doubleBits(floatValue(x, y, s));
+                       },
+                       floatRgb, bits * 3});
+  }
+  {
+    TiffFixture f = layout(3, 1, 32, 1, PHOTOMETRIC_MINISBLACK);
+    f.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    layouts.push_back({"float grey is taken unchanged", f,
+                       [](uint32_t x, uint32_t, int) { return floatBits(1.5f - static_cast<float>(x)); },
+                       [](uint32_t x, uint32_t) { return grey(1.5f - static_cast<float>(x)); }, 32});
+  }
+  // CMYK goes through libtiff's RGBA decoder; four channels, so the raster's (opaque) alpha is used.
+  layouts.push_back({"CMYK through the RGBA decoder", layout(2, 1, 8, 4, PHOTOMETRIC_SEPARATED),
+                     [](uint32_t x, uint32_t, int s) -> uint64_t { return x == 1 && s == 0 ? 255u : 0u; },
+                     [](uint32_t x, uint32_t) { return x == 0 ? grey(1.0f) : KUtils::AColor(0.0f, 1.0f, 1.0f, 1.0f); }, 0});
+
+  for (const TiffLayout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const std::string file = fixtures::tempPath("layout.tif");
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), l.fixture, l.sample));
+    Sink sink;
+    ImgInfo info;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), 0);
+    EXPECT_EQ(info.width, static_cast<int>(l.fixture.width));
+    EXPECT_EQ(info.height, static_cast<int>(l.fixture.height));
+    if (l.bitsPerPixel != 0) {
+      EXPECT_EQ(info.bitsPerPixel, l.bitsPerPixel);
+      EXPECT_EQ(info.channels, l.fixture.samplesPerPixel);
+      EXPECT_EQ(info.bytesPerPixel, (l.bitsPerPixel + 7) / 8);
+    }
+    for (uint32_t y = 0; y < l.fixture.height; ++y)
+      for (uint32_t x = 0; x < l.fixture.width; ++x) {
+        const KUtils::AColor e = l.expected(x, y);
+        expectColour(pixel(sink, x, y), e.r, e.g, e.b, e.a, at(x, y));
+      }
+  }
 }
 
 // Each orientation names the picture's sides where the data's first row and first column lie; 5 to 8
@@ -208,49 +279,6 @@ TEST(TiffReader, GreyWithAlphaKeepsItsAlpha) {
   }
 }
 
-TEST(TiffReader, OneBitPaletteTakesColoursFromTheMap) {
-  const std::string file = fixtures::tempPath("palette1.tif");
-  TiffFixture f;
-  f.width = 11;  // a row of 11 bits: the next row starts on a byte boundary
-  f.height = 3;
-  f.bitsPerSample = 1;
-  f.photometric = PHOTOMETRIC_PALETTE;
-  f.colourMap = {65535, 0, 0, 32768, 0, 65535};  // entry 0 (1, 0, 0), entry 1 (0, 32768/65535, 1)
-  const auto sample = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x + y) % 3 == 0 ? 1u : 0u; };
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, sample));
-  Sink sink;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 11; ++x) {
-      if (sample(x, y, 0))
-        expectColour(pixel(sink, x, y), 0.0f, 32768.0f / 65535.0f, 1.0f, 1.0f, at(x, y));
-      else
-        expectColour(pixel(sink, x, y), 1.0f, 0.0f, 0.0f, 1.0f, at(x, y));
-    }
-}
-
-// Tiles of 16 x 16 over a 37 x 21 image: the right and bottom tiles are cut.
-TEST(TiffReader, TilesAcrossTileBoundaries) {
-  for (uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE}) {
-    const std::string file = fixtures::tempPath("tiles.tif");
-    TiffFixture f;
-    f.width = 37;
-    f.height = 21;
-    f.samplesPerPixel = 3;
-    f.photometric = PHOTOMETRIC_RGB;
-    f.planarConfig = planar;
-    f.tileWidth = 16;
-    f.tileHeight = 16;
-    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
-    Sink sink;
-    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-    for (int y = 0; y < 21; ++y)
-      for (int x = 0; x < 37; ++x)
-        expectColour(pixel(sink, x, y), pattern8(x, y, 0) / 255.0f, pattern8(x, y, 1) / 255.0f, pattern8(x, y, 2) / 255.0f,
-                     1.0f, "planar " + std::to_string(planar) + " " + at(x, y));
-  }
-}
-
 // 8-bit samples reach an 8-bit array unchanged: every byte value, in strips and clipped tiles, rows
 // mirrored or not, in whole chunks or across small ones, gives the texels and range that storing
 // the colours of a float array gives.
@@ -306,85 +334,6 @@ TEST(TiffReader, EightBitSamplesStoreAsTheirColoursWouldInAnEightBitArray) {
   }
 }
 
-// A 4-bit tiled image whose tile rows end inside a byte.
-TEST(TiffReader, FourBitGreyTilesStartEachRowOnAByte) {
-  const std::string file = fixtures::tempPath("grey4_tiles.tif");
-  TiffFixture f;
-  f.width = 20;
-  f.height = 18;
-  f.bitsPerSample = 4;
-  f.tileWidth = 16;
-  f.tileHeight = 16;
-  const auto sample = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x * 3 + y) & 0xF; };
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, sample));
-  Sink sink;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-  for (int y = 0; y < 18; ++y)
-    for (int x = 0; x < 20; ++x) {
-      const float v = static_cast<float>(sample(x, y, 0)) * (1.0f / 15.0f);
-      expectColour(pixel(sink, x, y), v, v, v, 1.0f, at(x, y));
-    }
-}
-
-TEST(TiffReader, SeparatePlaneStripsWithAlpha) {
-  const std::string file = fixtures::tempPath("planes.tif");
-  TiffFixture f;
-  f.width = 9;
-  f.height = 7;
-  f.samplesPerPixel = 4;
-  f.photometric = PHOTOMETRIC_RGB;
-  f.planarConfig = PLANARCONFIG_SEPARATE;
-  f.rowsPerStrip = 3;
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, pattern8));
-  Sink sink;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-  for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 9; ++x)
-      expectColour(pixel(sink, x, y), pattern8(x, y, 0) / 255.0f, pattern8(x, y, 1) / 255.0f, pattern8(x, y, 2) / 255.0f,
-                   pattern8(x, y, 3) / 255.0f, at(x, y));
-}
-
-TEST(TiffReader, FloatSamplesAreTakenUnchanged) {
-  const auto value = [](uint32_t x, uint32_t y, int s) { return -2.5f + static_cast<float>(x) * 0.75f + y * 10.0f + s * 0.125f; };
-  for (uint16_t bits : {32, 64}) {
-    const std::string file = fixtures::tempPath("float.tif");
-    TiffFixture f;
-    f.width = 4;
-    f.height = 3;
-    f.bitsPerSample = bits;
-    f.samplesPerPixel = 3;
-    f.photometric = PHOTOMETRIC_RGB;
-    f.sampleFormat = SAMPLEFORMAT_IEEEFP;
-    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t y, int s) {
-      return bits == 32 ? floatBits(value(x, y, s)) : doubleBits(value(x, y, s));
-    }));
-    Sink sink;
-    ImgInfo info;
-    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), 0);
-    EXPECT_EQ(info.bitsPerPixel, bits * 3);
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 4; ++x)
-        expectColour(pixel(sink, x, y), value(x, y, 0), value(x, y, 1), value(x, y, 2), 1.0f,
-                     std::to_string(bits) + " bits " + at(x, y));
-  }
-}
-
-// Grey floating-point samples are taken unchanged, like RGB ones.
-TEST(TiffReader, FloatGreyIsTakenUnchanged) {
-  const std::string file = fixtures::tempPath("float_grey.tif");
-  TiffFixture f;
-  f.width = 3;
-  f.bitsPerSample = 32;
-  f.sampleFormat = SAMPLEFORMAT_IEEEFP;
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t x, uint32_t, int) { return floatBits(1.5f - static_cast<float>(x)); }));
-  Sink sink;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-  for (int x = 0; x < 3; ++x) {
-    const float v = 1.5f - static_cast<float>(x);
-    expectColour(pixel(sink, x, 0), v, v, v, 1.0f, at(x, 0));
-  }
-}
-
 KUtils::AColor radianceXyzToRgb(float x, float y, float z) {
   return KUtils::AColor(2.5656195f * x - 1.1669891f * y - 0.39851087f * z, -1.0220947f * x + 1.9782606f * y + 0.04382098f * z,
                         0.07469799f * x - 0.2518506f * y + 1.1767995f * z, 1.0f);
@@ -419,20 +368,6 @@ TEST(TiffReader, LogLuvAndLogLConvertXyzToRgb) {
         EXPECT_EQ(actual.a, 1.0f);
       }
   }
-}
-
-TEST(TiffReader, CmykGoesThroughTheRgbaDecoder) {
-  const std::string file = fixtures::tempPath("cmyk.tif");
-  TiffFixture f;
-  f.width = 2;
-  f.samplesPerPixel = 4;
-  f.photometric = PHOTOMETRIC_SEPARATED;
-  ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [](uint32_t x, uint32_t, int s) -> uint64_t { return x == 1 && s == 0 ? 255u : 0u; }));
-  Sink sink;
-  ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
-  expectColour(pixel(sink, 0, 0), 1.0f, 1.0f, 1.0f, 1.0f, "no ink");
-  // Four channels: the raster's alpha (opaque) is used.
-  expectColour(pixel(sink, 1, 0), 0.0f, 1.0f, 1.0f, 1.0f, "full cyan");
 }
 
 TEST(TiffReader, ReadTiffInfoDescribesTheHeaderOnly) {

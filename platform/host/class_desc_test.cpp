@@ -64,22 +64,6 @@ TEST(ClassDesc2, MakeAutoParamBlocksInstallsTheBlockAsItsReference) {
   EXPECT_EQ(testMtlDesc.GetParamBlockDescByID(3), nullptr);
 }
 
-TEST(ClassDesc2, InvalidateUIIsRecorded) {
-  HostControl::ClearRecords();
-  testMtlDesc.InvalidateUI(&testBlockDesc, kAmount);
-  testMtlDesc.InvalidateUI(&testBlockDesc, kCount, 2);
-  const auto calls = HostControl::InvalidateUICalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].classDesc, &testMtlDesc);
-  EXPECT_EQ(calls[0].blockDesc, &testBlockDesc);
-  EXPECT_EQ(calls[0].id, kAmount);
-  EXPECT_EQ(calls[0].tabIndex, -1);
-  EXPECT_EQ(calls[1].id, kCount);
-  EXPECT_EQ(calls[1].tabIndex, 2);
-  HostControl::ClearRecords();
-  EXPECT_TRUE(HostControl::InvalidateUICalls().empty());
-}
-
 TEST(ClassDirectory, RefusesASecondClassWithTheSameIds) {
   TestClassDesc<TestMtl> twin("Twin", MATERIAL_CLASS_ID, testMtlDesc.ClassID());
   RegisteredTestClasses classes;

@@ -11,7 +11,6 @@ namespace {
 struct Calls {
   std::mutex lock;
   std::map<const ParamBlockDesc2*, int> perDesc;
-  int total = 0;
 };
 
 Calls& calls() {
@@ -25,7 +24,6 @@ void initPBlockDesc(ParamBlockDesc2& desc) {
   Calls& all = calls();
   std::lock_guard<std::mutex> guard(all.lock);
   ++all.perDesc[&desc];
-  ++all.total;
 }
 
 namespace KeloRenderControl {
@@ -35,12 +33,6 @@ int InitPBlockDescCalls(const ParamBlockDesc2* desc) {
   std::lock_guard<std::mutex> guard(all.lock);
   auto it = all.perDesc.find(desc);
   return it == all.perDesc.end() ? 0 : it->second;
-}
-
-int InitPBlockDescCalls() {
-  Calls& all = calls();
-  std::lock_guard<std::mutex> guard(all.lock);
-  return all.total;
 }
 
 }  // namespace KeloRenderControl

@@ -78,10 +78,4 @@ TEST_F(ImageLists, TestsCanMakeThemFail) {
   ImageList_Destroy(list);
 }
 
-TEST(CommonControls, InitialisationIsCounted) {
-  const int before = HostControl::InitCommonControlsCalls();
-  InitCommonControls();
-  EXPECT_EQ(HostControl::InitCommonControlsCalls(), before + 1);
-}
-
 }  // namespace

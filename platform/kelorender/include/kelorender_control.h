@@ -10,9 +10,8 @@
 
 namespace KeloRenderControl {
 
-// How often initPBlockDesc ran for a descriptor, and in all.
+// How often initPBlockDesc ran for a descriptor.
 int InitPBlockDescCalls(const ParamBlockDesc2* desc);
-int InitPBlockDescCalls();
 
 // One control of a generated template.
 struct TemplateControl {
