@@ -2,11 +2,11 @@
 
 #include <ImfRgbaFile.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <vector>
 
-#include "bitmaps/pixels/chunk_memory.h"
 #include "imagefile/exr_glue.h"
 #include "imagefile/exr_header_check.h"
 
@@ -24,8 +24,7 @@ void describe(ImgInfo& info, const ImgWindow& dataWindow, const ImgWindow& displ
 
 }  // namespace
 
-int readExrScanlines(const char* path, Imf::Array2D<Imf::Rgba>& pixels, int& width, int& height,
-                     ImgWindow& dataWindow, ImgWindow& displayWindow) {
+int readExrScanlines(const char* path, ImgBuffer& sink, ImgWindow& dataWindow, ImgWindow& displayWindow) {
   if (!exrHeaderWithinLimits(path))
     return KUtils::IMG_ERROR_FORMAT;
   Imf::RgbaInputFile file(path, exrThreadCount());
@@ -33,39 +32,48 @@ int readExrScanlines(const char* path, Imf::Array2D<Imf::Rgba>& pixels, int& wid
   if (!exrBoxSizeAcceptable(d))
     return KUtils::IMG_ERROR_FORMAT;
   dataWindow = toImgWindow(d);
-  width = dataWindow.width;
-  height = dataWindow.height;
   displayWindow = toImgWindow(file.displayWindow());
-  pixels.resizeErase(height, width);
-  // The frame buffer is addressed by file coordinates: shift the base by the window's origin.
-  const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(d.min.x) + static_cast<std::ptrdiff_t>(d.min.y) * width;
-  file.setFrameBuffer(&pixels[0][0] - origin, 1, static_cast<size_t>(width));
-  file.readPixels(d.min.y, d.max.y);
+  const int width = dataWindow.width, height = dataWindow.height;
+  if (!sink.setSize(width, height))
+    return KUtils::IMG_ERROR_FORMAT;
+  if (!sink.allocate())
+    return KUtils::IMG_ERROR_MEMORY;
+  // A block of lines at a time, converted into the sink's rows while it is still in the cache: no
+  // half-float copy of the whole image is ever made. Every compression's line buffer holds 1, 16 or 32
+  // lines (or 256, a multiple of 32), so blocks aligned on the window's first line split none of them.
+  constexpr int blockLines = 32;
+  std::vector<Imf::Rgba> block(static_cast<size_t>(width) * std::min(blockLines, height));
+  std::vector<KUtils::AColor> colours(static_cast<size_t>(width));
+  for (int first = 0; first < height; first += blockLines) {
+    const int lines = std::min(blockLines, height - first);
+    // The frame buffer is addressed by file coordinates: shift the base by the block's origin.
+    const std::ptrdiff_t origin =
+        static_cast<std::ptrdiff_t>(d.min.x) + (static_cast<std::ptrdiff_t>(d.min.y) + first) * width;
+    file.setFrameBuffer(block.data() - origin, 1, static_cast<size_t>(width));
+    file.readPixels(d.min.y + first, d.min.y + first + lines - 1);
+    for (int line = 0; line < lines; ++line) {
+      halfRowToColours(&block[static_cast<size_t>(line) * width], width, colours.data());
+      sink.setRowRGBA(0, first + line, width, colours.data());
+    }
+  }
   return KUtils::IMG_ERROR_NONE;
 }
 
 KUtils::ErrorChain LoadExrFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
-  Imf::Array2D<Imf::Rgba> pixels;
-  int width = 0, height = 0;
   ImgWindow dataWindow, displayWindow;
+  int code = KUtils::IMG_ERROR_NONE;
   try {
-    const int code = readExrScanlines(path, pixels, width, height, dataWindow, displayWindow);
-    if (code != KUtils::IMG_ERROR_NONE)
-      return KUtils::ErrorChain::make(code);
+    code = readExrScanlines(path, sink, dataWindow, displayWindow);
   } catch (const std::exception& error) {
     reportExrException(error);
-    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
+    code = KUtils::IMG_ERROR_READ;
   }
-  if (info)
+  // The description stands once the windows are known to be sound, even when storage is short.
+  if (info && (code == KUtils::IMG_ERROR_NONE || code == KUtils::IMG_ERROR_MEMORY))
     describe(*info, dataWindow, displayWindow);
-  if (!sink.setSize(width, height))
-    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
-  if (!sink.allocate())
-    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
-  std::vector<KUtils::AColor> colours(static_cast<size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    halfRowToColours(pixels[y], width, colours.data());
-    sink.setRowRGBA(0, y, width, colours.data());
+  if (code != KUtils::IMG_ERROR_NONE) {
+    sink.freeData();
+    return KUtils::ErrorChain::make(code);
   }
   return {};
 }

@@ -1,8 +1,5 @@
-// The OpenEXR row of the reader table: a whole scan-line image read at once into the sink.
+// The OpenEXR row of the reader table: a whole scan-line image read into the sink.
 #pragma once
-
-#include <ImfArray.h>
-#include <ImfRgba.h>
 
 #include "bitmaps/pixels/img_buffer.h"
 #include "imagefile/img_info.h"
@@ -11,7 +8,7 @@
 KUtils::ErrorChain LoadExrFile(const char* path, ImgBuffer& sink, ImgInfo* info);
 KUtils::ErrorChain ReadExrInfo(const char* path, ImgInfo& info);
 
-// Reads every line of the data window into pixels (height rows of width pixels). Returns code 3,
-// reading nothing, when the data window's size is out of range; OpenEXR's exceptions pass through.
-int readExrScanlines(const char* path, Imf::Array2D<Imf::Rgba>& pixels, int& width, int& height,
-                     ImgWindow& dataWindow, ImgWindow& displayWindow);
+// Sizes and allocates the sink to the data window and reads every line into it, a block of lines at a
+// time. Returns code 3, allocating nothing, when the data window's size is out of range, and code 4 when
+// the sink cannot be allocated; OpenEXR's exceptions pass through.
+int readExrScanlines(const char* path, ImgBuffer& sink, ImgWindow& dataWindow, ImgWindow& displayWindow);

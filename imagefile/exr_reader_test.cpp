@@ -85,6 +85,20 @@ TEST(ExrReader, PngFileGivesAReadError) {
   EXPECT_NE(messages.find(path), std::string::npos) << messages;
 }
 
+// Lines that end a few blocks into the image: the sink was made for them, and is released again.
+TEST(ExrReader, LinesCutOffLeaveNoStorage) {
+  const std::string path = fixtures::tempPath("cut_off.exr");
+  writeScanlineExr(path, Imf::Header(16, 200), exrPattern);
+  const std::vector<uint8_t> whole = fixtures::readBytes(path);
+  fixtures::writeBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 3 / 4)));
+  Sink sink;
+  ImgInfo info;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(sink.isEmpty());
+}
+
 // The offset of an attribute's size field in a file's header; its value follows.
 size_t attributeSizeOffset(const std::vector<uint8_t>& bytes, const std::string& name, const std::string& type) {
   const std::string key = name + std::string(1, '\0') + type + std::string(1, '\0');
@@ -180,6 +194,8 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
     ImgInfo info;
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), c.code) << c.reason;
+    // Storage is made before the lines are read; a file that fails leaves none behind.
+    EXPECT_EQ(sink.isEmpty(), c.code != 0) << c.reason;
     EXPECT_EQ(ReadExrInfo(path.c_str(), info).code(), c.code) << c.reason;
     testing::internal::GetCapturedStderr();
   }
