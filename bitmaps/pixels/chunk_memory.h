@@ -10,10 +10,11 @@ namespace KUtils {
 // The span of memory the system backs with one large page; the arrays size their regions in it.
 constexpr std::size_t largePageBytes = std::size_t(2) << 20;
 
-// Zero-filled bytes whose pages are all present: an array is written through once, and faulting its
-// pages in one by one costs more than the writing itself. A request of at least the system's large page
-// is rounded up to whole large pages and asks for them, which make the first touch of fresh memory many
-// times cheaper. Null when memory runs out.
+// Zero-filled bytes; each page becomes present when it is first written, so a reader pays for no page
+// before it has the data for it. A request of at least the system's large page is rounded up to whole
+// large pages and asks for them: on these machines the first touch of fresh memory costs several times
+// less in large pages than in small ones, whether the process has been busy or idle. Null when memory
+// runs out.
 void* allocateZeroedChunk(std::size_t bytes);
 // Releases what allocateZeroedChunk gave; null is ignored.
 void freeZeroedChunk(void* chunk);

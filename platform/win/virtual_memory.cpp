@@ -1,5 +1,7 @@
-// Virtual memory on anonymous mappings. Large pages are transparent huge pages, asked for by advice; every committed
-// page is made present at once, since the pixel arrays that use this memory write all of it.
+// Virtual memory on anonymous mappings. Large pages are transparent huge pages, asked for by advice. A committed page
+// becomes present on its first write: the pixel arrays that use this memory are written as a reader decodes, and a
+// page made present before its data arrives is paid for even when the file turns out broken. Measured on these
+// machines, making the pages present at once saves nothing when the process has been idle, and costs when it was not.
 #include "win/memory.h"
 
 #include <sys/mman.h>
@@ -30,8 +32,8 @@ void* remember(void* start, SIZE_T length) {
   return start;
 }
 
-void* mapPresent(SIZE_T size) {
-  void* start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+void* mapSmallPages(SIZE_T size) {
+  void* start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return start == MAP_FAILED ? nullptr : start;
 }
 
@@ -48,11 +50,8 @@ void* mapLargePages(SIZE_T size) {
   if (start + reserved > aligned + size)
     ::munmap(reinterpret_cast<void*>(aligned + size), start + reserved - (aligned + size));
   void* chunk = reinterpret_cast<void*>(aligned);
-  // Both are hints: without huge pages or prefaulting the memory is still zero-filled and usable.
+  // A hint: without huge pages the memory is still zero-filled and usable.
   ::madvise(chunk, size, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  ::madvise(chunk, size, MADV_POPULATE_WRITE);
-#endif
   return chunk;
 }
 
@@ -63,7 +62,7 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
   if (address || size == 0 || !(allocationType & MEM_COMMIT) || protect != PAGE_READWRITE ||
       (allocationType & ~DWORD(MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES)) || (largePages && size % kLargePage))
     return nullptr;
-  void* start = largePages ? mapLargePages(size) : mapPresent(size);
+  void* start = largePages ? mapLargePages(size) : mapSmallPages(size);
   return start ? remember(start, size) : nullptr;
 }
 

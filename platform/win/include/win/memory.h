@@ -12,8 +12,8 @@ typedef std::size_t SIZE_T;
 #define PAGE_READWRITE 0x04
 
 // Zero-filled read-write pages at an address of the system's choosing (address must be null here). With
-// MEM_LARGE_PAGES the size must be a multiple of GetLargePageMinimum() and the pages are present at once. Null when
-// memory runs out or a request is not one this platform serves.
+// MEM_LARGE_PAGES the size must be a multiple of GetLargePageMinimum(). A page becomes present on its first write.
+// Null when memory runs out or a request is not one this platform serves.
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 // Releases a whole allocation: size 0 and MEM_RELEASE, as the system asks. FALSE for anything else.
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
