@@ -1,5 +1,6 @@
 // Decoding a 4096 x 4096 PNG and JPEG through LoadImageFile into an 8-bit array, against the bare
-// library decoding the same file into memory. Goal: LoadImageFile within 1.10 times the bare decode.
+// library decoding the same file into memory, from warm and cold starts. Goal: LoadImageFile within
+// 1.10 times the bare decode.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
@@ -10,44 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/imagefile_bench_files.h"
 #include "bench/imagefile_bench_support.h"
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/load_image_file.h"
-#include "imagefile/test_fixtures.h"
 
 namespace {
 
-constexpr int side = 4096;
-
-const std::string& pngPath() {
-  static const std::string path = [] {
-    fixtures::PngImage image;
-    image.width = image.height = side;
-    image.colorType = PNG_COLOR_TYPE_RGB;
-    image.rows = photoLikeSamples(side);
-    const std::string p = fixtures::tempPath("bench-4096.png");
-    fixtures::writePng(p, image);
-    return p;
-  }();
-  return path;
-}
-
-const std::string& jpegPath() {
-  static const std::string path = [] {
-    fixtures::JpegImage image;
-    image.width = image.height = side;
-    image.samples = photoLikeSamples(side);
-    image.quality = 90;
-    const std::string p = fixtures::tempPath("bench-4096.jpg");
-    fixtures::writeJpeg(p, image);
-    return p;
-  }();
-  return path;
-}
-
-// The files are written before any timing starts.
-const bool filesWritten = !pngPath().empty() && !jpegPath().empty();
+using benchfiles::side;
 
 // libpng alone with the same transforms, into one buffer of the file's 3 bytes a pixel (the sink keeps 4).
 bool bareDecodePng(const char* path, Memory memory, std::unique_ptr<FreshBuffer>& pixels) {
@@ -79,19 +51,21 @@ bool bareDecodePng(const char* path, Memory memory, std::unique_ptr<FreshBuffer>
   return true;
 }
 
-void BareLibpng(benchmark::State& state, Memory memory) {
+void BareLibpng(benchmark::State& state, Memory memory, Start start) {
   for (auto _ : state) {
+    waitForStart(state, start);
     std::unique_ptr<FreshBuffer> pixels;
-    if (!bareDecodePng(pngPath().c_str(), memory, pixels))
+    if (!bareDecodePng(benchfiles::png().c_str(), memory, pixels))
       state.SkipWithError("libpng failed");
     benchmark::DoNotOptimize(pixels->as<png_byte>());
   }
 }
 
 // libjpeg alone, one row per call as the reader reads, into one buffer of 3 bytes a pixel.
-void BareLibjpeg(benchmark::State& state, Memory memory) {
+void BareLibjpeg(benchmark::State& state, Memory memory, Start start) {
   for (auto _ : state) {
-    std::FILE* file = std::fopen(jpegPath().c_str(), "rb");
+    waitForStart(state, start);
+    std::FILE* file = std::fopen(benchfiles::jpeg().c_str(), "rb");
     jpeg_decompress_struct decompressor;
     jpeg_error_mgr errors;
     decompressor.err = jpeg_std_error(&errors);
@@ -116,9 +90,10 @@ void BareLibjpeg(benchmark::State& state, Memory memory) {
 // writes 3 bytes a pixel into one buffer, a load 4 into an 8-bit array; the difference of the two is
 // the least a load can cost beyond the bare decode, the whole of it for a file that decodes almost for
 // free.
-void FreshMemoryWritten(benchmark::State& state) {
+void FreshMemoryWritten(benchmark::State& state, Start start) {
   const std::size_t bytes = static_cast<std::size_t>(side) * side * 3;
   for (auto _ : state) {
+    waitForStart(state, start);
     const FreshBuffer pixels(bytes, Memory::largePages);
     uint32_t* words = pixels.as<uint32_t>();
     for (std::size_t i = 0; i < bytes / 4; ++i)
@@ -127,8 +102,9 @@ void FreshMemoryWritten(benchmark::State& state) {
   }
 }
 
-void FreshArrayWritten(benchmark::State& state) {
+void FreshArrayWritten(benchmark::State& state, Start start) {
   for (auto _ : state) {
+    waitForStart(state, start);
     KUtils::Array2D<KUtils::RGB32Bmp> array;
     if (!array.setSize(side, side) || !array.allocate())
       state.SkipWithError("no storage");
@@ -141,13 +117,23 @@ void FreshArrayWritten(benchmark::State& state) {
   }
 }
 
+// The files are written before any timing starts.
+const bool filesWritten = !benchfiles::png().empty() && !benchfiles::jpeg().empty();
+
 }  // namespace
 
-BENCHMARK(FreshMemoryWritten)->Unit(benchmark::kMillisecond);
-BENCHMARK(FreshArrayWritten)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibpng, plain, Memory::plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibpng, large_pages, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoadImageFileInto8Bit, png, pngPath)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibjpeg, plain, Memory::plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibjpeg, large_pages, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoadImageFileInto8Bit, jpeg, jpegPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreshMemoryWritten, warm, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FreshArrayWritten, warm, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibpng, plain, Memory::plain, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibpng, large_pages, Memory::largePages, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, png, benchfiles::png, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibjpeg, plain, Memory::plain, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibjpeg, large_pages, Memory::largePages, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, jpeg, benchfiles::jpeg, Start::warm)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(FreshMemoryWritten, cold, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(FreshArrayWritten, cold, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibpng, large_pages_cold, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, png_cold, benchfiles::png, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibjpeg, large_pages_cold, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, jpeg_cold, benchfiles::jpeg, Start::cold)->Apply(coldStarts);

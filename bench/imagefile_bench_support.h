@@ -1,12 +1,14 @@
 // What the image-file benchmarks share: the picture they write in each format, the load through
-// LoadImageFile, and the fresh, untouched memory that a bare decode writes into.
+// LoadImageFile, the fresh, untouched memory that a bare decode writes into, and the warm and cold starts.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -33,10 +35,30 @@ inline std::vector<uint8_t> photoLikeSamples(int side) {
   return samples;
 }
 
+// A warm start loads again at once, as a loop of loads does; a cold start first sits idle for a few
+// seconds, untimed, as a renderer's process does before it loads its textures at render start. On
+// virtual machines the memory a process gets after idling is dearer than the memory it just freed, and
+// the cold start is the one a user meets.
+enum class Start { warm, cold };
+
+inline void waitForStart(benchmark::State& state, Start start) {
+  if (start == Start::warm)
+    return;
+  state.PauseTiming();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  state.ResumeTiming();
+}
+
+// Cold starts take seconds each: a few loads are enough.
+inline void coldStarts(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
 // Decodes the file through LoadImageFile into a fresh array of the pixel type, as a texture load does.
 template <class Pixel>
-void LoadImageFileInto(benchmark::State& state, const std::string& (*path)()) {
+void LoadImageFileInto(benchmark::State& state, const std::string& (*path)(), Start start = Start::warm) {
   for (auto _ : state) {
+    waitForStart(state, start);
     KUtils::Array2D<Pixel> sink;
     const KUtils::ErrorChain result = LoadImageFile(path().c_str(), "", "", sink, nullptr);
     if (result.isError())
@@ -45,11 +67,11 @@ void LoadImageFileInto(benchmark::State& state, const std::string& (*path)()) {
   }
 }
 
-inline void LoadImageFileInto8Bit(benchmark::State& state, const std::string& (*path)()) {
-  LoadImageFileInto<KUtils::RGB32Bmp>(state, path);
+inline void LoadImageFileInto8Bit(benchmark::State& state, const std::string& (*path)(), Start start = Start::warm) {
+  LoadImageFileInto<KUtils::RGB32Bmp>(state, path, start);
 }
-inline void LoadImageFileIntoFloat(benchmark::State& state, const std::string& (*path)()) {
-  LoadImageFileInto<AColorEXR>(state, path);
+inline void LoadImageFileIntoFloat(benchmark::State& state, const std::string& (*path)(), Start start = Start::warm) {
+  LoadImageFileInto<AColorEXR>(state, path, start);
 }
 
 // Where a bare decode writes: fresh memory for every decode, as a load's array is fresh. `plain` is

@@ -1,7 +1,7 @@
 // TIFF and OpenEXR decode of a 4096 x 4096 file through LoadImageFile, against the bare library
-// decoding the same file into memory. Goal: at most 1.10 times the bare decode. Both sides get fresh
-// memory for every decode, as a load does; each file comes as a photograph-like picture and as a
-// ramp so regular that decompression is little more than copying.
+// decoding the same file into memory, from warm and cold starts. Goal: at most 1.10 times the bare
+// decode. Both sides get fresh memory for every decode, as a load does; each file comes as a
+// photograph-like picture and as a ramp so regular that decompression is little more than copying.
 #include <ImfFrameBuffer.h>
 #include <ImfInputFile.h>
 #include <ImfRgbaFile.h>
@@ -10,86 +10,28 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "bench/imagefile_bench_files.h"
 #include "bench/imagefile_bench_support.h"
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
-#include "imagefile/exr_test_writer.h"
 #include "imagefile/load_image_file.h"
-#include "imagefile/test_fixtures.h"
-#include "imagefile/tiff_test_writer.h"
 
 namespace {
 
-constexpr int kSide = 4096;
-constexpr size_t kPixels = static_cast<size_t>(kSide) * kSide;
-
-const std::vector<uint8_t>& photo() {
-  static const std::vector<uint8_t> samples = photoLikeSamples(kSide);
-  return samples;
-}
-
-// 8-bit RGB in deflate strips of 16 rows.
-std::string writeTiff(const char* name, const TiffSampleFn& sample) {
-  const std::string p = fixtures::tempPath(name);
-  TiffFixture f;
-  f.width = f.height = kSide;
-  f.samplesPerPixel = 3;
-  f.photometric = PHOTOMETRIC_RGB;
-  f.compression = COMPRESSION_ADOBE_DEFLATE;
-  f.rowsPerStrip = 16;
-  writeTiffFixture(p.c_str(), f, sample);
-  return p;
-}
-
-const std::string& tiffPhoto() {
-  static const std::string path = writeTiff("bench_4096_photo.tif", [](uint32_t x, uint32_t y, int s) -> uint64_t {
-    return photo()[(static_cast<size_t>(y) * kSide + x) * 3 + static_cast<size_t>(s)];
-  });
-  return path;
-}
-
-const std::string& tiffRamp() {
-  static const std::string path = writeTiff("bench_4096_ramp.tif", [](uint32_t x, uint32_t y, int s) -> uint64_t {
-    const uint32_t noise = ((x * 2654435761u) ^ (y * 40503u) ^ static_cast<uint32_t>(s)) >> 28;
-    return (x / 16 + y / 16 + static_cast<uint32_t>(s) * 40 + noise) & 0xFF;
-  });
-  return path;
-}
-
-// Half RGBA scan lines with ZIP compression (the library's default).
-const std::string& exrPhoto() {
-  static const std::string path = [] {
-    const std::string p = fixtures::tempPath("bench_4096_photo.exr");
-    writeScanlineExr(p, Imf::Header(kSide, kSide), [](int x, int y, int) {
-      const uint8_t* s = &photo()[(static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 3];
-      return Imf::Rgba(s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, 1.0f);
-    });
-    return p;
-  }();
-  return path;
-}
-
-const std::string& exrRamp() {
-  static const std::string path = [] {
-    const std::string p = fixtures::tempPath("bench_4096_ramp.exr");
-    writeScanlineExr(p, Imf::Header(kSide, kSide), [](int x, int y, int) {
-      return Imf::Rgba(static_cast<float>(x & 255) / 64.0f, static_cast<float>(y & 255) / 64.0f, 0.5f, 1.0f);
-    });
-    return p;
-  }();
-  return path;
-}
+constexpr int kSide = benchfiles::side;
+constexpr size_t kPixels = benchfiles::pixels;
 
 // The files are written before any timing starts.
-const bool filesWritten = !tiffPhoto().empty() && !tiffRamp().empty() && !exrPhoto().empty() && !exrRamp().empty();
+const bool filesWritten = !benchfiles::tiffPhoto().empty() && !benchfiles::tiffLzwPhoto().empty() &&
+                          !benchfiles::tiffRamp().empty() && !benchfiles::exrPhoto().empty() &&
+                          !benchfiles::exrRamp().empty();
 
 // libtiff alone: every strip into one buffer of the file's 3 bytes a pixel (the sink keeps 4). A
 // strip that decodes short fails the run, so the figure is that of the whole image.
-void BareLibtiffStrips(benchmark::State& state, const std::string& (*path)(), Memory memory) {
+void BareLibtiffStrips(benchmark::State& state, const std::string& (*path)(), Memory memory, Start start = Start::warm) {
   for (auto _ : state) {
+    waitForStart(state, start);
     const size_t size = kPixels * 3;
     const FreshBuffer pixels(size, memory);
     TIFF* tif = TIFFOpen(path().c_str(), "r");
@@ -107,8 +49,9 @@ void BareLibtiffStrips(benchmark::State& state, const std::string& (*path)(), Me
 }
 
 // OpenEXR's RGBA interface alone, as the reader uses it: half pixels, 8 bytes each.
-void BareOpenExrHalf(benchmark::State& state, const std::string& (*path)(), Memory memory) {
+void BareOpenExrHalf(benchmark::State& state, const std::string& (*path)(), Memory memory, Start start = Start::warm) {
   for (auto _ : state) {
+    waitForStart(state, start);
     const FreshBuffer pixels(kPixels * sizeof(Imf::Rgba), memory);
     Imf::RgbaInputFile file(path().c_str(), 0);
     file.setFrameBuffer(pixels.as<Imf::Rgba>(), 1, kSide);
@@ -118,8 +61,9 @@ void BareOpenExrHalf(benchmark::State& state, const std::string& (*path)(), Memo
 }
 
 // OpenEXR alone into float RGBA, 16 bytes a pixel as the sink keeps them; the library converts.
-void BareOpenExrFloat(benchmark::State& state, const std::string& (*path)(), Memory memory) {
+void BareOpenExrFloat(benchmark::State& state, const std::string& (*path)(), Memory memory, Start start = Start::warm) {
   for (auto _ : state) {
+    waitForStart(state, start);
     const FreshBuffer buffer(kPixels * 4 * sizeof(float), memory);
     float* pixels = buffer.as<float>();
     Imf::InputFile file(path().c_str(), 0);
@@ -136,17 +80,26 @@ void BareOpenExrFloat(benchmark::State& state, const std::string& (*path)(), Mem
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BareLibtiffStrips, photo_plain, tiffPhoto, Memory::plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibtiffStrips, photo_large_pages, tiffPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_photo, tiffPhoto)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibtiffStrips, ramp_plain, tiffRamp, Memory::plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibtiffStrips, ramp_large_pages, tiffRamp, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_ramp, tiffRamp)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareOpenExrHalf, photo_large_pages, exrPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareOpenExrFloat, photo_plain, exrPhoto, Memory::plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareOpenExrFloat, photo_large_pages, exrPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoadImageFileIntoFloat, exr_photo, exrPhoto)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareOpenExrHalf, ramp_large_pages, exrRamp, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareOpenExrFloat, ramp_plain, exrRamp, Memory::plain)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareOpenExrFloat, ramp_large_pages, exrRamp, Memory::largePages)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LoadImageFileIntoFloat, exr_ramp, exrRamp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibtiffStrips, photo_plain, benchfiles::tiffPhoto, Memory::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibtiffStrips, photo_large_pages, benchfiles::tiffPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_photo, benchfiles::tiffPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibtiffStrips, ramp_plain, benchfiles::tiffRamp, Memory::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibtiffStrips, ramp_large_pages, benchfiles::tiffRamp, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_ramp, benchfiles::tiffRamp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareOpenExrHalf, photo_large_pages, benchfiles::exrPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareOpenExrFloat, photo_plain, benchfiles::exrPhoto, Memory::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareOpenExrFloat, photo_large_pages, benchfiles::exrPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileIntoFloat, exr_photo, benchfiles::exrPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareOpenExrHalf, ramp_large_pages, benchfiles::exrRamp, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareOpenExrFloat, ramp_plain, benchfiles::exrRamp, Memory::plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareOpenExrFloat, ramp_large_pages, benchfiles::exrRamp, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileIntoFloat, exr_ramp, benchfiles::exrRamp)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibtiffStrips, lzw_photo_large_pages, benchfiles::tiffLzwPhoto, Memory::largePages)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_lzw_photo, benchfiles::tiffLzwPhoto)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BareLibtiffStrips, photo_large_pages_cold, benchfiles::tiffPhoto, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_photo_cold, benchfiles::tiffPhoto, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibtiffStrips, lzw_photo_large_pages_cold, benchfiles::tiffLzwPhoto, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(LoadImageFileInto8Bit, tiff_lzw_photo_cold, benchfiles::tiffLzwPhoto, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareOpenExrFloat, photo_large_pages_cold, benchfiles::exrPhoto, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(LoadImageFileIntoFloat, exr_photo_cold, benchfiles::exrPhoto, Start::cold)->Apply(coldStarts);
