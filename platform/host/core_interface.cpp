@@ -1,7 +1,9 @@
 // The host's core interface and the interfaces it publishes.
 #include "host/core_interface.h"
 
+#include "host/class_directory.h"
 #include "host/excl_list.h"
+#include "host/mtl.h"
 #include "host/node.h"
 
 #include "host/tone_operator.h"
@@ -12,6 +14,20 @@
 namespace {
 
 std::atomic<int> frameRate{30};
+
+// The scene's reference to its environment map.
+class EnvironmentSlot : public ReferenceMaker {
+ public:
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override { return i == 0 ? map : nullptr; }
+  void SetReference(int i, RefTargetHandle target) override {
+    if (i == 0) map = static_cast<Texmap*>(target);
+  }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+  Texmap* map = nullptr;
+};
 
 class CoreInterface : public Interface {
  public:
@@ -28,8 +44,23 @@ class CoreInterface : public Interface {
         list.AddNode(node);
   }
 
+  INode* GetRootNode() override { return &root; }
+  Texmap* GetEnvironmentMap() override { return environment.map; }
+  void SetEnvironmentMap(Texmap* map) override { environment.ReplaceReference(0, map); }
+  BOOL GetUseEnvironmentMap() override { return useEnvironment; }
+  void SetUseEnvironmentMap(BOOL onOff) override { useEnvironment = onOff; }
+  void* CreateInstance(SClass_ID superClassId, Class_ID classId) override {
+    ClassDesc* desc = ClassDirectory::Instance().Find(superClassId, classId);
+    return desc ? desc->Create(FALSE) : nullptr;
+  }
+  // The headless host's main window is a handle of its own that no dialog uses.
+  HWND GetMAXHWnd() override { return reinterpret_cast<HWND>(&root); }
+
   std::atomic<TimeValue> time{0};
   std::atomic<Renderer*> renderer{nullptr};
+  INode root;
+  EnvironmentSlot environment;
+  BOOL useEnvironment = FALSE;
 };
 
 CoreInterface& core() {

@@ -55,6 +55,20 @@ void INode::AttachChild(INode* child) {
   children_.push_back(child);
 }
 
+DependentIterator::DependentIterator(ReferenceTarget* target) {
+  if (!target)
+    return;
+  for (int i = 0; i < target->NumDependents(); ++i)
+    dependents_.push_back(target->GetDependent(i));
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const auto& entry : r.nodes)
+    if (entry.second->GetObjectRef() == target)
+      dependents_.push_back(entry.second);
+}
+
+ReferenceMaker* DependentIterator::Next() { return next_ < dependents_.size() ? dependents_[next_++] : nullptr; }
+
 INode* GetINodeByHandle(ULONG handle) {
   Registry& r = registry();
   std::lock_guard<std::mutex> guard(r.lock);

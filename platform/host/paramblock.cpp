@@ -164,6 +164,14 @@ class ParamBlock2 : public IParamBlock2 {
   IOResult Load(ILoad* load) override;
   IOResult LoadParameter(ILoad* load, bool keys);
 
+  void DefineParamAlias(const MCHAR* alias, ParamID id, int) override {
+    if (alias && desc->IDtoIndex(id) >= 0) aliases[alias] = id;
+  }
+  ParamID FindParamAlias(const MCHAR* alias) override {
+    const auto found = alias ? aliases.find(alias) : aliases.end();
+    return found == aliases.end() ? ParamID(-1) : found->second;
+  }
+
  private:
   static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
   bool InRange(int i) const { return i >= 0 && i < desc->Count(); }
@@ -257,6 +265,7 @@ class ParamBlock2 : public IParamBlock2 {
   std::vector<AnimationTrack> tracks;
   std::vector<INode*> nodes;     // not owned
   std::map<MapID, IParamMap2*> maps;
+  std::map<std::string, ParamID> aliases;
   ParamID lastNotified = -1;
 
 };

@@ -162,7 +162,7 @@ ParamDef ParamBlockDesc2::ParseParam(Parser& in) {
   if (!IsKnownParamType(type)) throw Refusal(name + "unknown type " + std::to_string(type));
   def.type = static_cast<ParamType2>(type);
   def.flags = in.integer("parameter flags");
-  if ((def.flags & ~(P_ANIMATABLE | P_TRANSIENT)) != 0) throw Refusal(name + "unknown flags");
+  if ((def.flags & ~(P_ANIMATABLE | P_TRANSIENT | P_INVISIBLE)) != 0) throw Refusal(name + "unknown flags");
   def.localName = in.integer("a parameter's local name");
   const ParamStorage storage = StorageOf(def.type);
   for (;;) {
@@ -266,7 +266,8 @@ void ParamBlockDesc2::ParseUI(Parser& in, ParamDef& def, const std::string& name
     case TYPE_SPINNER:
       require(storage == ParamStorage::Float || storage == ParamStorage::Int);
       ui.editType = in.integer("a spinner's edit type");
-      if (ui.editType != EDITTYPE_INT && ui.editType != EDITTYPE_FLOAT) throw Refusal(name + "unknown edit type");
+      if (ui.editType != EDITTYPE_INT && ui.editType != EDITTYPE_FLOAT && ui.editType != EDITTYPE_UNIVERSE)
+        throw Refusal(name + "unknown edit type");
       controlId("a spinner's edit control id");
       controlId("a spinner's spinner control id");
       ui.scale = in.real("a spinner's scale");

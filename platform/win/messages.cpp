@@ -3,6 +3,7 @@
 
 #include "hostsdk_control.h"
 
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -12,6 +13,7 @@ struct Messages {
   std::vector<std::string> debugOutput;
   std::vector<HostControl::MessageBoxCall> boxes;
   int answer = IDOK;
+  std::deque<int> queued;  // answers for the next boxes, in order, before `answer`
 };
 
 Messages& messages() {
@@ -31,7 +33,11 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   Messages& all = messages();
   std::lock_guard<std::mutex> guard(all.lock);
   all.boxes.push_back({text ? text : "", caption ? caption : "", type});
-  return all.answer;
+  if (all.queued.empty())
+    return all.answer;
+  const int next = all.queued.front();
+  all.queued.pop_front();
+  return next;
 }
 
 namespace HostControl {
@@ -40,6 +46,12 @@ void SetMessageBoxAnswer(int answer) {
   Messages& all = messages();
   std::lock_guard<std::mutex> guard(all.lock);
   all.answer = answer;
+}
+
+void QueueMessageBoxAnswers(std::initializer_list<int> answers) {
+  Messages& all = messages();
+  std::lock_guard<std::mutex> guard(all.lock);
+  all.queued.insert(all.queued.end(), answers.begin(), answers.end());
 }
 
 std::vector<MessageBoxCall> MessageBoxCalls() {
@@ -59,6 +71,7 @@ void ClearMessages() {
   std::lock_guard<std::mutex> guard(all.lock);
   all.debugOutput.clear();
   all.boxes.clear();
+  all.queued.clear();
 }
 
 }  // namespace HostControl

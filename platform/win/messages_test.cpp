@@ -25,4 +25,17 @@ TEST(Messages, DebugOutputAndMessageBoxesAreRecorded) {
   EXPECT_TRUE(HostControl::MessageBoxCalls().empty());
 }
 
+TEST(Messages, QueuedAnswersComeFirstInOrder) {
+  HostControl::ClearMessages();
+  HostControl::SetMessageBoxAnswer(IDOK);
+  HostControl::QueueMessageBoxAnswers({IDYES, IDNO});
+  EXPECT_EQ(MessageBoxA(nullptr, "1", "", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "2", "", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "3", "", MB_YESNO), IDOK);
+  HostControl::QueueMessageBoxAnswers({IDNO});
+  HostControl::ClearMessages();
+  EXPECT_EQ(MessageBoxA(nullptr, "4", "", MB_YESNO), IDOK) << "cleared with the records";
+  HostControl::ClearMessages();
+}
+
 }  // namespace

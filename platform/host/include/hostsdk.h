@@ -18,6 +18,7 @@
 #include "host/mesh.h"
 #include "host/mtl.h"
 #include "host/mtl_render_compat.h"
+#include "host/natural_light.h"
 #include "host/node.h"
 #include "host/param_dlg.h"
 #include "host/paramblock.h"

@@ -7,6 +7,7 @@
 #include "win/dialog.h"
 #include "win/image_list.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -53,6 +54,8 @@ struct MessageBoxCall {
   UINT type = 0;
 };
 void SetMessageBoxAnswer(int answer);
+// Answers for the next message boxes, one each in order; then the set answer again. ClearMessages drops those left.
+void QueueMessageBoxAnswers(std::initializer_list<int> answers);
 std::vector<MessageBoxCall> MessageBoxCalls();
 std::vector<std::string> DebugOutput();
 void ClearMessages();

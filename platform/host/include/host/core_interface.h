@@ -7,7 +7,9 @@
 #include "host/reference.h"
 
 class ExclList;
+class INode;
 class NameTab;
+class Texmap;
 
 #define TIME_TICKSPERSEC 4800
 
@@ -26,6 +28,18 @@ class Interface {
   virtual Renderer* GetCurrentRenderer() = 0;
   // Makes the list the scene's nodes of the table's names (names of no node are dropped), of the table's kind.
   virtual void ConvertNameTabToExclList(const NameTab* names, ExclList& list) = 0;
+  // The scene's root: every node of the scene is one of its descendants.
+  virtual INode* GetRootNode() = 0;
+  // The environment slot: the map it holds (referenced by the scene, released when replaced) and whether rendering
+  // uses it.
+  virtual Texmap* GetEnvironmentMap() = 0;
+  virtual void SetEnvironmentMap(Texmap* map) = 0;
+  virtual BOOL GetUseEnvironmentMap() = 0;
+  virtual void SetUseEnvironmentMap(BOOL onOff) = 0;
+  // A new object of a class the host knows; null when no library offers it.
+  virtual void* CreateInstance(SClass_ID superClassId, Class_ID classId) = 0;
+  // The host's main window, owner of its message boxes.
+  virtual HWND GetMAXHWnd() = 0;
 };
 
 Interface* GetCOREInterface();

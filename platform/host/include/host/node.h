@@ -10,13 +10,23 @@
 
 class Mtl;
 
-class INode {
+// Super class id of scene nodes.
+#define BASENODE_CLASS_ID 0x00000001
+
+// A node is a reference maker as the host's are, so that it shows among its object's dependents; the stand-in's
+// node does not own its object (NumRefs is 0) and its messages change nothing.
+class INode : public ReferenceMaker {
  public:
   // Every node has a handle of its own for its lifetime, by which scene files name it.
   INode();
-  ~INode();
+  ~INode() override;
   INode(const INode&) = delete;
   INode& operator=(const INode&) = delete;
+
+  SClass_ID SuperClassID() override { return BASENODE_CLASS_ID; }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
 
   ULONG GetHandle() const { return handle_; }
   // The node a target object's node is bound to look at; null when none.
@@ -31,8 +41,9 @@ class INode {
 
   const char* GetName() const { return name_.c_str(); }
   void SetName(const char* name) { name_ = name ? name : ""; }
-  // Object to world (the stand-in has no space warps and no pivot offset: all three transforms are one).
-  Matrix3 GetNodeTM(TimeValue) const { return transform_; }
+  // Object to world (the stand-in has no space warps and no pivot offset: all three transforms are one). Its
+  // transforms are not animated: they hold forever and leave a validity interval as it is.
+  Matrix3 GetNodeTM(TimeValue, Interval* /*valid*/ = nullptr) const { return transform_; }
   Matrix3 GetObjectTM(TimeValue) const { return transform_; }
   Matrix3 GetObjTMAfterWSM(TimeValue) const { return transform_; }
   void SetNodeTM(TimeValue, const Matrix3& tm) { transform_ = tm; }
@@ -55,6 +66,18 @@ class INode {
   INode* target_ = nullptr;  // not owned
   INode* parent_ = nullptr;
   std::vector<INode*> children_;  // not owned
+};
+
+// The dependents of a target one by one: the reference makers that hold it, then the nodes whose object it is.
+class DependentIterator {
+ public:
+  explicit DependentIterator(ReferenceTarget* target);
+  // The next dependent, null after the last.
+  ReferenceMaker* Next();
+
+ private:
+  std::vector<ReferenceMaker*> dependents_;
+  size_t next_ = 0;
 };
 
 // The live node with the handle or the name; null when there is none.

@@ -56,6 +56,11 @@ class IParamBlock2 : public ReferenceTarget {
   // The open parameter map (roll-out) of a map id, null when none is open.
   virtual IParamMap2* GetMap(MapID mapId = 0) = 0;
   virtual void SetMap(IParamMap2* map, MapID mapId = 0) = 0;
+
+  // A second scripting name of a parameter of this block (not saved: the owner defines it on each new block).
+  virtual void DefineParamAlias(const MCHAR* alias, ParamID id, int tabIndex = -1) = 0;
+  // The parameter of an alias; -1 when the block has no such alias.
+  virtual ParamID FindParamAlias(const MCHAR* alias) = 0;
 };
 
 // A new block of the descriptor with default values; `owner` is the object it is made for.

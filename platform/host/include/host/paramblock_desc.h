@@ -69,6 +69,8 @@ class PBValidator {
 // Parameter flags. A transient parameter is never saved with the block: its accessor keeps its value.
 #define P_ANIMATABLE 0x0001
 #define P_TRANSIENT 0x0008
+// A parameter kept with the scene that scripts and roll-outs do not show.
+#define P_INVISIBLE 0x0020
 
 enum ParamType2 {
   TYPE_FLOAT = 0,
@@ -110,7 +112,8 @@ enum ControlType2 {
 };
 #define TYPE_SINGLECHEKBOX TYPE_SINGLECHECKBOX
 
-enum EditSpinnerType { EDITTYPE_INT = 0, EDITTYPE_FLOAT = 1 };
+// A world-unit spinner shows its value in the scene's units.
+enum EditSpinnerType { EDITTYPE_INT = 0, EDITTYPE_FLOAT = 1, EDITTYPE_UNIVERSE = 2 };
 // A spinner scale that follows the value instead of a fixed step.
 #define SPIN_AUTOSCALE 0.0f
 

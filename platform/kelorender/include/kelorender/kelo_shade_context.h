@@ -17,6 +17,8 @@ class KeloShadeContext : public ShadeContext {
   KeloShadeContext(KeloContext& rc, INode* node, TimeValue time) : context(&rc), node_(node), time_(time) {
     rc.shadeContext = this;
     backFace = rc.hitSide;
+    // The renderer's shading asks for shadows.
+    shadow = TRUE;
   }
 
   Class_ID ClassID() override { return Class_ID(classIdA, classIdB); }
