@@ -22,13 +22,18 @@ Color passed(const KeloContext& ray) {
   return Color(std::max(0.0f, 1.0f - t.r), std::max(0.0f, 1.0f - t.g), std::max(0.0f, 1.0f - t.b));
 }
 
-// Points the shadow context's ray from the origin along dir and traces it.
-void traceSunShadow(KeloContext& ray, const Vector& origin, const Vector& dir) {
+// Points the shadow context's ray from the origin along dir and traces it, as a fast shadow ray unless through the
+// atmospheric path.
+void traceSunShadow(KeloContext& ray, const Vector& origin, const Vector& dir, int atmospheric) {
   ray.rayOrigin = TracePoint(origin);
   ray.rayDir = ray.rayDirCopy = dir;
   ray.rayMin = 0.0;
   ray.rayMax = 1e18;
+  const int flags = ray.flags;
+  if (!atmospheric)
+    ray.flags |= RC_FAST_SHADOW;
   ray.traceShadowRay();
+  ray.flags = flags;
 }
 
 // The context spawned for the sun's shadow rays from the point, weighted by the BRDF's light multiplier.
@@ -39,8 +44,8 @@ KeloContext* spawnShadowContext(const KeloContext& rc, const Color& multiplier, 
 // The stack sampler of direct light: one sample per call, each with its own shadow ray.
 class SunSampler : public AdaptiveColorSampler {
  public:
-  SunSampler(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows)
-      : cone_(model), brdf_(brdf), lightColor_(lightOf(model)), traceShadows_(traceShadows) {
+  SunSampler(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows, int atmospheric)
+      : cone_(model), brdf_(brdf), lightColor_(lightOf(model)), traceShadows_(traceShadows), atmospheric_(atmospheric) {
     origin_ = sunSampleOrigin(rc, model.params.shadowBias);
     lightFlags_ = sunLightFlags(rc, model.params);
     misDensity_ = model.cosSunRadius > pointSun || model.params.invisible || (rc.flags & RC_AFTER_DIFFUSE)
@@ -62,7 +67,7 @@ class SunSampler : public AdaptiveColorSampler {
       return Color(0.0f);
     Color light = lightColor_;
     if (traceShadows_) {
-      traceSunShadow(ray, origin_, dir);
+      traceSunShadow(ray, origin_, dir, atmospheric_);
       light = passed(ray) * lightColor_;
     }
     Color unshadowed = lightColor_;
@@ -74,6 +79,7 @@ class SunSampler : public AdaptiveColorSampler {
   BRDFSampler& brdf_;
   Color lightColor_;
   int traceShadows_;
+  int atmospheric_;
   Vector origin_;
   int lightFlags_ = 0;
   float misDensity_ = 1e18f;
@@ -108,10 +114,11 @@ int sunLightFlags(const KeloContext& rc, const SunParams& params) {
   return flags;
 }
 
-Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows) {
+Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows,
+                     int atmospheric) {
   if (!sunAboveSurface(model, rc.normal))
     return Color(0.0f);
-  SunSampler sampler(model, rc, brdf, traceShadows);
+  SunSampler sampler(model, rc, brdf, traceShadows, atmospheric);
   Color multiplier = lightOf(model);
   multiplier = brdf.getLightMult(multiplier);
   KeloContext* ray = spawnShadowContext(rc, multiplier, model);

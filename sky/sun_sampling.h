@@ -29,8 +29,10 @@ Vector sunSampleOrigin(const KeloContext& rc, float shadowBias);
 int sunLightFlags(const KeloContext& rc, const SunParams& params);
 
 // The direct light of the sun at the context's point through the BRDF: shadowSubdivs^2 samples in the cone, one
-// shadow ray each, and a single shadowed sample along the sun's direction for suns too small to sample.
-Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows);
+// shadow ray each, and a single shadowed sample along the sun's direction for suns too small to sample. Shadow
+// rays go through the renderer's atmospheric path when asked, else they are fast shadow rays.
+Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows,
+                     int atmospheric = 0);
 
 // The pooled light sampler of the sun.
 class SunLightSampler : public LightSampler {
