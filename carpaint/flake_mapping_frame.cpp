@@ -68,8 +68,8 @@ FlakeMappingFrame objectTriplanarFrame(const KeloContext& rc) {
   Vector p = rc.hitPoint.toVector();
   Vector n = rc.normal;
   if (rc.instance) {
-    if (auto* conversion = static_cast<const KUtils::ObjectSpaceConversion*>(
-            rc.instance->getInterface(KUtils::ObjectSpaceConversion::interfaceId))) {
+    if (auto* conversion = static_cast<const KUtils::ObjectShadeInstance*>(
+            rc.instance->getInterface(KUtils::ObjectShadeInstance::interfaceId))) {
       p = conversion->pointToObject(rc, p);
       n = conversion->vectorToObject(rc, n);
     }

@@ -85,9 +85,9 @@ TEST(ExplicitUVWFrame, BasesNormalisedOrAllZeroWithoutThem) {
 }
 
 // An instance that answers the object-space conversion: object (x, y, z) is world (y, z, x).
-struct RotatedInstance : InterfaceSource, ObjectSpaceConversion {
+struct RotatedInstance : InterfaceSource, ObjectShadeInstance {
   void* getInterface(int id) override {
-    return id == 0x77915061 ? static_cast<ObjectSpaceConversion*>(this) : nullptr;
+    return id == 0x77915061 ? static_cast<ObjectShadeInstance*>(this) : nullptr;
   }
   Vector pointToObject(const KeloContext&, const Vector& p) const override { return Vector(p.y, p.z, p.x); }
   Vector vectorToObject(const KeloContext&, const Vector& v) const override { return Vector(v.y, v.z, v.x); }

@@ -35,6 +35,14 @@ TriangleMesh squareAt(float z, SurfaceShader* shader) {
   return mesh;
 }
 
+// Shades an analytic surface's hits with a surface shader.
+struct ShaderPart : Shadeable {
+  explicit ShaderPart(SurfaceShader& s) : shader(s) {}
+  void fullShade(KeloContext& rc) override { shader.shade(rc); }
+  Color shadowTransparency(KeloContext& rc) override { return shader.shadowTransparency(rc); }
+  SurfaceShader& shader;
+};
+
 // A ball that a ray crosses twice; each crossing is a hit.
 struct Ball : GenericPrimitive {
   Vector centre;
@@ -52,9 +60,11 @@ struct Ball : GenericPrimitive {
       }
     return 0;
   }
-  void setIntersectionData(const RayRecord& ray, KeloContext& rc) const override {
-    rc.normal = rc.geomNormal = normalize(pointAlong(ray.origin, ray.dir, ray.tHit).toVector() - centre);
+  void setIntersectionData(const RayRecord& ray, HitRecord& hit) const override {
+    hit.normal = hit.geomNormal = pointAlong(ray.origin, ray.dir, ray.tHit).toVector() - centre;
   }
+  Shadeable* getShadeable() const override { return shadeable; }
+  Shadeable* shadeable = nullptr;
 };
 
 // The transmission from the origin straight up to a light at height 10, through squares at the given heights.
@@ -133,8 +143,9 @@ TEST(ShadowRays, PassBothCrossingsOfAnAnalyticSurface) {
   SeeThroughSurface glass(Color(0.5f));
   Ball ball;
   ball.centre = Vector(0.0f, 0.0f, 5.0f);
-  ball.shader = &glass;
-  scene.core.getRayServer().registerPrimitive(&ball, scene.core.getRayServer().newPrimitiveId());
+  ShaderPart glassPart(glass);
+  ball.shadeable = &glassPart;
+  scene.core.getRayServer().registerPrimitive(&ball, nullptr, scene.core.getRayServer().newPrimitiveId());
   const Color t = scene.transmission();
   EXPECT_NEAR(t.r, 0.25f, 1e-6f);
 }

@@ -10,6 +10,7 @@
 #include "embree_device.h"
 #include "kelocore/context.h"
 #include "kelocore/log.h"
+#include "kelocore/shade_interfaces.h"
 
 namespace KUtils {
 
@@ -301,7 +302,8 @@ void RayServer::addMesh(const TriangleMesh& mesh) {
 
 int RayServer::newPrimitiveId() { return impl_->nextPrimitiveId++; }
 
-void RayServer::registerPrimitive(GenericPrimitive* primitive, int id) {
+void RayServer::registerPrimitive(GenericPrimitive* primitive, GeometryGenerator* owner, int id) {
+  primitive->owner = owner;
   primitive->primitiveId = id;
   impl_->primitives.push_back(primitive);
 }
@@ -333,6 +335,27 @@ void RayServer::build() {
   if (!m.primitives.empty())
     m.attachPrimitives(device);
   rtcCommitScene(m.scene.get());
+}
+
+void RayServer::triangleHitData(int triangle, float u, float v, HitPacket& hits, int lane) const {
+  const Impl& m = *impl_;
+  const Triangle& tri = m.triangles[size_t(triangle)];
+  const Vector& p0 = m.vertices[size_t(tri.v[0])];
+  const Vector& p1 = m.vertices[size_t(tri.v[1])];
+  const Vector& p2 = m.vertices[size_t(tri.v[2])];
+  hits.primitive[lane] = nullptr;
+  hits.shadeable[lane] = nullptr;
+  hits.shadeInstance[lane] = nullptr;
+  hits.shadeData[lane] = nullptr;
+  hits.surfaceProperties[lane] = nullptr;
+  hits.faceIndex[lane] = triangle;
+  const Vector n = cross(p1 - p0, p2 - p0);
+  hits.normal.set(lane, n);
+  hits.geomNormal.set(lane, n);
+  hits.bary.set(lane, Vector(1.0f - u - v, u, v));
+  hits.frameOrigin.set(lane, p0);
+  hits.frameU.set(lane, p1 - p0);
+  hits.frameV.set(lane, p2 - p0);
 }
 
 int RayServer::triangleCount() const { return int(impl_->triangles.size()); }
@@ -384,8 +407,28 @@ SurfaceShader* RayServer::setIntersectionData(const RayRecord& ray, KeloContext&
   rc.instance = nullptr;
   SurfaceShader* shader = nullptr;
   if (ray.hitPrimitive) {
-    ray.hitPrimitive->setIntersectionData(ray, rc);
-    shader = ray.hitPrimitive->shader;
+    HitRecord hit;
+    hit.primitive = ray.hitPrimitive;
+    hit.hitId = ray.hitId;
+    hit.distance = ray.tHit;
+    hit.point = rc.hitPoint;
+    hit.shadeable = ray.hitPrimitive->getShadeable();
+    hit.shadeInstance = ray.hitPrimitive->getShadeInstance();
+    hit.shadeData = ray.hitPrimitive->getShadeData();
+    hit.surfaceProperties = ray.hitPrimitive->getSurfaceProperties();
+    ray.hitPrimitive->setIntersectionData(ray, hit);
+    rc.hitPoint = hit.point;
+    rc.geomNormal = normalize(hit.geomNormal);
+    rc.instance = hit.shadeInstance;
+    if (hit.shadeData) {
+      rc.uvwProvider = hit.shadeData;
+      rc.normal = hit.shadeData->getNormal();
+      rc.uvw = hit.shadeData->getUVW(rc, 1);
+    } else {
+      rc.normal = rc.geomNormal;
+      rc.uvw = Vector();
+    }
+    shader = hit.shadeable;
   } else {
     const Impl& m = *impl_;
     const Triangle& tri = m.triangles[size_t(ray.hitId)];

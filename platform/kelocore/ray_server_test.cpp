@@ -137,8 +137,8 @@ struct UnitSphere : GenericPrimitive {
     ray.tHit = t;
     return 1;
   }
-  void setIntersectionData(const RayRecord& ray, KeloContext& rc) const override {
-    rc.normal = rc.geomNormal = pointAlong(ray.origin, ray.dir, ray.tHit).toVector();
+  void setIntersectionData(const RayRecord& ray, HitRecord& hit) const override {
+    hit.normal = hit.geomNormal = pointAlong(ray.origin, ray.dir, ray.tHit).toVector();
   }
 };
 
@@ -149,7 +149,7 @@ TEST(RayServer, RegisteredPrimitivesAreHitAndFillTheirHitData) {
     UnitSphere sphere;
     sphere.bounded = bounded;
     const int id = server.newPrimitiveId();
-    server.registerPrimitive(&sphere, id);
+    server.registerPrimitive(&sphere, nullptr, id);
     server.build();
     RayRecord ray = rayDown(TracePoint(0.0, 0.0, 5.0));
     ASSERT_EQ(server.intersect(ray), 1);
@@ -187,7 +187,7 @@ TEST(RayServer, TrianglesAndPrimitivesMeetInOneTraversal) {
   RayServer server;
   server.addMesh(mesh);
   UnitSphere sphere;
-  server.registerPrimitive(&sphere, server.newPrimitiveId());
+  server.registerPrimitive(&sphere, nullptr, server.newPrimitiveId());
   server.build();
   struct Case {
     double z;  // the origin's height, rays going down
@@ -326,7 +326,7 @@ TEST(RayServer, AnalyticHitsHaveNoTextureCoordinateProviderOrInstance) {
   mesh.instance = &instance;
   server.addMesh(mesh);
   UnitSphere sphere;
-  server.registerPrimitive(&sphere, server.newPrimitiveId());
+  server.registerPrimitive(&sphere, nullptr, server.newPrimitiveId());
   server.build();
   KeloContext rc;
   // The triangle's hit first, so that the sphere's must clear what it left.

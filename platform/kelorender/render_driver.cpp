@@ -12,6 +12,8 @@
 #include "host/light.h"
 #include "kelorender/kelo_shade_context.h"
 #include "kelorender/render_light.h"
+#include "kelorender/node_shading.h"
+#include "kelorender/render_object.h"
 #include "kelorender/render_global_context.h"
 #include "kelorender/render_mtl.h"
 #include "kelorender/render_settings.h"
@@ -24,30 +26,6 @@ constexpr ULONG renderMtlInterfaceId = 0x13072005;
 
 Vector toVector(const Point3& p) { return Vector(p.x, p.y, p.z); }
 
-// How a node without a material shades: a grey Lambert surface facing the ray on both sides.
-class GreyLambert : public BRDFSampler {
- public:
-  static constexpr float albedo = 0.5f;
-
-  Color getDiffuseColor(Color& mult) override { return mult * albedo; }
-  Color getLightMult(Color& mult) override { return mult * albedo; }
-  Color eval(const KeloContext& rc, const Vector& dir, Color& light, Color&, float, int flags) override {
-    const float c = dot(dir, facingNormal(rc));
-    return (flags & EVAL_DIFFUSE) && c > 0.0f ? light * c * albedo : Color(0.0f);
-  }
-  void traceForward(KeloContext& rc, int allowDiffuse) override {
-    rc.resultColor = rc.evalLights(*this) + (allowDiffuse ? rc.getDiffuseIllumination() * albedo : Color(0.0f));
-    rc.resultTransparency = rc.resultTransparency2 = Color(0.0f);
-    rc.resultOpacity = Color(1.0f);
-  }
-  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-
- private:
-  static Vector facingNormal(const KeloContext& rc) { return dot(rc.normal, rc.rayDir) > 0.0f ? -rc.normal : rc.normal; }
-};
-
 // Shades the hits of one node through its host material's Shade, with the renderer's host shading context.
 class NodeShader : public SurfaceShader {
  public:
@@ -59,41 +37,9 @@ class NodeShader : public SurfaceShader {
     materialIds_ = std::move(materialIds);
   }
 
-  void shade(KeloContext& rc) override {
-    Mtl* mtl = node_->GetMtl();
-    if (!mtl) {
-      GreyLambert grey;
-      grey.traceForward(rc, 1);
-      return;
-    }
-    KeloShadeContext sc(rc, node_, time_);
-    sc.mtlNum = materialId(rc);
-    mtl->Shade(sc);
-    rc.resultColor = Color(sc.out.c.r, sc.out.c.g, sc.out.c.b);
-    rc.resultTransparency = rc.resultTransparency2 = Color(sc.out.t.r, sc.out.t.g, sc.out.t.b);
-    rc.resultOpacity = Color(1.0f - sc.out.t.r, 1.0f - sc.out.t.g, 1.0f - sc.out.t.b);
-    rc.shadeContext = nullptr;
-  }
-
-  // A renderer material answers through the BRDF of the side hit (a side without one lets everything through),
-  // set up but not traced; a host material answers its own transparency.
+  void shade(KeloContext& rc) override { shadeWithNodeMaterial(rc, node_, time_, materialId(rc)); }
   Color shadowTransparency(KeloContext& rc) override {
-    Mtl* mtl = node_->GetMtl();
-    if (!mtl)
-      return Color(0.0f);
-    auto* renderMtl = static_cast<KRenderMtl*>(mtl->GetInterface(renderMtlInterfaceId));
-    if (!renderMtl)
-      return Color(mtl->GetXParency(0, rc.hitSide));
-    KeloShadeContext sc(rc, node_, time_);
-    sc.mtlNum = materialId(rc);
-    Color transparency(0.0f);
-    if (BSDFSampler* bsdf = renderMtl->acquireBSDF(rc, 0)) {
-      BRDFSampler* brdf = bsdf->getBRDF(rc.hitSide ? BSDF_BACK : BSDF_FRONT);
-      transparency = brdf ? brdf->getTransparency(rc) : Color(1.0f);
-      renderMtl->releaseBSDF(rc, bsdf);
-    }
-    rc.shadeContext = nullptr;
-    return transparency;
+    return nodeShadowTransparency(rc, node_, time_, materialId(rc));
   }
 
  private:
@@ -133,14 +79,15 @@ class DescriptorLight : public LightInstance {
 };
 
 // A node as the shading of its hits sees it: it converts world space to the node's object space.
-class NodeInstance : public InterfaceSource, public ObjectSpaceConversion {
+class NodeInstance : public InterfaceSource, public ObjectShadeInstance {
  public:
-  NodeInstance(INode& node, TimeValue time) : node_(node), worldToObject_(Inverse(node.GetObjTMAfterWSM(time))) {}
+  NodeInstance(INode& node, TimeValue time)
+      : node_(node), objectToWorld_(node.GetObjTMAfterWSM(time)), worldToObject_(Inverse(objectToWorld_)) {}
 
   INode* node() const { return &node_; }
 
   void* getInterface(int id) override {
-    return id == ObjectSpaceConversion::interfaceId ? static_cast<ObjectSpaceConversion*>(this) : nullptr;
+    return id == ObjectShadeInstance::interfaceId ? static_cast<ObjectShadeInstance*>(this) : nullptr;
   }
   Vector pointToObject(const KeloContext&, const Vector& p) const override {
     return toVector(worldToObject_.PointTransform(Point3(p.x, p.y, p.z)));
@@ -148,9 +95,16 @@ class NodeInstance : public InterfaceSource, public ObjectSpaceConversion {
   Vector vectorToObject(const KeloContext&, const Vector& v) const override {
     return toVector(worldToObject_.VectorTransform(Point3(v.x, v.y, v.z)));
   }
+  Vector pointToWorld(const KeloContext&, const Vector& p) const override {
+    return toVector(objectToWorld_.PointTransform(Point3(p.x, p.y, p.z)));
+  }
+  Vector vectorToWorld(const KeloContext&, const Vector& v) const override {
+    return toVector(objectToWorld_.VectorTransform(Point3(v.x, v.y, v.z)));
+  }
 
  private:
   INode& node_;
+  Matrix3 objectToWorld_;
   Matrix3 worldToObject_;
 };
 
@@ -225,6 +179,26 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, Inter
   if (needDelete)
     delete mesh;
   return out;
+}
+
+// A node's render instance, made by its object's render object and given back to it when the render ends.
+struct NodeRenderInstance {
+  KRenderObject* object;
+  KRenderInstance* instance;
+
+  NodeRenderInstance(KRenderObject* o, KRenderInstance* i) : object(o), instance(i) {}
+  NodeRenderInstance(const NodeRenderInstance&) = delete;
+  NodeRenderInstance& operator=(const NodeRenderInstance&) = delete;
+  ~NodeRenderInstance() { object->deleteRenderInstance(instance); }
+};
+
+// The render object of the node's object, bound to the node; null for an object without one (it is meshed).
+KRenderObject* renderObjectOf(INode& node, TimeValue time, KeloCore& core) {
+  ObjectState state = node.EvalWorldState(time);
+  if (!state.obj)
+    return nullptr;
+  auto* object = static_cast<KRenderObject*>(state.obj->GetInterface(KRenderObject::interfaceId));
+  return object && object->init(state, &node, &core) ? object : nullptr;
 }
 
 // The values of the render channels, one image per channel, written by one pixel at a time per thread.
@@ -487,9 +461,17 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   }
   std::vector<std::unique_ptr<NodeShader>> shaders;
   std::vector<std::unique_ptr<NodeInstance>> instances;
+  std::vector<std::unique_ptr<NodeRenderInstance>> renderInstances;
   for (INode* node : scene.nodes) {
     if (!node)
       continue;
+    if (KRenderObject* object = renderObjectOf(*node, options.time, core)) {
+      if (KRenderInstance* instance = object->newRenderInstance(node, &core, int(renderInstances.size()))) {
+        renderInstances.push_back(std::make_unique<NodeRenderInstance>(object, instance));
+        instance->renderBegin(options.time, &core);
+      }
+      continue;
+    }
     shaders.push_back(std::make_unique<NodeShader>(node, options.time));
     instances.push_back(std::make_unique<NodeInstance>(*node, options.time));
     std::vector<MtlID> materialIds;
@@ -497,6 +479,10 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
     core.getRayServer().addMesh(
         worldMesh(*node, options.time, shaders.back().get(), instances.back().get(), materialIds));
     shaders.back()->setTriangles(firstTriangle, std::move(materialIds));
+  }
+  for (const auto& r : renderInstances) {
+    r->instance->frameBegin(options.time, &core);
+    r->instance->compileGeometry(&core);
   }
   core.getRayServer().build();
   // The multipliers start every frame at 1: whoever scales them in place must not compound frame on frame.
@@ -515,8 +501,15 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   for (KRenderMtl* m : materials)
     m->frameEnd(&renderer);
   mapper.frameEnd(&renderer);
+  for (const auto& r : renderInstances)
+    r->instance->frameEnd(&core);
   for (KRenderMtl* m : materials)
     m->renderEnd(&renderer);
+  for (const auto& r : renderInstances)
+    r->instance->renderEnd(&core);
+  // The server must not keep primitives of the instances given back.
+  renderInstances.clear();
+  core.getRayServer().clear();
   mapper.renderEnd(&renderer);
   core.clearLights();  // the host lights' descriptors end with the render
   core.setCamera(nullptr);

@@ -236,7 +236,7 @@ TEST(RenderDriver, HitsAnswerTheirNodesTextureCoordinatesAndObjectSpace) {
   int checked = 0;
   s.mtl.onAcquire = [&](KeloContext& rc) {
     ASSERT_NE(rc.instance, nullptr);
-    auto* conversion = static_cast<ObjectSpaceConversion*>(rc.instance->getInterface(0x77915061));
+    auto* conversion = static_cast<ObjectShadeInstance*>(rc.instance->getInterface(0x77915061));
     ASSERT_NE(conversion, nullptr);
     const Vector p = conversion->pointToObject(rc, rc.hitPoint.toVector());
     EXPECT_NEAR(p.z, float(rc.hitPoint.z) - offset.z, 1e-5f);

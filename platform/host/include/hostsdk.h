@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/animatable.h"
+#include "host/box3.h"
 #include "host/class_desc.h"
 #include "host/class_id.h"
 #include "host/color.h"
@@ -20,6 +21,7 @@
 #include "host/mtl_render_compat.h"
 #include "host/natural_light.h"
 #include "host/node.h"
+#include "host/object.h"
 #include "host/param_dlg.h"
 #include "host/paramblock.h"
 #include "host/paramblock_desc.h"
@@ -28,6 +30,7 @@
 #include "host/point3.h"
 #include "host/reference.h"
 #include "host/render_global_context.h"
+#include "host/render_instance.h"
 #include "host/shade_context.h"
 #include "host/tone_operator.h"
 #include "host/units.h"

@@ -4,4 +4,5 @@
 #include "kelorender/pblock_init.h"
 #include "kelorender/kelo_shade_context.h"
 #include "kelorender/render_mtl.h"
+#include "kelorender/render_object.h"
 #include "kelorender/template_generator.h"

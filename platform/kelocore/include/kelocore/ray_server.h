@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "color.h"
+#include "primitive.h"
+#include "ray_packet.h"
 #include "trace_point.h"
 #include "uvw_provider.h"
 #include "vector.h"
@@ -47,25 +49,6 @@ class SurfaceShader {
   ~SurfaceShader() = default;
 };
 
-// An analytic surface that intersects rays itself.
-class GenericPrimitive {
- public:
-  virtual ~GenericPrimitive() = default;
-  // Shortens ray.tHit and records itself when it hits the ray closer than ray.tHit inside the segment; 1 on a hit.
-  virtual int intersect(RayRecord& ray) const = 0;
-  // Fills the context's hit data (normals, texture coordinates) for a hit it recorded.
-  virtual void setIntersectionData(const RayRecord& ray, KeloContext& rc) const = 0;
-  // The world-space box around the surface; 0 for a surface without bounds (an infinite plane), which the server
-  // then bounds by the farthest hit distance it traces.
-  virtual int getBounds(Vector& lo, Vector& hi) const {
-    lo = hi = Vector();
-    return 0;
-  }
-
-  int primitiveId = -1;
-  SurfaceShader* shader = nullptr;
-};
-
 // A triangle mesh in world space; normals per vertex (empty: the face normals), texture coordinates by channel,
 // each per vertex (a channel left empty reads zero).
 struct TriangleMesh {
@@ -88,8 +71,9 @@ class RayServer : public UVWProvider {
   void addMesh(const TriangleMesh& mesh);
   // A fresh primitive id for an analytic primitive.
   int newPrimitiveId();
-  // Registers an analytic primitive (not owned) under an id from newPrimitiveId; it is traced from the next build().
-  void registerPrimitive(GenericPrimitive* primitive, int id);
+  // Registers an analytic primitive (not owned) under an id from newPrimitiveId, with the generator that answers for
+  // its hits. Registrations last until clear(): a render instance registers its primitives every frame.
+  void registerPrimitive(GenericPrimitive* primitive, GeometryGenerator* owner, int id);
   void clear();
   // Builds the scene of the meshes and primitives given since the last clear(); the faces skipped since then are
   // told in one line of the log.
@@ -101,7 +85,12 @@ class RayServer : public UVWProvider {
   int intersect(RayRecord& ray) const;
   // Any hit inside the segment (for shadow rays), recorded in the ray as intersect records the nearest.
   int occluded(RayRecord& ray) const;
-  // Fills the hit data of the ray's hit into the context and answers the shader of the hit surface.
+  // Traces the packet's lanes, each to its nearest hit, and fills the hit data of the lanes hit: an analytic
+  // primitive writes its own lanes. Answers the number of lanes hit.
+  int intersectPacket(RayPacket& rays, HitPacket& hits) const;
+  // Fills the hit data of the ray's hit into the context and answers the shader of the hit surface. An analytic
+  // hit takes its normal from the primitive's hit data (normalised) and its shading normal and texture coordinates
+  // from the shade data.
   SurfaceShader* setIntersectionData(const RayRecord& ray, KeloContext& rc) const;
 
   int triangleCount() const;
@@ -114,6 +103,9 @@ class RayServer : public UVWProvider {
   void getUVWBases(const KeloContext& rc, int channel, Vector bases[3]) const override;
 
  private:
+  // A triangle's hit data in a lane of a hit packet: no interfaces, its face normal, its barycentric frame.
+  void triangleHitData(int triangle, float u, float v, HitPacket& hits, int lane) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   KeloLog* log_ = nullptr;
