@@ -79,8 +79,8 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
     material->SetName(wanted.name);
     scene->addMaterial(material);
   }
-  // A ground slab whose top lies at z = 0, and the two unit spheres resting on it side by side.
-  SceneNode ground{"ground", {SceneShape::box, Point3(24.0f, 24.0f, 1.0f), 0}, translation(0.0f, 0.0f, -0.5f), -1};
+  // The infinite plane as the ground at z = 0, and the two unit spheres resting on it side by side.
+  SceneNode ground{"ground", {SceneShape::plane, Point3(), 0}, Matrix3(), -1};
   SceneNode carPaint{"car paint sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128},
                      translation(-1.15f, 0.0f, 1.0f), 0};
   SceneNode flakes{"flakes sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128}, translation(1.15f, 0.0f, 1.0f),
@@ -93,7 +93,7 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
                    SceneLight{SceneLight::directional, Point3(-0.5f, 0.3f, -1.0f), KUtils::Color(0.35f, 0.38f, 0.45f)}};
   scene->environment = KUtils::Color(0.30f, 0.36f, 0.45f);
   scene->camera.position = Point3(0.0f, -7.6f, 2.7f);
-  scene->camera.target = Point3(0.0f, 0.0f, 0.8f);
+  scene->camera.target = Point3(0.0f, 0.0f, 1.3f);  // high enough that the top corners see the sky
   scene->camera.up = Point3(0.0f, 0.0f, 1.0f);
   scene->camera.fov = 0.78f;
   scene->setExposureControl(newExposureControl(loader));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -64,6 +65,8 @@ void put(float* out, const Point3& p) {
 Point3 point(const float* in) { return Point3(in[0], in[1], in[2]); }
 
 long long triangleCount(const SceneShape& shape) {
+  if (shape.kind == SceneShape::plane)
+    return 0;
   return shape.kind == SceneShape::box ? 12 : 2LL * shape.segments * (shape.segments / 2);
 }
 
@@ -78,10 +81,20 @@ bool validLight(const SceneLight& light) {
          light.color.r >= 0.0f && light.color.g >= 0.0f && light.color.b >= 0.0f;
 }
 
+// A new object of the named class among the loaded plug-in classes; null when none offers it.
+Object* newPlugInObject(SClass_ID superClass, const char* className) {
+  for (ClassDesc* desc : ClassDirectory::Instance().Classes())
+    if (desc->SuperClassID() == superClass && desc->ClassName() && std::strcmp(desc->ClassName(), className) == 0)
+      return dynamic_cast<Object*>(static_cast<Animatable*>(desc->Create(FALSE)));
+  return nullptr;
+}
+
 bool validShape(const SceneShape& shape) {
   if (shape.kind == SceneShape::sphere)
     return shape.size.x > 0.0f && shape.segments >= SceneDescription::minSphereSegments &&
            shape.segments <= SceneDescription::maxSphereSegments;
+  if (shape.kind == SceneShape::plane)
+    return true;
   return shape.kind == SceneShape::box && shape.size.x > 0.0f && shape.size.y > 0.0f && shape.size.z > 0.0f;
 }
 
@@ -126,10 +139,19 @@ bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error) 
         return false;
       }
     }
-    out.objects.push_back(std::make_unique<SimpleMeshObject>(
-        node.shape.kind == SceneShape::sphere ? SimpleMeshObject::Sphere(node.shape.size.x, node.shape.segments)
-                                              : SimpleMeshObject::Box(node.shape.size.x, node.shape.size.y,
-                                                                      node.shape.size.z)));
+    if (node.shape.kind == SceneShape::plane) {
+      Object* plane = newPlugInObject(GEOMOBJECT_CLASS_ID, "KeloPlane");
+      if (!plane) {
+        error = "no plug-in library offers the object class KeloPlane for node \"" + node.name + "\"";
+        return false;
+      }
+      out.objects.emplace_back(plane);
+    } else {
+      out.objects.emplace_back(new SimpleMeshObject(
+          node.shape.kind == SceneShape::sphere ? SimpleMeshObject::Sphere(node.shape.size.x, node.shape.segments)
+                                                : SimpleMeshObject::Box(node.shape.size.x, node.shape.size.y,
+                                                                        node.shape.size.z)));
+    }
     out.nodes.push_back(std::make_unique<INode>());
     INode& instance = *out.nodes.back();
     instance.SetName(node.name.c_str());

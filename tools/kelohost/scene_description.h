@@ -1,4 +1,4 @@
-// The headless host's scene: nodes with sphere or box objects, their transforms and materials, the renderer's test
+// The headless host's scene: nodes with sphere, box or plane objects, their transforms and materials, the renderer's test
 // lights, the camera and the environment. It is one host object that references the scene's materials, so the host's
 // scene file saves and loads it whole (SaveScene with it as the root).
 #pragma once
@@ -14,7 +14,8 @@
 #include <vector>
 
 struct SceneShape {
-  enum Kind : std::int32_t { sphere = 0, box = 1 };
+  // A plane is the infinite plane of the plug-in class "KeloPlane" through the node's XY plane; it has no size.
+  enum Kind : std::int32_t { sphere = 0, box = 1, plane = 2 };
   Kind kind = sphere;
   Point3 size{1.0f, 1.0f, 1.0f};  // a sphere's radius in x; a box's three edge lengths
   std::int32_t segments = 32;     // a sphere's segments around
@@ -36,7 +37,7 @@ struct SceneLight {
 
 // The scene's objects and nodes made for the render driver, owned here.
 struct RenderableScene {
-  std::vector<std::unique_ptr<SimpleMeshObject>> objects;
+  std::vector<std::unique_ptr<Object, DeleteThisDeleter>> objects;
   std::vector<std::unique_ptr<INode>> nodes;
   KUtils::RenderScene scene;
   ToneOperator* exposureControl = nullptr;  // the scene's, held by the description

@@ -210,7 +210,8 @@ TEST(SceneDescription, MakesNodesLightsAndCameraForTheRenderDriver) {
   EXPECT_EQ(renderable.scene.nodes[0]->GetMtl(), nullptr);
   BOOL needDelete = FALSE;
   View view;
-  EXPECT_EQ(renderable.objects[0]->GetRenderMesh(0, nullptr, view, needDelete)->getNumFaces(), 2 * 16 * 7);
+  auto* sphere = static_cast<GeomObject*>(renderable.objects[0].get());
+  EXPECT_EQ(sphere->GetRenderMesh(0, nullptr, view, needDelete)->getNumFaces(), 2 * 16 * 7);
   EXPECT_EQ(renderable.scene.lights.size(), 1u);
   EXPECT_EQ(renderable.scene.camera.position, Point3(0.0f, -5.0f, 0.0f));
 }
