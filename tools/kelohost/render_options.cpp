@@ -110,7 +110,7 @@ std::string previewPath(const std::string& outPath) {
 void printRenderUsage(std::ostream& out) {
   out << "Usage: kelohost render [scene-file] [options]\n"
          "\n"
-         "Renders the built-in scene (a car paint sphere and a flakes sphere on a large box, materials made by the\n"
+         "Renders the built-in scene (a car paint sphere and a flakes sphere on the infinite plane, all made by the\n"
          "plug-in libraries) or the scene of a scene file through the plug-ins, and writes an OpenEXR image with a\n"
          "PNG preview beside it.\n"
          "\n"
