@@ -310,6 +310,13 @@ void RayServer::registerPrimitive(GenericPrimitive* primitive, GeometryGenerator
 
 void RayServer::clear() { impl_ = std::make_unique<Impl>(); }
 
+void RayServer::releasePrimitives() {
+  Impl& m = *impl_;
+  m.scene.reset();
+  m.triangleGeometry = m.primitiveGeometry = RTC_INVALID_GEOMETRY_ID;
+  m.primitives.clear();
+}
+
 void RayServer::build() {
   Impl& m = *impl_;
   m.scene.reset();

@@ -208,6 +208,25 @@ TEST(RayServer, TrianglesAndPrimitivesMeetInOneTraversal) {
   }
 }
 
+// Released primitives are traced no more, before or after the next build; the meshes stay.
+TEST(RayServer, ReleasedPrimitivesAreGoneTheMeshesStay) {
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(-4, -4, -3), Vector(4, -4, -3), Vector(0, 4, -3)};
+  mesh.faces = {0, 1, 2};
+  RayServer server;
+  server.addMesh(mesh);
+  UnitSphere sphere;
+  server.registerPrimitive(&sphere, nullptr, server.newPrimitiveId());
+  server.build();
+  server.releasePrimitives();
+  RayRecord ray = rayDown(TracePoint(0.0, 0.0, 5.0));
+  EXPECT_EQ(server.intersect(ray), 0);
+  server.build();
+  ASSERT_EQ(server.intersect(ray), 1);
+  EXPECT_EQ(ray.hitId, 0);
+  EXPECT_EQ(ray.hitPrimitive, nullptr);
+}
+
 // A face with a vertex index out of range or a vertex that is not finite never reaches the tracer; the faces
 // skipped are told in one line.
 TEST(RayServer, BadFacesAreSkippedWithOneLineInTheLog) {

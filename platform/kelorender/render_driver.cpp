@@ -508,8 +508,8 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   for (const auto& r : renderInstances)
     r->instance->renderEnd(&core);
   // The server must not keep primitives of the instances given back.
+  core.getRayServer().releasePrimitives();
   renderInstances.clear();
-  core.getRayServer().clear();
   mapper.renderEnd(&renderer);
   core.clearLights();  // the host lights' descriptors end with the render
   core.setCamera(nullptr);

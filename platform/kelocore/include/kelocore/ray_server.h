@@ -75,6 +75,9 @@ class RayServer : public UVWProvider {
   // its hits. Registrations last until clear(): a render instance registers its primitives every frame.
   void registerPrimitive(GenericPrimitive* primitive, GeometryGenerator* owner, int id);
   void clear();
+  // Forgets the registered primitives (their owners are going away) and the scene built with them; the meshes stay,
+  // for the next build().
+  void releasePrimitives();
   // Builds the scene of the meshes and primitives given since the last clear(); the faces skipped since then are
   // told in one line of the log.
   void build();
