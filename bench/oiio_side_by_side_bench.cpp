@@ -24,8 +24,8 @@ namespace {
 using benchfiles::pixels;
 using benchfiles::side;
 
-// One thread, as a load runs; OpenEXR's own pool off too.
-const bool singleThreaded = OIIO::attribute("threads", 1) && OIIO::attribute("exr_threads", 0);
+// One thread, as a load runs; OpenEXR's own pool off too (-1: none; 0 would mean one thread a core).
+const bool singleThreaded = OIIO::attribute("threads", 1) && OIIO::attribute("exr_threads", -1);
 
 // The file's colour channels (and alpha, when it has one) into a fresh buffer of four channels of the
 // type; null when OpenImageIO fails.
