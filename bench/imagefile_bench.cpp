@@ -21,8 +21,13 @@ namespace {
 
 using benchfiles::side;
 
-// libpng alone with the same transforms, into one buffer of the file's 3 bytes a pixel (the sink keeps 4).
-bool bareDecodePng(const char* path, Memory memory, std::unique_ptr<FreshBuffer>& pixels) {
+// How many bytes a pixel the bare decodes write: the file's 3, or the sink's 4, the fresh memory a
+// load pays for, which is most of a load's cost from a cold start.
+enum class PixelBytes { file, sink };
+
+// libpng alone with the same transforms, into one buffer of the file's 3 bytes a pixel or, with a
+// filler byte, the sink's 4.
+bool bareDecodePng(const char* path, Memory memory, PixelBytes bytes, std::unique_ptr<FreshBuffer>& pixels) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file)
     return false;
@@ -37,6 +42,8 @@ bool bareDecodePng(const char* path, Memory memory, std::unique_ptr<FreshBuffer>
   png_read_info(png, info);
   png_set_packing(png);
   png_set_expand(png);
+  if (bytes == PixelBytes::sink)
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_read_update_info(png, info);
   const std::size_t rowBytes = png_get_rowbytes(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -51,18 +58,19 @@ bool bareDecodePng(const char* path, Memory memory, std::unique_ptr<FreshBuffer>
   return true;
 }
 
-void BareLibpng(benchmark::State& state, Memory memory, Start start) {
+void BareLibpng(benchmark::State& state, Memory memory, PixelBytes bytes, Start start) {
   for (auto _ : state) {
     waitForStart(state, start);
     std::unique_ptr<FreshBuffer> pixels;
-    if (!bareDecodePng(benchfiles::png().c_str(), memory, pixels))
+    if (!bareDecodePng(benchfiles::png().c_str(), memory, bytes, pixels))
       state.SkipWithError("libpng failed");
     benchmark::DoNotOptimize(pixels->as<png_byte>());
   }
 }
 
-// libjpeg alone, one row per call as the reader reads, into one buffer of 3 bytes a pixel.
-void BareLibjpeg(benchmark::State& state, Memory memory, Start start) {
+// libjpeg alone, one row per call as the reader reads, into one buffer of 3 bytes a pixel or, as
+// libjpeg-turbo's BGRA output, the sink's 4.
+void BareLibjpeg(benchmark::State& state, Memory memory, PixelBytes bytes, Start start) {
   for (auto _ : state) {
     waitForStart(state, start);
     std::FILE* file = std::fopen(benchfiles::jpeg().c_str(), "rb");
@@ -72,6 +80,8 @@ void BareLibjpeg(benchmark::State& state, Memory memory, Start start) {
     jpeg_create_decompress(&decompressor);
     jpeg_stdio_src(&decompressor, file);
     jpeg_read_header(&decompressor, TRUE);
+    if (bytes == PixelBytes::sink)
+      decompressor.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&decompressor);
     const std::size_t rowBytes = static_cast<std::size_t>(decompressor.output_width) * decompressor.output_components;
     const FreshBuffer pixels(rowBytes * decompressor.output_height, memory);
@@ -124,16 +134,20 @@ const bool filesWritten = !benchfiles::png().empty() && !benchfiles::jpeg().empt
 
 BENCHMARK_CAPTURE(FreshMemoryWritten, warm, Start::warm)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FreshArrayWritten, warm, Start::warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibpng, plain, Memory::plain, Start::warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibpng, large_pages, Memory::largePages, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibpng, plain, Memory::plain, PixelBytes::file, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibpng, large_pages, Memory::largePages, PixelBytes::file, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibpng, large_pages_4_bytes, Memory::largePages, PixelBytes::sink, Start::warm)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadImageFileInto8Bit, png, benchfiles::png, Start::warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibjpeg, plain, Memory::plain, Start::warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareLibjpeg, large_pages, Memory::largePages, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibjpeg, plain, Memory::plain, PixelBytes::file, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibjpeg, large_pages, Memory::largePages, PixelBytes::file, Start::warm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareLibjpeg, large_pages_4_bytes, Memory::largePages, PixelBytes::sink, Start::warm)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadImageFileInto8Bit, jpeg, benchfiles::jpeg, Start::warm)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(FreshMemoryWritten, cold, Start::cold)->Apply(coldStarts);
 BENCHMARK_CAPTURE(FreshArrayWritten, cold, Start::cold)->Apply(coldStarts);
-BENCHMARK_CAPTURE(BareLibpng, large_pages_cold, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibpng, large_pages_cold, Memory::largePages, PixelBytes::file, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibpng, large_pages_4_bytes_cold, Memory::largePages, PixelBytes::sink, Start::cold)->Apply(coldStarts);
 BENCHMARK_CAPTURE(LoadImageFileInto8Bit, png_cold, benchfiles::png, Start::cold)->Apply(coldStarts);
-BENCHMARK_CAPTURE(BareLibjpeg, large_pages_cold, Memory::largePages, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibjpeg, large_pages_cold, Memory::largePages, PixelBytes::file, Start::cold)->Apply(coldStarts);
+BENCHMARK_CAPTURE(BareLibjpeg, large_pages_4_bytes_cold, Memory::largePages, PixelBytes::sink, Start::cold)->Apply(coldStarts);
 BENCHMARK_CAPTURE(LoadImageFileInto8Bit, jpeg_cold, benchfiles::jpeg, Start::cold)->Apply(coldStarts);
