@@ -186,8 +186,11 @@ int readTileSize(TIFF* tif, uint32_t& tileWidth, uint32_t& tileHeight) {
 
 // Whether the file holds data for every strip or tile the image needs: bytes for each, and for uncompressed
 // data at least what its rows take. Checked before anything is allocated for the image, so a small file
-// cannot make the reader allocate and fill an image it has no data for.
+// cannot make the reader allocate and fill an image it has no data for. Data in a compression libtiff has
+// no decoder for is no data: the RGBA decoder would fill its whole raster before finding that out.
 int checkStoredData(TIFF* tif, const TiffLayout& layout) {
+  if (!TIFFIsCODECConfigured(layout.compression))
+    return KUtils::IMG_ERROR_FORMAT;
   const uint64_t planes = layout.planarConfig == PLANARCONFIG_SEPARATE ? layout.samplesPerPixel : 1;
   const bool uncompressed = layout.compression == COMPRESSION_NONE;
   uint64_t perPlane = 0;

@@ -557,6 +557,15 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
                 "a8613275b888409cc8af50c3d8d6")
            .data(),
        2, 0},
+      // crash-unknown-codec.tif: the same image with six samples in a compression no decoder reads went through
+      // TIFFReadRGBAImage, which filled a 580 MB raster before failing on the first strip.
+      {"crash-unknown-codec.tif",
+       ByteFixture()
+           .hex("49492a000a000000000009000001030001000000ffff00000101030001000000a50800000201030001000000080000000301"
+                "030001000000000100010601030001000000010000001101040001000000080000001501030001000000060000001601030001"
+                "000000a508000017010400010000000100000000000000")
+           .data(),
+       3, 0},
       {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 3, 3},
       {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 3, 3},
   };
