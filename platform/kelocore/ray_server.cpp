@@ -1,6 +1,6 @@
-// The ray server: the meshes' triangles and the analytic primitives in one Embree scene, traced with a context that
-// carries the double-precision ray, so analytic primitives intersect it at full precision and the skip id is applied
-// inside the traversal.
+// The ray server: the meshes' triangles and the bounded analytic primitives in one Embree scene, traced with a
+// context that carries the double-precision ray, so analytic primitives intersect it at full precision and the skip
+// id is applied inside the traversal. Primitives without bounds are tested against every ray before it.
 #include "kelocore/ray_server.h"
 
 #include <algorithm>
@@ -20,10 +20,6 @@ struct Triangle {
   int v[3];
   int mesh;
 };
-
-// A surface without bounds is bounded by this box: farther than any hit the renderer keeps, yet small enough that
-// the builder's area sums stay finite.
-constexpr float unboundedExtent = 1e9f;
 
 bool isFinite(const Vector& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -79,30 +75,31 @@ void occlusionFilter(const RTCFilterFunctionNArguments* args) {
     }
 }
 
-// The analytic primitive's own intersection of the double-precision ray, up to the nearest hit so far; true and
-// its hit in trace.analytic when it hits nearer.
-bool intersectAnalytic(TraceContext& trace, unsigned primID, float tfar) {
-  const GenericPrimitive* primitive = (*trace.primitives)[primID];
-  if (primitive->primitiveId == trace.ray->skipId)
+// An analytic primitive's own intersection of the double-precision ray up to tfar; true and its hit in `hit` when
+// it hits nearer. The primitive the ray leaves is no hit.
+bool probePrimitive(const GenericPrimitive* primitive, const RayRecord& ray, double tfar, RayRecord& hit) {
+  if (primitive->primitiveId == ray.skipId)
     return false;
-  RayRecord probe = *trace.ray;
-  probe.tHit = std::min(trace.ray->tHit, double(tfar));
-  const double before = probe.tHit;
-  if (!primitive->intersect(probe) || !(probe.tHit < before))
+  RayRecord probe = ray;
+  probe.tHit = tfar;
+  if (!primitive->intersect(probe) || !(probe.tHit < tfar))
     return false;
   probe.hitPrimitive = primitive;
   probe.hitId = primitive->primitiveId;
-  trace.analytic = probe;
+  hit = probe;
   return true;
+}
+
+// The same for a primitive of Embree's, up to the nearest hit so far; its hit goes to trace.analytic.
+bool intersectAnalytic(TraceContext& trace, unsigned primID, float tfar) {
+  return probePrimitive((*trace.primitives)[primID], *trace.ray, std::min(trace.ray->tHit, double(tfar)),
+                        trace.analytic);
 }
 
 void boundPrimitive(const RTCBoundsFunctionArguments* args) {
   const auto& primitives = *static_cast<const std::vector<GenericPrimitive*>*>(args->geometryUserPtr);
   Vector lo, hi;
-  if (!primitives[args->primID]->getBounds(lo, hi) || !isFinite(lo) || !isFinite(hi)) {
-    lo = Vector(-unboundedExtent, -unboundedExtent, -unboundedExtent);
-    hi = Vector(unboundedExtent, unboundedExtent, unboundedExtent);
-  }
+  primitives[args->primID]->getBounds(lo, hi);  // finite: build() gave Embree only such primitives
   RTCBounds& b = *args->bounds_o;
   b.lower_x = lo.x;
   b.lower_y = lo.y;
@@ -152,6 +149,9 @@ struct RayServer::Impl {
   std::vector<InterfaceSource*> instances;
   std::vector<Triangle> triangles;
   std::vector<GenericPrimitive*> primitives;
+  // What build() made of them: the bounded ones go to Embree; a surface without bounds (a plane) would fill every
+  // node of Embree's hierarchy, so every ray tests it first, outside the traversal.
+  std::vector<GenericPrimitive*> bounded, unbounded;
   int skippedFaces = 0;
   // Analytic primitives take ids above every triangle's index.
   int nextPrimitiveId = 1 << 30;
@@ -201,11 +201,11 @@ struct RayServer::Impl {
     rtcReleaseGeometry(geometry);
   }
 
-  // One user geometry holds every analytic primitive: Embree's primitive id is the index in the list.
+  // One user geometry holds every bounded primitive: Embree's primitive id is the index in the list.
   void attachPrimitives(RTCDevice device) {
     RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
-    rtcSetGeometryUserPrimitiveCount(geometry, unsigned(primitives.size()));
-    rtcSetGeometryUserData(geometry, &primitives);
+    rtcSetGeometryUserPrimitiveCount(geometry, unsigned(bounded.size()));
+    rtcSetGeometryUserData(geometry, &bounded);
     rtcSetGeometryBoundsFunction(geometry, boundPrimitive, nullptr);
     rtcSetGeometryIntersectFunction(geometry, intersectPrimitive);
     rtcSetGeometryOccludedFunction(geometry, occludedPrimitive);
@@ -218,7 +218,7 @@ struct RayServer::Impl {
     TraceContext trace;
     rtcInitIntersectContext(&trace.embree);
     trace.embree.filter = filter;
-    trace.primitives = &primitives;
+    trace.primitives = &bounded;
     trace.triangleGeometry = triangleGeometry;
     trace.ray = &ray;
     return trace;
@@ -239,6 +239,19 @@ struct RayServer::Impl {
     out.mask = ~0u;
     out.id = 0;
     out.flags = 0;
+  }
+
+  // The nearest hit of the unbounded primitives inside the ray's segment and before its nearest hit so far,
+  // recorded in the ray; true when there is one. With `any`, the first hit found.
+  bool intersectUnbounded(RayRecord& ray, bool any) const {
+    bool found = false;
+    for (const GenericPrimitive* primitive : unbounded)
+      if (probePrimitive(primitive, ray, std::min(ray.tHit, ray.tMax), ray)) {
+        found = true;
+        if (any)
+          break;
+      }
+    return found;
   }
 
   // Records a hit Embree found in the ray.
@@ -315,17 +328,26 @@ void RayServer::releasePrimitives() {
   m.scene.reset();
   m.triangleGeometry = m.primitiveGeometry = RTC_INVALID_GEOMETRY_ID;
   m.primitives.clear();
+  m.bounded.clear();
+  m.unbounded.clear();
 }
 
 void RayServer::build() {
   Impl& m = *impl_;
   m.scene.reset();
   m.triangleGeometry = m.primitiveGeometry = RTC_INVALID_GEOMETRY_ID;
+  m.bounded.clear();
+  m.unbounded.clear();
+  for (GenericPrimitive* primitive : m.primitives) {
+    Vector lo, hi;
+    const bool hasBounds = primitive->getBounds(lo, hi) && isFinite(lo) && isFinite(hi);
+    (hasBounds ? m.bounded : m.unbounded).push_back(primitive);
+  }
   if (m.skippedFaces > 0 && log_)
     log_->print("Ray server: %d faces skipped for a vertex index out of range or a vertex that is not a finite number",
                 m.skippedFaces);
   // An empty scene is not handed to Embree at all: every ray misses.
-  if (m.triangles.empty() && m.primitives.empty())
+  if (m.triangles.empty() && m.bounded.empty())
     return;
   RTCDevice device = embreeDevice();
   if (!device)
@@ -339,7 +361,7 @@ void RayServer::build() {
   rtcSetSceneBuildQuality(m.scene.get(), RTC_BUILD_QUALITY_MEDIUM);
   if (!m.triangles.empty())
     m.attachTriangles(device);
-  if (!m.primitives.empty())
+  if (!m.bounded.empty())
     m.attachPrimitives(device);
   rtcCommitScene(m.scene.get());
 }
@@ -371,8 +393,9 @@ int RayServer::skippedFaceCount() const { return impl_->skippedFaces; }
 
 int RayServer::intersect(RayRecord& ray) const {
   const Impl& m = *impl_;
+  const int unboundedHit = m.intersectUnbounded(ray, false) ? 1 : 0;
   if (!m.scene)
-    return 0;
+    return unboundedHit;
   TraceContext trace = m.startTrace(ray, ray.skipId >= 0 ? skipFilter : nullptr);
   RTCRayHit rayhit;
   Impl::toEmbree(ray, rayhit.ray);
@@ -382,7 +405,7 @@ int RayServer::intersect(RayRecord& ray) const {
   rtcIntersect1(m.scene.get(), &trace.embree, &rayhit);
   if (rayhit.hit.geomID == RTC_INVALID_GEOMETRY_ID) {
     ray.tHit = tHit;
-    return 0;
+    return unboundedHit;
   }
   m.recordHit(ray, rayhit.hit.geomID, rayhit.hit.primID, rayhit.ray.tfar, rayhit.hit.u, rayhit.hit.v, trace);
   return 1;
@@ -390,6 +413,8 @@ int RayServer::intersect(RayRecord& ray) const {
 
 int RayServer::occluded(RayRecord& ray) const {
   const Impl& m = *impl_;
+  if (m.intersectUnbounded(ray, true))
+    return 1;
   if (!m.scene)
     return 0;
   TraceContext trace = m.startTrace(ray, occlusionFilter);

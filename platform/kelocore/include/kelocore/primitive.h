@@ -54,7 +54,7 @@ class GenericPrimitive : public GeometryGenerator {
   // What kind of surface the primitive is; 0 for a bounded one.
   virtual int primitiveKind() const { return 0; }
   // The world-space box around the surface; 0 for a surface without bounds (an infinite plane), which the server
-  // then bounds by a box beyond the farthest hit it keeps.
+  // then tests against every ray outside its hierarchy.
   virtual int getBounds(Vector& lo, Vector& hi) const {
     lo = hi = Vector();
     return 0;
