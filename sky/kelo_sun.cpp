@@ -34,11 +34,9 @@ Class_ID KeloSun::ClassID() { return kKeloSunClassID; }
 
 RefTargetHandle KeloSun::Clone(RemapDir& remap) {
   auto* copy = new KeloSun();
-  BaseClone(this, copy, remap);
-  copy->ReplaceReference(0, remap.CloneRef(pblock));
+  cloneInto(copy, remap);
   if (copy->pblock)
     copy->pblock->DefineParamAlias("affect_specualr", sun_affect_specular);
-  copy->upToDate = upToDate;
   copy->exclusionList = exclusionList;
   return copy;
 }

@@ -20,18 +20,7 @@ class KeloSun : public KUtils::KeloLight, public PostLoadCallback {
   void InitNodeName(MSTR& name) override { name = "KeloSun"; }
   void DeleteThis() override { delete this; }
 
-  int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override {
-    if (i == 0) pblock = static_cast<IParamBlock2*>(target);
-  }
-  int NumSubs() override { return 1; }
-  Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR("KeloSun Parameters") : MSTR(); }
-  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return pblock && pblock->ID() == id ? pblock : nullptr; }
 
   // A new sun with a copy of the block, the up-to-date flag and the exclusion list.
   RefTargetHandle Clone(RemapDir& remap) override;
@@ -77,7 +66,6 @@ class KeloSun : public KUtils::KeloLight, public PostLoadCallback {
  private:
   int boolParam(ParamID id, TimeValue t);
 
-  IParamBlock2* pblock = nullptr;
   KUtils::SunParams settings_;
   std::unique_ptr<KUtils::SunSkyData> model_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/kelohost/demo_sky.h"
 #include "tools/kelohost/demo_textures.h"
 #include "tools/kelohost/scene_description.h"
 
@@ -34,8 +35,8 @@ ParamID paramId(IParamBlock2& block, const char* name) {
   return -1;
 }
 
-// The exposure control of the loaded libraries, set as a photographer would for the scene's light: f/4 at 1/100 s
-// and ISO 400 expose its lights about as they are, with a daylight white balance; null when no library offers it.
+// The exposure control of the loaded libraries, set as a photographer would for the sunlit scene: f/16 at 1/1600 s
+// and ISO 100, with a daylight white balance; null when no library offers it.
 ToneOperator* newExposureControl(const LibraryLoader& loader) {
   for (const auto& library : loader.Libraries())
     for (ClassDesc* desc : library->classes)
@@ -43,9 +44,9 @@ ToneOperator* newExposureControl(const LibraryLoader& loader) {
           std::strcmp(desc->ClassName(), "Kelo Exposure Control") == 0) {
         auto* control = dynamic_cast<ToneOperator*>(static_cast<Animatable*>(desc->Create(FALSE)));
         if (IParamBlock2* block = control ? control->GetParamBlock(0) : nullptr) {
-          block->SetValue(paramId(*block, "f_number"), 0, 4.0f);
-          block->SetValue(paramId(*block, "shutter"), 0, 100.0f);
-          block->SetValue(paramId(*block, "ISO"), 0, 400.0f);
+          block->SetValue(paramId(*block, "f_number"), 0, 16.0f);
+          block->SetValue(paramId(*block, "shutter"), 0, 1600.0f);
+          block->SetValue(paramId(*block, "ISO"), 0, 100.0f);
           block->SetValue(paramId(*block, "wb_preset"), 0, 2);  // Daylight
         }
         return control;
@@ -88,10 +89,8 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
   scene->nodes = {ground, carPaint, flakes};
   if (!addTexturedBox(loader, *scene, error))
     return nullptr;
-  // A warm key light above left in front, a cooler directional fill from the right, a pale blue sky around.
-  scene->lights = {SceneLight{SceneLight::point, Point3(-4.0f, -6.0f, 7.0f), KUtils::Color(70.0f, 66.0f, 60.0f)},
-                   SceneLight{SceneLight::directional, Point3(-0.5f, 0.3f, -1.0f), KUtils::Color(0.35f, 0.38f, 0.45f)}};
-  scene->environment = KUtils::Color(0.30f, 0.36f, 0.45f);
+  if (!addSunAndSky(loader, *scene, error))
+    return nullptr;
   scene->camera.position = Point3(0.0f, -7.6f, 2.7f);
   scene->camera.target = Point3(0.0f, 0.0f, 1.3f);  // high enough that the top corners see the sky
   scene->camera.up = Point3(0.0f, 0.0f, 1.0f);

@@ -1,5 +1,5 @@
-// The built-in scene of the render command: a car paint sphere and a flakes sphere on the infinite plane, lit by a
-// point light and a directional light, with materials and the plane made by the loaded plug-in libraries.
+// The built-in scene of the render command: a car paint sphere and a flakes sphere on the infinite plane, lit by the
+// sun with the sky around, with materials, the plane, the sun and the sky made by the loaded plug-in libraries.
 #pragma once
 
 #include <host/library_loader.h>

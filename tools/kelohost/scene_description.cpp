@@ -17,6 +17,8 @@ constexpr USHORT kNodeNameChunk = 0x0104;       // text
 constexpr USHORT kNodeBodyChunk = 0x0105;       // shape kind, size, segments, transform rows, material slot
 constexpr USHORT kMaterialSlotsChunk = 0x0106;  // count
 constexpr USHORT kExposureChunk = 0x0107;       // the exposure control's slot
+constexpr USHORT kHostLightChunk = 0x0108;      // slot, transform rows, target
+constexpr USHORT kEnvironmentMapChunk = 0x0109;  // the environment texture's slot
 
 // Fixed-size records, written and read field by field in this order.
 struct CameraRecord {
@@ -34,7 +36,13 @@ struct NodeBodyRecord {
   float rows[12];
   std::int32_t materialSlot;
 };
-static_assert(sizeof(CameraRecord) == 40 && sizeof(LightRecord) == 28 && sizeof(NodeBodyRecord) == 72,
+struct HostLightRecord {
+  std::int32_t slot;
+  float rows[12];
+  float target[3];
+};
+static_assert(sizeof(CameraRecord) == 40 && sizeof(LightRecord) == 28 && sizeof(NodeBodyRecord) == 72 &&
+                  sizeof(HostLightRecord) == 64,
               "records are packed");
 
 template <typename Record>
@@ -167,8 +175,37 @@ bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error) 
     else
       out.scene.lights.push_back(std::make_shared<KUtils::DirectionalLight>(v, light.color));
   }
+  for (const SceneHostLight& light : hostLights) {
+    auto* object = dynamic_cast<LightObject*>(GetReference(light.slot));
+    if (!object) {
+      error = "a light of the scene is missing or is no light";
+      return false;
+    }
+    out.nodes.push_back(std::make_unique<INode>());
+    INode& target = *out.nodes.back();
+    Matrix3 at;
+    at.SetTrans(light.target);
+    target.SetNodeTM(0, at);
+    out.nodes.push_back(std::make_unique<INode>());
+    INode& node = *out.nodes.back();
+    MSTR name;
+    object->InitNodeName(name);
+    node.SetName(name.data());
+    node.SetNodeTM(0, light.transform);
+    node.SetObjectRef(object);
+    node.SetTarget(&target);
+    GetCOREInterface()->GetRootNode()->AttachChild(&node);
+    out.scene.lightNodes.push_back(&node);
+  }
   out.scene.camera = camera;
   out.scene.environment = environment;
+  if (environmentMapSlot_ >= 0) {
+    out.scene.environmentMap = dynamic_cast<Texmap*>(GetReference(environmentMapSlot_));
+    if (!out.scene.environmentMap) {
+      error = "the environment texture is missing or is no texture";
+      return false;
+    }
+  }
   if (exposureSlot_ >= 0) {
     out.exposureControl = dynamic_cast<ToneOperator*>(GetReference(exposureSlot_));
     if (!out.exposureControl) {
@@ -194,6 +231,17 @@ IOResult SceneDescription::Save(ISave* save) {
     result = writeChunk(*save, kEnvironmentChunk, environmentRecord);
   if (result == IO_OK && exposureSlot_ >= 0)
     result = writeChunk(*save, kExposureChunk, exposureSlot_);
+  if (result == IO_OK && environmentMapSlot_ >= 0)
+    result = writeChunk(*save, kEnvironmentMapChunk, environmentMapSlot_);
+  for (const SceneHostLight& light : hostLights) {
+    if (result != IO_OK)
+      break;
+    HostLightRecord record{light.slot, {}, {}};
+    for (int row = 0; row < 4; ++row)
+      put(record.rows + 3 * row, light.transform.GetRow(row));
+    put(record.target, light.target);
+    result = writeChunk(*save, kHostLightChunk, record);
+  }
   for (const SceneLight& light : lights) {
     if (result != IO_OK)
       break;
@@ -286,6 +334,21 @@ IOResult SceneDescription::Load(ILoad* load) {
       case kExposureChunk:
         good = readChunk(*load, exposureSlot_) && exposureSlot_ >= -1;
         break;
+      case kEnvironmentMapChunk:
+        good = readChunk(*load, environmentMapSlot_) && environmentMapSlot_ >= -1;
+        break;
+      case kHostLightChunk: {
+        HostLightRecord record;
+        good = int(hostLights.size()) < maxLights && readChunk(*load, record) && allFinite(record.rows, 12) &&
+               allFinite(record.target, 3) && record.slot >= 0;
+        if (good) {
+          SceneHostLight light{record.slot, Matrix3(), point(record.target)};
+          for (int row = 0; row < 4; ++row)
+            light.transform.SetRow(row, point(record.rows + 3 * row));
+          hostLights.push_back(light);
+        }
+        break;
+      }
       case kLightChunk: {
         LightRecord record;
         good = int(lights.size()) < maxLights && readChunk(*load, record) && allFinite(record.vector, 3) &&
@@ -314,8 +377,11 @@ IOResult SceneDescription::Load(ILoad* load) {
   for (const SceneNode& node : nodes)
     if (node.materialSlot < -1 || node.materialSlot >= slots)
       return IO_ERROR;
-  if (exposureSlot_ >= slots)
+  if (exposureSlot_ >= slots || environmentMapSlot_ >= slots)
     return IO_ERROR;
+  for (const SceneHostLight& light : hostLights)
+    if (light.slot >= slots)
+      return IO_ERROR;
   // The references are installed after loading, into these slots.
   materials_.assign(size_t(slots), nullptr);
   return IO_OK;

@@ -5,6 +5,7 @@
 
 #include <hostsdk.h>
 #include <host/scene_file.h>
+#include <host/light.h>
 #include <host/simple_mesh_object.h>
 #include <kelorender/render_driver.h>
 
@@ -35,7 +36,15 @@ struct SceneLight {
   KUtils::Color color;
 };
 
-// The scene's objects and nodes made for the render driver, owned here.
+// A light object of the plug-in libraries (in a reference slot), its node's transform and where its target stands.
+struct SceneHostLight {
+  std::int32_t slot = -1;
+  Matrix3 transform;
+  Point3 target;
+};
+
+// The scene's objects and nodes made for the render driver, owned here. The host lights' nodes are in the host's
+// scene (children of its root) while they live, so that a sky finds its sun.
 struct RenderableScene {
   std::vector<std::unique_ptr<Object, DeleteThisDeleter>> objects;
   std::vector<std::unique_ptr<INode>> nodes;
@@ -55,12 +64,19 @@ class SceneDescription : public ReferenceTarget {
   KUtils::RenderCamera camera;
   KUtils::Color environment;
   std::vector<SceneLight> lights;
+  std::vector<SceneHostLight> hostLights;
   std::vector<SceneNode> nodes;
 
   // The slot of a material (referenced from here on), the existing slot when it is already referenced.
   int addMaterial(Mtl* material) { return addReference(material); }
   // The environment's exposure control, referenced from here on; null: none.
   void setExposureControl(ToneOperator* control) { exposureSlot_ = control ? addReference(control) : -1; }
+  // A light of the plug-in libraries, referenced from here on, on a node with the transform, its target at a point.
+  void addHostLight(LightObject* light, const Matrix3& transform, const Point3& target) {
+    hostLights.push_back(SceneHostLight{addReference(light), transform, target});
+  }
+  // The environment texture, referenced from here on (in place of the environment colour); null: none.
+  void setEnvironmentMap(Texmap* map) { environmentMapSlot_ = map ? addReference(map) : -1; }
   // The scene's objects and nodes; false with a message when a node's material slot holds no material.
   bool makeRenderable(RenderableScene& out, std::string& error);
 
@@ -83,6 +99,7 @@ class SceneDescription : public ReferenceTarget {
 
   std::vector<ReferenceTarget*> materials_;  // held through the references: the materials, the exposure control
   std::int32_t exposureSlot_ = -1;
+  std::int32_t environmentMapSlot_ = -1;
 };
 
 // The class descriptor that lets the scene loader make scene descriptions.

@@ -25,6 +25,11 @@ struct RawNode {
   std::int32_t materialSlot = 0;
   int bodies = 1;
 };
+struct RawHostLight {
+  std::int32_t slot = 0;
+  float rows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 10};
+  float target[3] = {0.0f, 0.0f, 0.0f};
+};
 struct RawScene {
   bool writeSlots = true;
   std::int32_t slots = 1;
@@ -34,6 +39,8 @@ struct RawScene {
   std::vector<RawLight> lights = {RawLight()};
   std::vector<RawNode> nodes = {RawNode()};
   std::vector<std::int32_t> exposureSlots;  // one exposure chunk each
+  std::vector<std::int32_t> environmentMapSlots;  // one environment texture chunk each
+  std::vector<RawHostLight> hostLights;
 };
 
 void writeBytes(ChunkFileWriter& writer, USHORT id, const void* data, ULONG bytes) {
@@ -52,6 +59,10 @@ IOResult loadRaw(const RawScene& raw, SceneDescription& scene) {
     writeBytes(writer, 0x0100, raw.camera, raw.cameraBytes);
   for (const std::int32_t& slot : raw.exposureSlots)
     writeBytes(writer, 0x0107, &slot, sizeof slot);
+  for (const std::int32_t& slot : raw.environmentMapSlots)
+    writeBytes(writer, 0x0109, &slot, sizeof slot);
+  for (const RawHostLight& light : raw.hostLights)
+    writeBytes(writer, 0x0108, &light, sizeof light);
   for (const RawLight& light : raw.lights) {
     writer.BeginChunk(0x0102);
     ULONG written = 0;
@@ -167,6 +178,14 @@ TEST(SceneDescription, DamagedDataIsRefused) {
       {"negative material slot", [](RawScene& s) { s.nodes[0].materialSlot = -2; }},
       {"exposure control beyond the slots", [](RawScene& s) { s.exposureSlots = {1}; }},
       {"negative exposure control slot", [](RawScene& s) { s.exposureSlots = {-2}; }},
+      {"environment texture beyond the slots", [](RawScene& s) { s.environmentMapSlots = {1}; }},
+      {"negative environment texture slot", [](RawScene& s) { s.environmentMapSlots = {-2}; }},
+      {"host light beyond the slots", [](RawScene& s) { s.hostLights = {RawHostLight{1}}; }},
+      {"host light without a slot", [](RawScene& s) { s.hostLights = {RawHostLight{-1}}; }},
+      {"NaN in a host light's transform", [nan](RawScene& s) { s.hostLights = {RawHostLight{0, {nan}}}; }},
+      {"infinite host light target",
+       [](RawScene& s) { s.hostLights = {RawHostLight{0, {}, {0.0f, 0.0f, std::numeric_limits<float>::infinity()}}}; }},
+      {"too many host lights", [](RawScene& s) { s.hostLights.resize(SceneDescription::maxLights + 1); }},
       {"node without body", [](RawScene& s) { s.nodes[0].bodies = 0; }},
       {"node with two bodies", [](RawScene& s) { s.nodes[0].bodies = 2; }},
       {"too many nodes", [](RawScene& s) { s.nodes.resize(SceneDescription::maxNodes + 1); }},
@@ -202,6 +221,18 @@ TEST(SceneDescription, MakesNodesLightsAndCameraForTheRenderDriver) {
     ASSERT_EQ(loadRaw(raw, withExposure), IO_OK);
     EXPECT_FALSE(withExposure.makeRenderable(renderable, error));
     EXPECT_EQ(error, "the exposure control is missing or is no exposure control");
+    raw.exposureSlots = {};
+    raw.environmentMapSlots = {0};
+    SceneDescription withSky;
+    ASSERT_EQ(loadRaw(raw, withSky), IO_OK);
+    EXPECT_FALSE(withSky.makeRenderable(renderable, error));
+    EXPECT_EQ(error, "the environment texture is missing or is no texture");
+    raw.environmentMapSlots = {};
+    raw.hostLights = {RawHostLight()};
+    SceneDescription withSun;
+    ASSERT_EQ(loadRaw(raw, withSun), IO_OK);
+    EXPECT_FALSE(withSun.makeRenderable(renderable, error));
+    EXPECT_EQ(error, "a light of the scene is missing or is no light");
   }
 
   scene.nodes[0].materialSlot = -1;
