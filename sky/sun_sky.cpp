@@ -67,11 +67,14 @@ double cieIntegral(const Vector& sun, int model) {
   return sum;
 }
 
-// The distribution function F(theta, gamma) of a quantity with coefficients A..E.
-double perez(const float c[5], double theta, double gamma) {
-  const double cosT = std::cos(theta), cosG = std::cos(gamma);
-  return (1.0 + c[0] * std::exp(c[1] / cosT)) * (1.0 + c[2] * std::exp(c[3] * gamma) + c[4] * cosG * cosG);
+// The distribution function F(theta, gamma) of a quantity with coefficients A..E, from cos theta, gamma and
+// cos gamma.
+double perez(const float c[5], double cosTheta, double gamma, double cosGamma) {
+  return (1.0 + c[0] * std::exp(c[1] / cosTheta)) * (1.0 + c[2] * std::exp(c[3] * gamma) + c[4] * cosGamma * cosGamma);
 }
+
+// F at the zenith, where gamma is the sun's zenith angle: the denominator of every direction's value.
+double perezAtZenith(const float c[5], double sunZenith) { return perez(c, 1.0, sunZenith, std::cos(sunZenith)); }
 
 }  // namespace
 
@@ -128,6 +131,9 @@ void setupSunSky(SunSkyData& s, const SunParams& in) {
                       float(-0.04405 * t - 1.65369), float(-0.01092 * t + 0.05291)};
   std::copy(x, x + 5, s.perezX);
   std::copy(y, y + 5, s.perezY);
+  s.perezAtZenith[0] = float(perezAtZenith(s.perezLuminance, theta));
+  s.perezAtZenith[1] = float(perezAtZenith(s.perezX, theta));
+  s.perezAtZenith[2] = float(perezAtZenith(s.perezY, theta));
 
   // The multiplier is clamped so that sin alpha stays at most 1.
   const double sinAlpha = std::min(1.0, double(p.sizeMultiplier) * sunSky::sunRadiusKm / sunSky::sunDistanceKm);
@@ -148,19 +154,17 @@ Color evalSkyColor(const SunSkyData* s, const Vector& dir, float sunWeight, bool
     return Color(0.0f);
   const SunParams& p = s->params;
   const double cosTheta = std::clamp(dot64(p.up, dir), 0.001, 1.0);
-  const double theta = std::acos(cosTheta);
   const double cosGamma = std::clamp(dot64(p.sunDirection, dir), -1.0, 1.0);
   const double gamma = cosGamma <= -1.0 ? pi : cosGamma >= 1.0 ? 0.0 : std::acos(cosGamma);
 
   double Y = 0.0, x = 0.0, y = 0.0;
-  const double sunZenith = s->sunZenith;
   switch (p.skyModel) {
     case 0:
-      Y = s->zenithLuminance * perez(s->perezLuminance, theta, gamma) / perez(s->perezLuminance, 0.0, sunZenith);
+      Y = s->zenithLuminance * perez(s->perezLuminance, cosTheta, gamma, cosGamma) / s->perezAtZenith[0];
       [[fallthrough]];
     case 1:
-      x = s->zenithX * perez(s->perezX, theta, gamma) / perez(s->perezX, 0.0, sunZenith);
-      y = s->zenithY * perez(s->perezY, theta, gamma) / perez(s->perezY, 0.0, sunZenith);
+      x = s->zenithX * perez(s->perezX, cosTheta, gamma, cosGamma) / s->perezAtZenith[1];
+      y = s->zenithY * perez(s->perezY, cosTheta, gamma, cosGamma) / s->perezAtZenith[2];
       if (p.skyModel == 1)
         Y = (1.0 - std::exp(-0.32 / cosTheta)) *
             (1.0 + 10.98 * std::exp(-3.0 * gamma) + 0.4945 * cosGamma * cosGamma) * s->cieScale;

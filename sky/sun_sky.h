@@ -20,6 +20,7 @@ struct SunSkyData {
   float perezLuminance[5] = {};
   float perezX[5] = {};
   float perezY[5] = {};
+  float perezAtZenith[3] = {};  // F(0, sun zenith) of luminance, x and y: every direction divides by them
   float cieScale = 0.0f;
   Color sunRadiance;
   Color sunConeColor;     // sunRadiance times (1 - cos alpha)
