@@ -116,7 +116,7 @@ int DescriptorLight::lightsSurface(const KeloContext& rc) const {
 
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
 // around the vertex that bend less than about 45 degrees from this face (sharp edges stay sharp); and the texture
-// coordinates of map channel 1 per corner; the material id of each triangle goes to materialIds.
+// coordinates of every map channel the mesh has, per corner; the material id of each triangle goes to materialIds.
 TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, InterfaceSource* instance,
                        std::vector<MtlID>& materialIds) {
   TriangleMesh out;
@@ -131,6 +131,8 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, Inter
   Mesh* mesh = static_cast<GeomObject*>(object)->GetRenderMesh(time, &node, view, needDelete);
   if (!mesh)
     return out;
+  for (int channel = 0; channel < Mesh::kMaxMapChannels; ++channel)
+    if (mesh->mapSupport(channel) && out.uvws.size() <= size_t(channel)) out.uvws.resize(size_t(channel) + 1);
   const Matrix3 tm = node.GetObjTMAfterWSM(time);
   const int vertexCount = mesh->getNumVerts();
   std::vector<Vector> world(static_cast<size_t>(vertexCount));
@@ -172,8 +174,10 @@ TriangleMesh worldMesh(INode& node, TimeValue time, SurfaceShader* shader, Inter
       out.vertices.push_back(world[v]);
       out.normals.push_back(normalize(n));
     }
-    for (int corner = 0; corner < 3; ++corner)
-      out.uvws[1].push_back(toVector(mesh->faceCornerTVert(f, corner)));
+    for (int channel = 0; channel < int(out.uvws.size()); ++channel)
+      if (mesh->mapSupport(channel))
+        for (int corner = 0; corner < 3; ++corner)
+          out.uvws[size_t(channel)].push_back(toVector(mesh->faceCornerTVert(f, corner, channel)));
     materialIds.push_back(face.getMatID());
   }
   if (needDelete)

@@ -7,51 +7,29 @@
 #include <host/simple_mesh_object.h>
 #include <kelorender/render_driver.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "carpaint/test_library_car_paint.h"
 #include "textures/multimap/class_desc.h"
 #include "textures/multimap/param_ids.h"
 
 namespace {
 
-// The car paint's parameters this test sets.
-enum CarPaintParam : ParamID {
-  kBaseColorTexmap = 1,
-  kBaseReflection = 4,
-  kFlakeDensity = 24,
-  kCoatStrength = 31,
-  kFlakeMapSize = 46,
-};
-
-Mtl* newCarPaint(const LibraryLoader& loader) {
-  for (const auto& library : loader.Libraries())
-    for (ClassDesc* desc : library->classes)
-      if (std::strcmp(desc->ClassName(), "KeloCarPaintMtl") == 0)
-        return dynamic_cast<Mtl*>(static_cast<Animatable*>(desc->Create(FALSE)));
-  return nullptr;
-}
-
 TEST(MultiMapRender, EachSideOfABoxShowsItsSlotsColour) {
   LibraryLoader loader;
   std::string error;
   ASSERT_NE(loader.Load(KELOCARPAINT_PATH, error), nullptr) << error;
-  Mtl* paint = newCarPaint(loader);
+  Mtl* paint = newPlainLibraryCarPaint(loader);
   ASSERT_NE(paint, nullptr);
   std::unique_ptr<Mtl, void (*)(Mtl*)> owned(paint, [](Mtl* m) { m->DeleteThis(); });
   IParamBlock2* paintBlock = paint->GetParamBlock(0);
-  // A plain diffuse paint: no reflection, flakes or coat over the base colour.
-  paintBlock->SetValue(kBaseReflection, 0, 0.0f);
-  paintBlock->SetValue(kFlakeDensity, 0, 0.0f);
-  paintBlock->SetValue(kCoatStrength, 0, 0.0f);
-  paintBlock->SetValue(kFlakeMapSize, 0, 32);
 
   auto* multi = static_cast<Texmap*>(keloMultiMapClassDesc.Create(FALSE));
   const Color sideColours[6] = {Color(0.8f, 0.1f, 0.1f), Color(0.1f, 0.8f, 0.1f), Color(0.1f, 0.1f, 0.8f),
                                 Color(0.8f, 0.8f, 0.1f), Color(0.1f, 0.8f, 0.8f), Color(0.8f, 0.1f, 0.8f)};
   for (int n = 1; n <= 6; ++n) multi->GetParamBlock(0)->SetValue(slotColorParam(n), 0, sideColours[n - 1]);
-  ASSERT_TRUE(paintBlock->SetValue(kBaseColorTexmap, 0, multi));
+  ASSERT_TRUE(paintBlock->SetValue(pb_texmap_base_color, 0, multi));
 
   SimpleMeshObject box = SimpleMeshObject::Box(2.0f, 2.0f, 2.0f);
   INode node;

@@ -5,4 +5,5 @@
 #include "kelorender/kelo_shade_context.h"
 #include "kelorender/render_mtl.h"
 #include "kelorender/render_object.h"
+#include "kelorender/static_mesh_info.h"
 #include "kelorender/template_generator.h"

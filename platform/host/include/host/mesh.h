@@ -1,5 +1,6 @@
 // The host's triangle mesh: vertices and faces of three vertex indices, each face with its material id, with texture
-// coordinates of map channel 1: texture vertices and one texture face per face, indexing them.
+// coordinates by map channel (0 to 99): per channel, map vertices and one map face per face, indexing them. Channel 1
+// is the mesh's default texture coordinates (tVerts and tvFace).
 #pragma once
 
 #include <vector>
@@ -35,12 +36,69 @@ class TVFace {
   }
 };
 
+// One map channel's coordinates.
+struct MeshMap {
+  bool support = false;
+  std::vector<UVVert> verts;
+  std::vector<TVFace> faces;
+};
+
 class Mesh {
  public:
+  static constexpr int kMaxMapChannels = 100;
+
   int getNumVerts() const { return int(verts.size()); }
   int getNumFaces() const { return int(faces.size()); }
   void setNumVerts(int n) { verts.resize(size_t(n < 0 ? 0 : n)); }
-  void setNumFaces(int n) { faces.resize(size_t(n < 0 ? 0 : n)); }
+  // Supported map channels keep one map face per face.
+  void setNumFaces(int n) {
+    faces.resize(size_t(n < 0 ? 0 : n));
+    for (int channel = 0; channel < kMaxMapChannels; ++channel)
+      if (mapSupport(channel)) setMapSupport(channel, TRUE);
+  }
+
+  // Map channels 0 to 99; channel 1 is tVerts and tvFace.
+  BOOL mapSupport(int channel) const {
+    if (channel == 1) return tvFace.empty() ? FALSE : TRUE;
+    const MeshMap* map = mapOf(channel);
+    return map && map->support ? TRUE : FALSE;
+  }
+  // Supporting a channel gives it one (zero) map face per face; dropping it frees its coordinates.
+  void setMapSupport(int channel, BOOL support = TRUE) {
+    if (channel < 0 || channel >= kMaxMapChannels) return;
+    if (channel == 1) {
+      tvFace.resize(support ? faces.size() : 0);
+      if (!support) tVerts.clear();
+      return;
+    }
+    if (maps.size() < size_t(kMaxMapChannels)) maps.resize(size_t(kMaxMapChannels));
+    MeshMap& map = maps[size_t(channel)];
+    map.support = support != FALSE;
+    map.faces.resize(support ? faces.size() : 0);
+    if (!support) map.verts.clear();
+  }
+  int getNumMapVerts(int channel) const {
+    if (channel == 1) return int(tVerts.size());
+    const MeshMap* map = mapOf(channel);
+    return map && map->support ? int(map->verts.size()) : 0;
+  }
+  void setNumMapVerts(int channel, int n) {
+    if (channel == 1) {
+      tVerts.resize(size_t(n < 0 ? 0 : n));
+      return;
+    }
+    if (!mapSupport(channel)) return;
+    maps[size_t(channel)].verts.resize(size_t(n < 0 ? 0 : n));
+  }
+  // The channel's map vertices and map faces; null when it has none.
+  UVVert* mapVerts(int channel) {
+    std::vector<UVVert>* list = channel == 1 ? &tVerts : (mapSupport(channel) ? &maps[size_t(channel)].verts : nullptr);
+    return list && !list->empty() ? list->data() : nullptr;
+  }
+  TVFace* mapFaces(int channel) {
+    std::vector<TVFace>* list = channel == 1 ? &tvFace : (mapSupport(channel) ? &maps[size_t(channel)].faces : nullptr);
+    return list && !list->empty() ? list->data() : nullptr;
+  }
   Point3& getVert(int i) { return verts[size_t(i)]; }
   const Point3& getVert(int i) const { return verts[size_t(i)]; }
   void setVert(int i, const Point3& p) { verts[size_t(i)] = p; }
@@ -48,16 +106,26 @@ class Mesh {
   int getNumTVerts() const { return int(tVerts.size()); }
   void setNumTVerts(int n) { tVerts.resize(size_t(n < 0 ? 0 : n)); }
   void setNumTVFaces(int n) { tvFace.resize(size_t(n < 0 ? 0 : n)); }
-  // The texture coordinates of a face's corner; zero when the mesh has none there.
-  UVVert faceCornerTVert(int face, int corner) const {
-    if (face < 0 || size_t(face) >= tvFace.size() || corner < 0 || corner > 2)
+  // The texture coordinates of a face's corner in a channel (by default channel 1); zero when the mesh has none there.
+  UVVert faceCornerTVert(int face, int corner, int channel = 1) const {
+    const MeshMap* map = mapOf(channel);
+    const std::vector<UVVert>& mapVerts = channel == 1 ? tVerts : map ? map->verts : tVerts;
+    const std::vector<TVFace>& mapFaces = channel == 1 ? tvFace : map ? map->faces : tvFace;
+    if ((channel != 1 && !mapSupport(channel)) || face < 0 || size_t(face) >= mapFaces.size() || corner < 0 ||
+        corner > 2)
       return UVVert();
-    const DWORD t = tvFace[size_t(face)].t[corner];
-    return t < tVerts.size() ? tVerts[t] : UVVert();
+    const DWORD t = mapFaces[size_t(face)].t[corner];
+    return t < mapVerts.size() ? mapVerts[t] : UVVert();
   }
 
   std::vector<Point3> verts;
   std::vector<Face> faces;
   std::vector<UVVert> tVerts;
   std::vector<TVFace> tvFace;
+  std::vector<MeshMap> maps;  // by channel, channel 1 unused; empty until a channel is supported
+
+ private:
+  const MeshMap* mapOf(int channel) const {
+    return channel >= 0 && size_t(channel) < maps.size() ? &maps[size_t(channel)] : nullptr;
+  }
 };

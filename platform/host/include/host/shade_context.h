@@ -53,4 +53,8 @@ class ShadeContext {
   // Converts a point or a vector from camera space to frame `toSpace` (REF_WORLD, ...).
   virtual Point3 PointTo(const Point3& p, int /*toSpace*/) { return p; }
   virtual Point3 VectorTo(const Point3& v, int /*toSpace*/) { return v; }
+  // Converts a vector from frame `fromSpace` into camera space, or from camera space into `toSpace`, keeping its
+  // length.
+  virtual Point3 VectorFromNoScale(const Point3& v, int /*fromSpace*/) { return v; }
+  virtual Point3 VectorToNoScale(const Point3& v, int /*toSpace*/) { return v; }
 };

@@ -1,4 +1,4 @@
-// A plain mesh object for test scenes: a sphere or a box, centred at its origin.
+// A plain mesh object for test scenes: a sphere or a box, centred at its origin, or a mesh of the caller's.
 #pragma once
 
 #include <utility>
@@ -11,6 +11,8 @@ class SimpleMeshObject : public GeomObject {
   SimpleMeshObject() = default;
   // A new object with the other's mesh: the factories hand their object out by value.
   SimpleMeshObject(SimpleMeshObject&& other) : mesh_(std::move(other.mesh_)) {}
+  // An object of a mesh made by the caller.
+  explicit SimpleMeshObject(Mesh mesh) : mesh_(std::move(mesh)) {}
 
   // A UV sphere of the radius with segments around and segments / 2 rings; texture u runs around, v up.
   static SimpleMeshObject Sphere(float radius, int segments);

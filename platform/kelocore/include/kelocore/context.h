@@ -69,6 +69,15 @@ struct SurfaceProperties {
   Color reflectionMultiplier{1.0f, 1.0f, 1.0f};
 };
 
+// Takes what a material hands the renderer about its hit besides the colour: a vector under a data id.
+class ExtraDataSink {
+ public:
+  virtual void setData(int id, const Vector& value) = 0;
+
+ protected:
+  ~ExtraDataSink() = default;
+};
+
 class KeloContext {
  public:
   KeloContext() = default;
@@ -131,6 +140,7 @@ class KeloContext {
   // What the host and the renderer hand the shading of this hit.
   ShadeContext* shadeContext = nullptr;
   RenderChannelWriter* channelWriter = nullptr;
+  ExtraDataSink* extraData = nullptr;  // may be null
   InterfaceSource* extension = nullptr;
   Texmap* environmentOverride = nullptr;
   int environmentPriority = 0;

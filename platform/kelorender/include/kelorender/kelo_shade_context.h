@@ -37,6 +37,8 @@ class KeloShadeContext : public ShadeContext {
   // The stand-in renders in world space: camera space is world space.
   Point3 PointTo(const Point3& p, int) override { return p; }
   Point3 VectorTo(const Point3& v, int) override { return v; }
+  Point3 VectorFromNoScale(const Point3& v, int) override { return v; }
+  Point3 VectorToNoScale(const Point3& v, int) override { return v; }
 
   KeloContext* context;
 
