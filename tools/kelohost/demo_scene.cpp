@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/kelohost/demo_sky.h"
+#include "tools/kelohost/demo_lights.h"
 #include "tools/kelohost/demo_textures.h"
 #include "tools/kelohost/scene_description.h"
 
@@ -62,7 +63,7 @@ Matrix3 translation(float x, float y, float z) {
 
 }  // namespace
 
-SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
+SceneObject buildDemoScene(const LibraryLoader& loader, const std::string& assetFolder, std::string& error) {
   SceneObject object = newSceneDescription();
   auto* scene = static_cast<SceneDescription*>(object.get());
   if (!scene) {
@@ -89,7 +90,7 @@ SceneObject buildDemoScene(const LibraryLoader& loader, std::string& error) {
   scene->nodes = {ground, carPaint, flakes};
   if (!addTexturedBox(loader, *scene, error))
     return nullptr;
-  if (!addSunAndSky(loader, *scene, error))
+  if (!addSunAndSky(loader, *scene, error) || !addDemoLights(loader, *scene, assetFolder, error))
     return nullptr;
   scene->camera.position = Point3(0.0f, -7.6f, 2.7f);
   scene->camera.target = Point3(0.0f, 0.0f, 1.3f);  // high enough that the top corners see the sky

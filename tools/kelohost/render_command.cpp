@@ -97,7 +97,9 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
   SceneDescription* scene = nullptr;
   std::string error;
   if (options.sceneFile.empty()) {
-    roots.push_back(buildDemoScene(loader, error));
+    // The scene's own files go beside the image.
+    const std::string assetFolder = std::filesystem::path(options.outPath).parent_path().string();
+    roots.push_back(buildDemoScene(loader, assetFolder.empty() ? "." : assetFolder, error));
     scene = static_cast<SceneDescription*>(roots.back().get());
   } else if (LoadScene(options.sceneFile, roots, &error) == IO_OK) {
     scene = sceneOf(roots);

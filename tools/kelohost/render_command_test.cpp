@@ -22,6 +22,8 @@ RenderCommandOptions smallRender() {
   options.height = 27;
   options.samples = 2;
   options.threads = 2;
+  // The scene's own files go beside the image, in the test's folder.
+  options.outPath = HostTestPath("render-scene/demo.exr");
   return options;
 }
 
