@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include <kelorender/template_generator.h>
+
 #include "host/core_interface.h"
+#include "host/parammap.h"
 #include "host/node.h"
 
 namespace KUtils {
@@ -17,6 +20,36 @@ BaseInterface* KeloLight::GetInterface(Interface_ID id) {
 void KeloLight::SetReference(int i, RefTargetHandle target) {
   if (i == 0)
     pblock = static_cast<IParamBlock2*>(target);
+}
+
+namespace {
+
+// The lights' roll-outs hand their start to the light that owns the block.
+class LightRolloutProc : public ParamMap2UserDlgProc {
+ public:
+  INT_PTR DlgProc(TimeValue, IParamMap2* map, HWND, UINT message, WPARAM, LPARAM) override {
+    IParamBlock2* block = map ? map->GetParamBlock() : nullptr;
+    auto* light = block ? dynamic_cast<KeloLight*>(block->GetOwner()) : nullptr;
+    if (message != WM_INITDIALOG || !light)
+      return FALSE;
+    light->initRollout(map);
+    return TRUE;
+  }
+};
+LightRolloutProc rolloutProc;
+
+}  // namespace
+
+void KeloLight::openRollout(IObjParam* ip, HINSTANCE instance, const char* caption, int excludeButtonId) {
+  const TemplateExtraControl exclude{TemplateExtraControl::Button, excludeButtonId, "Exclude..."};
+  DLGTEMPLATE* layout = Pb2TemplateGenerator::GenerateTemplateEx(pblock, caption, 108, &exclude, 1);
+  paramMap = CreateCPParamMap2(0, pblock, ip, instance, layout, caption, 0, &rolloutProc, nullptr, ROLLUP_CAT_STANDARD);
+  Pb2TemplateGenerator::ReleaseDlgTemplate(layout);
+}
+
+void KeloLight::closeRollout() {
+  DestroyCPParamMap2(paramMap);
+  paramMap = nullptr;
 }
 
 void KeloLight::cloneInto(KeloLight* copy, RemapDir& remap) {

@@ -65,8 +65,14 @@ class KeloLight : public KRenderLightInterface {
   Point3 GetShadColor(TimeValue, Interval&) override { return Point3(); }
 
   IParamBlock2* pblock = nullptr;
+  IParamMap2* paramMap = nullptr;  // the roll-out while it is open
+  // Sets the roll-out's controls up when it opens.
+  virtual void initRollout(IParamMap2*) {}
 
  protected:
+  // The roll-out generated from the block, with the "Exclude..." button after its controls, in the command panel.
+  void openRollout(IObjParam* ip, HINSTANCE instance, const char* caption, int excludeButtonId);
+  void closeRollout();
   // Clone's common part: the host's base cloning, the block cloned through the remap directory, the flag copied.
   void cloneInto(KeloLight* copy, RemapDir& remap);
   // The light's own change handling.

@@ -15,9 +15,12 @@ class IESSoftShadowSampler : public KUtils::AdaptiveColorSampler, public KUtils:
       : desc_(desc), brdf_(brdf), point_(p), light_(light), traceShadows_(traceShadows) {}
   ~IESSoftShadowSampler() = default;
 
-  // A pooled sampler handed out for the descriptor: set up for a point by startSampling.
-  void reset(const KeloIESObjLightDesc* desc) { *this = IESSoftShadowSampler(desc, nullptr, KUtils::Vector(),
-                                                                            KUtils::Color(0.0f), 1); }
+  // A pooled sampler handed out for the descriptor: startSampling sets up the rest for a point.
+  void reset(const KeloIESObjLightDesc* desc) {
+    desc_ = desc;
+    brdf_ = nullptr;
+    traceShadows_ = 1;
+  }
 
   // Adaptive sampler: the BRDF's answer for one point of the shape, shadowed.
   KUtils::Color sampleColor(const KUtils::KeloContext& rc, KUtils::KeloContext& ray, float u) override;

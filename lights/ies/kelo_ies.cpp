@@ -5,6 +5,8 @@
 #include <cmath>
 #include <new>
 
+#include <windows.h>
+
 #include "lights/color_temperature.h"
 #include "lights/ies/ies_light_desc.h"
 #include "lights/ies/ies_params.h"
@@ -32,6 +34,22 @@ std::string fileButtonCaption(const char* path) {
   return name.substr(0, name.find('.'));
 }
 
+void showFileCaption(IParamMap2* map) {
+  IParamBlock2* pb = map ? map->GetParamBlock() : nullptr;
+  if (pb)
+    SetDlgItemText(map->GetHWnd(), iesParams.GetParamDef(pb_ies_file)->ui.controlIds[0],
+                   fileButtonCaption(pb->GetStr(pb_ies_file, 0)).c_str());
+}
+
+void enableColorControls(IParamMap2* map) {
+  IParamBlock2* pb = map ? map->GetParamBlock() : nullptr;
+  if (!pb)
+    return;
+  const bool temperature = pb->GetInt(pb_color_mode, 0) == kColorModeTemperature;
+  map->Enable(pb_color_temperature, temperature);
+  map->Enable(pb_color, !temperature);
+}
+
 void* KeloIESClassDesc::Create(BOOL) { return new (std::nothrow) KeloIES(); }
 
 HINSTANCE KeloIESClassDesc::HInstance() { return hInstance; }
@@ -48,6 +66,15 @@ ReferenceTarget* KeloIES::Clone(RemapDir& remap) {
   auto* copy = new KeloIES();
   cloneInto(copy, remap);
   return copy;
+}
+
+void KeloIES::BeginEditParams(IObjParam* ip, ULONG, Animatable*) {
+  openRollout(ip, hInstance, "KeloIES Parameters", iesExcludeButtonId);
+}
+
+void KeloIES::initRollout(IParamMap2* map) {
+  showFileCaption(map);
+  enableColorControls(map);
 }
 
 void KeloIES::SetUseLight(int on) { pblock->SetValue(pb_enabled, 0, on ? TRUE : FALSE); }
@@ -142,8 +169,11 @@ RefResult KeloIES::notifyLight(const Interval&, RefTargetHandle target, PartID&,
       fileChanged();
       break;
     case pb_color_temperature:
+      colorChanged(GetCOREInterface()->GetTime());
+      break;
     case pb_color_mode:
       colorChanged(GetCOREInterface()->GetTime());
+      enableColorControls(paramMap);
       break;
     default:
       break;
@@ -160,6 +190,7 @@ void KeloIES::fileChanged() {
   lastFileName = name;
   profileLoaded = 0;
   loadProfileFromParam(renamed);
+  showFileCaption(paramMap);
   lastIESPath = path;
 }
 

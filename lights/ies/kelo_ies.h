@@ -25,6 +25,8 @@ class KeloIES : public KUtils::KeloLight {
   void InitNodeName(MSTR& name) override { name = "KeloIES"; }
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR("KeloIES Parameters") : MSTR(); }
   ReferenceTarget* Clone(RemapDir& remap) override;
+  void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+  void EndEditParams(IObjParam*, ULONG, Animatable*) override { closeRollout(); }
 
   // Host light.
   RefResult EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
@@ -65,6 +67,7 @@ class KeloIES : public KUtils::KeloLight {
  protected:
   RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;
   PostLoadCallback* postLoadCallback() override { return &afterLoad_; }
+  void initRollout(IParamMap2* map) override;
 
  private:
   struct AfterLoad : PostLoadCallback {
@@ -97,5 +100,8 @@ extern KeloIESClassDesc iesClassDesc;
 std::string fileNamePart(const std::string& path);
 // The caption of the file button: the file name without folder and extension, "None" without a file.
 std::string fileButtonCaption(const char* path);
+// Shows the file button's caption and enables the colour or the temperature by `color_mode` on an open roll-out.
+void showFileCaption(IParamMap2* map);
+void enableColorControls(IParamMap2* map);
 // The start folder of the profile file dialog, shared by all IES lights: the last file chosen.
 extern std::string lastIESPath;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/chunk_file.h"
+#include "lights/ies/ies_params.h"
 #include "lights/ies/param_ids.h"
 #include "lights/ies/test_profiles.h"
 
@@ -126,6 +127,33 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   light.ies->EvalLightState(0, valid, &state);
   EXPECT_FALSE(state.on);
   EXPECT_EQ(state.intens, 0.0f);
+}
+
+TEST(KeloIES, TheRolloutShowsTheFileAndTheColourControlsOfTheMode) {
+  HostControl::ClearRecords();
+  Light light;
+  light.ies->BeginEditParams(nullptr, 0, nullptr);
+  std::vector<HostControl::Rollout> rollouts = HostControl::Rollouts();
+  ASSERT_EQ(rollouts.size(), 1u);
+  const HostControl::Rollout& rollout = rollouts[0];
+  EXPECT_TRUE(rollout.open);
+  EXPECT_EQ(rollout.title, "KeloIES Parameters");
+  EXPECT_EQ(rollout.category, 4000);
+  EXPECT_EQ(rollout.templateHeader.cx, 108);
+  EXPECT_EQ(rollout.templateHeader.cdit, 19) << "every parameter but target_distance, and the exclude button";
+  const int button = iesParams.GetParamDef(pb_ies_file)->ui.controlIds[0];
+  EXPECT_EQ(HostControl::DialogItemText(rollout.window, button), "None");
+  EXPECT_TRUE(rollout.enabled.at(pb_color));
+  EXPECT_FALSE(rollout.enabled.at(pb_color_temperature));
+
+  light.choose(writeFile("f", "street.lamp.ies", uniformProfile(10.0f)));
+  EXPECT_EQ(HostControl::DialogItemText(rollout.window, button), "street");
+  light.ies->pblock->SetValue(pb_color_mode, 0, int(kColorModeTemperature));
+  rollouts = HostControl::Rollouts();
+  EXPECT_FALSE(rollouts[0].enabled.at(pb_color));
+  EXPECT_TRUE(rollouts[0].enabled.at(pb_color_temperature));
+  light.ies->EndEditParams(nullptr, 0, nullptr);
+  EXPECT_FALSE(HostControl::Rollouts()[0].open);
 }
 
 TEST(KeloIES, CloneCopiesTheBlockAndTheFlag) {

@@ -29,6 +29,15 @@ ReferenceTarget* KeloTexLight::Clone(RemapDir& remap) {
   return copy;
 }
 
+void KeloTexLight::enableDistance(IParamMap2* map) {
+  if (IParamBlock2* pb = map ? map->GetParamBlock() : nullptr)
+    map->Enable(pb_gi_min_distance, pb->GetInt(pb_mode, 0) != kModeDirect);
+}
+
+void KeloTexLight::BeginEditParams(IObjParam* ip, ULONG, Animatable*) {
+  openRollout(ip, hInstance, "KeloAmbientLight Parameters", texLightExcludeButtonId);
+}
+
 void KeloTexLight::SetUseLight(int on) { pblock->SetValue(pb_enabled, 0, on ? TRUE : FALSE); }
 BOOL KeloTexLight::GetUseLight() { return pblock->GetInt(pb_enabled, 0); }
 
@@ -62,7 +71,6 @@ RefResult KeloTexLight::notifyLight(const Interval&, RefTargetHandle target, Par
   const ParamID id = pblock->LastNotifyParamID();
   texLightClassDesc.InvalidateUI(&texLightParams, id);
   if (id == pb_mode)
-    if (IParamMap2* map = pblock->GetMap())
-      map->Enable(pb_gi_min_distance, pblock->GetInt(pb_mode, 0) != kModeDirect);
+    enableDistance(paramMap);
   return REF_SUCCEED;
 }

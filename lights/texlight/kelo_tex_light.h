@@ -19,6 +19,8 @@ class KeloTexLight : public KUtils::KeloLight {
   void InitNodeName(MSTR& name) override { name = "KeloAmbientLight"; }
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR("KeloAmbientLight Parameters") : MSTR(); }
   ReferenceTarget* Clone(RemapDir& remap) override;
+  void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+  void EndEditParams(IObjParam*, ULONG, Animatable*) override { closeRollout(); }
 
   // Host light.
   RefResult EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
@@ -44,6 +46,11 @@ class KeloTexLight : public KUtils::KeloLight {
 
  protected:
   RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;
+  void initRollout(IParamMap2* map) override { enableDistance(map); }
+
+ private:
+  // `gi_min_distance` matters only where the light reaches global-illumination rays.
+  static void enableDistance(IParamMap2* map);
 };
 
 class KeloTexLightClassDesc : public ClassDesc2 {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <hostsdk_control.h>
 #include <kelorender/kelo_shade_context.h>
 
 #include "lights/texlight/kelo_tex_light.h"
@@ -128,6 +129,20 @@ TEST(TexLight, TheMapBlendsOverTheColourByItsAlpha) {
     EXPECT_FLOAT_EQ(light.g, c.expected.g);
     EXPECT_FLOAT_EQ(light.b, c.expected.b);
   }
+}
+
+TEST(TexLight, TheRolloutEnablesTheMinimumDistanceForModesWithGlobalIllumination) {
+  HostControl::ClearRecords();
+  TexLightScene s;
+  s.light->BeginEditParams(nullptr, 0, nullptr);
+  ASSERT_EQ(HostControl::Rollouts().size(), 1u);
+  EXPECT_EQ(HostControl::Rollouts()[0].title, "KeloAmbientLight Parameters");
+  EXPECT_EQ(HostControl::Rollouts()[0].templateHeader.cdit, 10) << "nine parameters and the exclude button";
+  EXPECT_TRUE(HostControl::Rollouts()[0].enabled.at(pb_gi_min_distance));
+  s.light->pblock->SetValue(pb_mode, 0, int(kModeDirect));
+  EXPECT_FALSE(HostControl::Rollouts()[0].enabled.at(pb_gi_min_distance));
+  s.light->EndEditParams(nullptr, 0, nullptr);
+  EXPECT_FALSE(HostControl::Rollouts()[0].open);
 }
 
 TEST(TexLight, CompensatesTheMappersExposureAndLightsAlongTheNormal) {

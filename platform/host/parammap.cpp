@@ -107,6 +107,15 @@ IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams* mater
                    category);
 }
 
+IParamMap2* CreateCPParamMap2(MapID mapId, IParamBlock2* block, IObjParam*, HINSTANCE instance,
+                              DLGTEMPLATE* dialogTemplate, const MCHAR* title, DWORD rollupFlags,
+                              ParamMap2UserDlgProc* dialogProc, HWND, int category) {
+  return createMap(mapId, block, nullptr, instance, nullptr, dialogTemplate, 0, title, rollupFlags, dialogProc,
+                   category);
+}
+
+void DestroyCPParamMap2(IParamMap2* map) { DestroyMParamMap2(map); }
+
 void DestroyMParamMap2(IParamMap2* map) {
   if (map == nullptr) return;
   auto* own = static_cast<ParamMap2*>(map);

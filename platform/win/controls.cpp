@@ -14,6 +14,7 @@ namespace {
 struct Lists {
   std::mutex lock;
   std::map<std::pair<HWND, int>, std::vector<HostControl::ListItem>> items;
+  std::map<std::pair<HWND, int>, std::string> texts;
 };
 
 Lists& lists() {
@@ -45,7 +46,21 @@ LRESULT SendDlgItemMessageA(HWND dialog, int controlId, UINT message, WPARAM wPa
   }
 }
 
+BOOL SetDlgItemTextA(HWND dialog, int controlId, LPCSTR text) {
+  Lists& all = lists();
+  std::lock_guard<std::mutex> guard(all.lock);
+  all.texts[{dialog, controlId}] = text ? text : "";
+  return TRUE;
+}
+
 namespace HostControl {
+
+std::string DialogItemText(HWND dialog, int controlId) {
+  Lists& all = lists();
+  std::lock_guard<std::mutex> guard(all.lock);
+  const auto found = all.texts.find({dialog, controlId});
+  return found == all.texts.end() ? std::string() : found->second;
+}
 
 std::vector<ListItem> ListItems(HWND dialog, int controlId) {
   Lists& all = lists();
@@ -58,6 +73,7 @@ void ForgetDialog(HWND dialog) {
   Lists& all = lists();
   std::lock_guard<std::mutex> guard(all.lock);
   for (auto it = all.items.begin(); it != all.items.end();) it = it->first.first == dialog ? all.items.erase(it) : ++it;
+  for (auto it = all.texts.begin(); it != all.texts.end();) it = it->first.first == dialog ? all.texts.erase(it) : ++it;
 }
 
 }  // namespace HostControl

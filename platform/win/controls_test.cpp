@@ -24,4 +24,16 @@ TEST(DropDownList, KeepsItsItemsPerDialogAndControl) {
   EXPECT_TRUE(HostControl::ListItems(other, 5).empty());
 }
 
+TEST(DialogItemText, KeepsTheLastTextPerControlUntilTheDialogIsForgotten) {
+  HWND dialog = reinterpret_cast<HWND>(0x30);
+  EXPECT_EQ(HostControl::DialogItemText(dialog, 7), "");
+  EXPECT_TRUE(SetDlgItemTextA(dialog, 7, "first"));
+  SetDlgItemTextA(dialog, 7, "second");
+  SetDlgItemTextA(dialog, 8, nullptr);
+  EXPECT_EQ(HostControl::DialogItemText(dialog, 7), "second");
+  EXPECT_EQ(HostControl::DialogItemText(dialog, 8), "");
+  HostControl::ForgetDialog(dialog);
+  EXPECT_EQ(HostControl::DialogItemText(dialog, 7), "");
+}
+
 }  // namespace

@@ -66,6 +66,8 @@ struct ListItem {
   LPARAM data = 0;
 };
 std::vector<ListItem> ListItems(HWND dialog, int controlId);
+// The text a dialog's control was given last (empty when none).
+std::string DialogItemText(HWND dialog, int controlId);
 // Forgets the lists of a dialog that is gone.
 void ForgetDialog(HWND dialog);
 

@@ -66,3 +66,11 @@ inline IParamMap2* CreateMParamMap2(MapID mapId, IParamBlock2* block, IMtlParams
 }
 // Closes a roll-out (null is accepted) and unregisters it from its block.
 void DestroyMParamMap2(IParamMap2* map);
+
+class IObjParam;
+// The roll-out of an object in the command panel, on a dialog template; otherwise as CreateMParamMap2.
+IParamMap2* CreateCPParamMap2(MapID mapId, IParamBlock2* block, IObjParam* objectParams, HINSTANCE instance,
+                              DLGTEMPLATE* dialogTemplate, const MCHAR* title, DWORD rollupFlags,
+                              ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
+                              int category = ROLLUP_CAT_STANDARD);
+void DestroyCPParamMap2(IParamMap2* map);

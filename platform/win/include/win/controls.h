@@ -14,4 +14,7 @@ typedef LONG_PTR LRESULT;
 // CB_RESETCONTENT empties the list; CB_ADDSTRING appends the text lParam points to and answers its index;
 // CB_SETITEMDATA gives item wParam the data lParam. CB_ERR for an item that does not exist or another message.
 LRESULT SendDlgItemMessageA(HWND dialog, int controlId, UINT message, WPARAM wParam, LPARAM lParam);
+// A control's text (a button's caption); recorded (HostControl::DialogItemText).
+BOOL SetDlgItemTextA(HWND dialog, int controlId, LPCSTR text);
+#define SetDlgItemText SetDlgItemTextA
 #define SendDlgItemMessage SendDlgItemMessageA
