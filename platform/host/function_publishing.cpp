@@ -3,10 +3,10 @@
 
 #include <cstdarg>
 
-void FPValue::Loadva(ParamType2 valueType, ...) {
+void FPValue::Loadva(int valueType, ...) {
   va_list args;
   va_start(args, valueType);
-  type = valueType;
+  type = static_cast<ParamType2>(valueType);
   i = 0;
   n_tab = nullptr;
   switch (valueType) {

@@ -25,7 +25,7 @@ class FPValue {
   Tab<INode*>* n_tab = nullptr;
 
   // Loads one value of the given type from the argument after it.
-  void Loadva(ParamType2 valueType, ...);
+  void Loadva(int valueType, ...);  // int: an enum before the variable part would be promoted
 };
 
 class FPParams {
