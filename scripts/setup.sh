@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
           zlib1g-dev libpng-dev libjpeg-dev libtiff-dev libopenexr-dev libimath-dev
-          libembree-dev libgtest-dev libgmock-dev libbenchmark-dev locales)
+          libembree-dev libnanoflann-dev libgtest-dev libgmock-dev libbenchmark-dev locales)
 
 missing=()
 for package in "${packages[@]}"; do

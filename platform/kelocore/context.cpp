@@ -86,6 +86,35 @@ KeloContext& KeloContext::prepareChild(std::unique_ptr<KeloContext>& slot, int k
   return c;
 }
 
+KeloContext* KeloContext::newContinuationContext(int childFlags) const {
+  KeloContext& c = prepareChild(continuation_, rayKind, Color(1.0f), childFlags, originNormal);
+  c.reflectionDepth = reflectionDepth;
+  c.diffuseDepth = diffuseDepth;
+  c.rayOrigin = rayOrigin;
+  c.rayMin = rayMin;
+  c.rayMax = rayMax;
+  c.rayWeight = rayWeight;
+  c.sampleSeed = sampleSeed;
+  c.skipPrimitiveId = skipPrimitiveId;
+  c.channelWriter = channelWriter;
+  return &c;
+}
+
+void KeloContext::releaseContinuationContext(KeloContext* continuation) const {
+  if (continuation && continuation == continuation_.get()) {
+    continuation->hit = 0;
+    continuation->channelWriter = nullptr;
+  }
+}
+
+void KeloContext::setHit(const RayRecord& hitRecord) {
+  if (!renderer || !hitRecord.hasHit()) {
+    hit = 0;
+    return;
+  }
+  renderer->getCore()->getRayServer().setIntersectionData(hitRecord, *this);
+}
+
 void KeloContext::traceRay() {
   resultColor = Color(0.0f);
   resultTransparency = resultTransparency2 = Color(0.0f);

@@ -265,5 +265,45 @@ TEST(DiffuseIllumination, CarriesNoDirectLight) {
   EXPECT_NEAR(sky.g, 0.25f, 1e-6f);
 }
 
+// A ray up from the origin through squares at heights 1 and 3: the trace answers the first hit unshaded, and the
+// continuation context goes on from there to the second.
+TEST(ContinuationContext, TracesOnBeyondTheHitWithoutShading) {
+  ShadowScene scene;
+  scene.addSquare(1.0f, Color(0.0f));
+  scene.addSquare(3.0f, Color(0.0f));
+  KeloContext& rc = scene.receiver();
+  rc.rayOrigin = TracePoint(0.2, 0.1, 0.0);
+  rc.rayDir = rc.rayDirCopy = Vector(0.0f, 0.0f, 1.0f);
+  rc.reflectionDepth = 2;
+  RayRecord first;
+  ASSERT_TRUE(scene.core.trace(rc, first));
+  rc.setHit(first);
+  EXPECT_NEAR(rc.hitDist, 1.0, 1e-6);
+  EXPECT_EQ(rc.hitSide, 1);  // the squares face up: the ray comes from below
+
+  KeloContext* next = rc.newContinuationContext(0);
+  EXPECT_EQ(next->reflectionDepth, 2);
+  EXPECT_EQ(next->rayDir, rc.rayDir);
+  next->rayMin = rc.hitDist;
+  next->skipPrimitiveId = rc.primitiveId;
+  RayRecord second;
+  ASSERT_TRUE(scene.core.trace(*next, second));
+  next->setHit(second);
+  EXPECT_NEAR(next->hitDist, 3.0, 1e-6);
+  EXPECT_NEAR(next->hitPoint.z, 3.0, 1e-6);
+  EXPECT_EQ(next->normal, Vector(0.0f, 0.0f, 1.0f));
+  rc.releaseContinuationContext(next);
+  EXPECT_EQ(next->hit, 0);
+  EXPECT_EQ(scene.shadingCalls(), 0);
+
+  // Nothing beyond the second square.
+  next = rc.newContinuationContext(0);
+  next->rayMin = 3.5;
+  RayRecord none;
+  EXPECT_FALSE(scene.core.trace(*next, none));
+  next->setHit(none);
+  EXPECT_EQ(next->hit, 0);
+}
+
 }  // namespace
 }  // namespace KUtils

@@ -21,6 +21,16 @@ void* KeloCore::getInterface(int id) const {
   return found == interfaces_.end() ? nullptr : found->second;
 }
 
+int KeloCore::trace(const KeloContext& rc, RayRecord& hit) const {
+  hit = RayRecord();
+  hit.origin = rc.rayOrigin;
+  hit.dir = rc.rayDir;
+  hit.tMin = rc.rayMin;
+  hit.tMax = hit.tHit = rc.rayMax;
+  hit.skipId = rc.skipPrimitiveId;
+  return rayServer_.intersect(hit);
+}
+
 int KeloRenderer::useLightWeighting(const KeloContext&) const { return settings().lightWeighting; }
 
 }  // namespace KUtils

@@ -259,10 +259,12 @@ class ExposureSettings {
 };
 
 // Renders the image tile by tile; each render thread claims the next tile until none is left or the user aborts.
+// A prepass renders an image of its own size, each of its pixels imageScale pixels of the camera's image.
 class TileRenderer : public MultiThreaded {
  public:
-  TileRenderer(KeloRenderer& renderer, const KeloCamera& camera, RenderedImage& image, int threads)
-      : renderer_(renderer), camera_(camera), image_(image) {
+  TileRenderer(KeloRenderer& renderer, const KeloCamera& camera, RenderedImage& image, int threads,
+               int passMode = PASS_FINAL, double imageScale = 1.0)
+      : renderer_(renderer), camera_(camera), image_(image), passMode_(passMode), imageScale_(imageScale) {
     const int tile = std::max(1, renderer.settings().tileSize);
     tilesX_ = (image.width + tile - 1) / tile;
     tilesY_ = (image.height + tile - 1) / tile;
@@ -314,7 +316,7 @@ class TileRenderer : public MultiThreaded {
           const double jx = samples == 1 ? 0.5 : getDMCParam(rc, 100);
           const double jy = samples == 1 ? 0.5 : getDMCParam(rc, 101);
           CameraRay ray;
-          if (!camera_.getScreenRay(x + jx, y + jy, ray))
+          if (!camera_.getScreenRay((x + jx) * imageScale_, (y + jy) * imageScale_, ray))
             continue;
           startCameraRay(rc, ray, x, y, s, threadIndex, &writer);
           rc.traceRay();
@@ -332,8 +334,8 @@ class TileRenderer : public MultiThreaded {
     rc.threadIndex = threadIndex;
     rc.renderer = &renderer_;
     rc.parent = nullptr;
-    rc.flags = 0;
-    rc.passMode = PASS_FINAL;
+    rc.flags = RC_CAMERA;
+    rc.passMode = passMode_;
     rc.rayKind = RAY_CAMERA;
     rc.reflectionDepth = rc.diffuseDepth = 0;
     rc.rayOrigin = ray.origin;
@@ -364,6 +366,8 @@ class TileRenderer : public MultiThreaded {
   KeloRenderer& renderer_;
   const KeloCamera& camera_;
   RenderedImage& image_;
+  int passMode_;
+  double imageScale_;
   int tilesX_ = 0, tilesY_ = 0;
   std::vector<std::unique_ptr<KeloContext>> roots_;
   std::vector<std::unique_ptr<ChannelImages>> writers_;
@@ -371,6 +375,27 @@ class TileRenderer : public MultiThreaded {
   std::atomic<long long> tilesDone_{0};
   std::atomic<long long> cameraRays_{0};
 };
+
+// The prepass that fills the irradiance maps the materials registered: one level per rate the maps want, from the
+// coarsest, each an image 2^rate times the size of the final one, rendered in prepass mode and thrown away.
+void renderPrepass(KeloRenderer& renderer, const KeloCamera& camera, const RenderedImage& image, int threads) {
+  IrradianceMapRegistry& maps = renderer.getCore()->irradianceMaps();
+  maps.beginPrepass();
+  int minRate = 0, maxRate = 0;
+  if (maps.prepassRates(minRate, maxRate))
+    for (int rate = minRate, level = 0; rate <= maxRate && !renderer.getProgress()->isAborted(); ++rate, ++level) {
+      maps.beginPrepassLevel(level);
+      const double scale = std::ldexp(1.0, rate);
+      RenderedImage levelImage;
+      levelImage.width = std::max(1, int(std::lround(image.width * scale)));
+      levelImage.height = std::max(1, int(std::lround(image.height * scale)));
+      levelImage.pixels.assign(size_t(levelImage.width) * size_t(levelImage.height), AColor());
+      TileRenderer tiles(renderer, camera, levelImage, threads, PASS_PREPASS, 1.0 / scale);
+      renderer.getProgress()->setTotal(tiles.tileCount());
+      renderer.getThreadManager()->runMultiThreaded(threads, &tiles, 0, 0);
+    }
+  maps.endPrepass();
+}
 
 }  // namespace
 
@@ -495,6 +520,8 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   for (KRenderMtl* m : materials)
     m->frameBegin(options.time, &renderer);
 
+  if (core.settings().prepassRequested && core.irradianceMaps().ownerCount() > 0)
+    renderPrepass(renderer, camera, image, threads);
   TileRenderer tiles(renderer, camera, image, threads);
   core.getProgress()->setTotal(tiles.tileCount());
   threadManager.runMultiThreaded(threads, &tiles, 0, 0);
@@ -515,6 +542,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   core.getRayServer().releasePrimitives();
   renderInstances.clear();
   mapper.renderEnd(&renderer);
+  core.irradianceMaps().clear();  // the maps and their owners' registrations end with the render
   core.clearLights();  // the host lights' descriptors end with the render
   core.setCamera(nullptr);
   return image;

@@ -45,6 +45,7 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   Color transparency;  // of every BSDF handed out, and the host transparency's red
   bool hostOnly = false;  // no renderer part: a plain host material
   std::function<void(KeloContext&)> onAcquire;  // called under the lock
+  std::function<void(KeloRenderer&)> onRenderBegin;
 
   void* GetInterface(ULONG id) override {
     return id == 0x13072005 && !hostOnly ? static_cast<KRenderMtl*>(this) : nullptr;
@@ -54,6 +55,8 @@ class RecordingMtl : public Mtl, public KRenderMtl {
   void renderBegin(TimeValue, KeloRenderer* r) override {
     calls.push_back("renderBegin");
     bsdfs.assign(size_t(r->getNumThreads()), Lambert());
+    if (onRenderBegin)
+      onRenderBegin(*r);
   }
   void renderEnd(KeloRenderer*) override { calls.push_back("renderEnd"); }
   void frameBegin(TimeValue, KeloRenderer*) override { calls.push_back("frameBegin"); }
@@ -471,6 +474,80 @@ TEST(RenderDriver, RaysThatMissShowTheHostsEnvironmentTexture) {
   ASSERT_EQ(sky.weights.size(), 81u);
   for (float w : sky.weights)
     EXPECT_EQ(w, 1e18f);
+}
+
+}  // namespace
+}  // namespace KUtils
+
+namespace KUtils {
+namespace {
+
+// An owner of a default map at one prepass rate, writing down the renderer's calls.
+struct PrepassOwner : IrradianceMapOwner {
+  IrradianceMap* newIrradianceMap() override {
+    calls.push_back("new");
+    IrradianceMap* map = newDefaultIrradianceMap();
+    IrradianceMapSettings settings;
+    settings.setInt(IrradianceMapSettings::minRateWord, -1);
+    settings.setInt(IrradianceMapSettings::maxRateWord, 0);
+    map->init(threads, settings, 1);
+    return map;
+  }
+  void deleteIrradianceMap(IrradianceMap* map) override {
+    calls.push_back("delete");
+    deleteDefaultIrradianceMap(map);
+  }
+  void prepassBegin(IrradianceMap*) override { calls.push_back("prepassBegin"); }
+  void prepassEnd(IrradianceMap*) override { calls.push_back("prepassEnd"); }
+  void finalPassBegin(IrradianceMap** location) override {
+    calls.push_back("finalPassBegin");
+    (*location)->finishPrepass(0x7fff);
+  }
+  int prepassOnly() override { return 0; }
+  int threads = 0;
+  std::vector<std::string> calls;
+};
+
+// A material that asks for a prepass renders the scene in prepass mode first, one level per rate its map wants
+// (-1: half the image's size; 0: its size), then the final image; the registration ends with the render.
+TEST(RenderDriver, APrepassRunsWhenAMaterialAsksForItAndEndsWithTheRender) {
+  for (const bool requested : {true, false}) {
+    BoxScene s;
+    PrepassOwner owner;
+    int handle = -2;
+    s.mtl.onRenderBegin = [&](KeloRenderer& r) {
+      owner.threads = r.getNumThreads();
+      handle = r.getCore()->registerIrradianceMapOwner(&owner);
+      r.getCore()->settings().prepassRequested = requested ? 1 : 0;
+    };
+    std::map<int, int> acquiresByPass;
+    s.mtl.onAcquire = [&](KeloContext& rc) {
+      EXPECT_EQ(rc.flags, RC_CAMERA);
+      ++acquiresByPass[rc.passMode];
+    };
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = options.height = 8;
+    options.threads = 2;
+    const RenderedImage image = driver.render(s.scene, options);
+    int boxPixels = 0;
+    for (const AColor& p : image.pixels)
+      boxPixels += p.a > 0.0f ? 1 : 0;
+    ASSERT_GT(boxPixels, 0);
+    EXPECT_EQ(acquiresByPass[PASS_FINAL], boxPixels);
+    KeloContext rc;
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(driver.core().getIrradianceMap(rc, handle), nullptr);
+    if (requested) {
+      // The half-size level sees a quarter of the box's pixels, the full-size level all of them.
+      EXPECT_EQ(acquiresByPass[PASS_PREPASS], boxPixels / 4 + boxPixels);
+      const std::vector<std::string> expected = {"new", "prepassBegin", "prepassEnd", "finalPassBegin", "delete"};
+      EXPECT_EQ(owner.calls, expected);
+    } else {
+      EXPECT_EQ(acquiresByPass.count(PASS_PREPASS), 0u);
+      EXPECT_TRUE(owner.calls.empty());
+    }
+  }
 }
 
 }  // namespace

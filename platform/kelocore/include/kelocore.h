@@ -23,6 +23,8 @@
 #include "kelocore/light_instance.h"
 #include "kelocore/light_sampler.h"
 #include "kelocore/adaptive_sampler.h"
+#include "kelocore/irradiance_map.h"
+#include "kelocore/irradiance_map_registry.h"
 #include "kelocore/photon.h"
 #include "kelocore/test_lights.h"
 #include "kelocore/environment.h"

@@ -12,6 +12,8 @@
 //   A light that is also visible in the environment (a sun disc in the sky) weighs what the ray sees by the ray's
 //   sunDiscWeight, the density with which the BRDF sampled it; rays after a diffuse bounce see no such disc,
 //   since the light loop brings all of that light.
+// - Irradiance maps (KeloCore::getIrradianceMap) cache light at surface points for the materials that ask for a
+//   prepass; what they store is computed through the light loop and diffuse illumination as above.
 // - Shadow rays: a context spawned for a light traces its own ray with traceShadowRay; afterwards its result
 //   transparency holds the part of the light that the surfaces on the way held back (0 when nothing was in the
 //   way), so the light passing is 1 minus it.
@@ -40,6 +42,7 @@ class UVWProvider;
 
 // Context flags. The child-ray flags a BRDF passes to newContext combine these.
 enum ContextFlags {
+  RC_CAMERA = 0x1,            // a camera ray (or one going on behind a transparent surface the camera saw)
   RC_REFLECTION = 0x2,        // a reflection ray
   RC_NO_TEXTURES = 0x8,       // the BSDF is wanted without texture evaluation (light-cache pass)
   RC_AFTER_DIFFUSE = 0x10,    // the ray continues a diffuse bounce
@@ -48,6 +51,8 @@ enum ContextFlags {
   RC_GLOSSY = 0x1000,         // a glossy sample ray
   RC_FAST_SHADOW = 0x4000,    // a shadow ray without atmospherics (the stand-in has none: all shadows are so)
   RC_CHILD = 0x8000,          // a ray made by a BRDF
+  // Added to a context while it computes an irradiance-map sample (no specular light among them).
+  RC_MAP_SAMPLE = 0x200900,
 };
 
 enum RayKind { RAY_CAMERA = 0, RAY_SHADOW = 1, RAY_SAMPLE = 2 };
@@ -157,6 +162,14 @@ class KeloContext {
   // A child context for a ray from this hit (reflection, sample or shadow ray), owned by this context and reused:
   // one child is alive at a time. Its ray origin is this hit point and its direction is left to the caller.
   KeloContext* newContext(int kind, const Color& weight, int childFlags, const Vector& childNormal) const;
+  // The context that continues this context's ray beyond its hit, owned by this context and reused (one at a time):
+  // the same origin, direction and depths; the caller sets its distance range, skipped primitive and flags (starting
+  // as childFlags). Its hit is found with KeloCore::trace and set with setHit; release it with
+  // releaseContinuationContext.
+  KeloContext* newContinuationContext(int childFlags) const;
+  void releaseContinuationContext(KeloContext* continuation) const;
+  // Makes a hit found by KeloCore::trace this context's hit (hit data, normals, hit side), without shading it.
+  void setHit(const RayRecord& hit);
   // Traces a child's ray through the scene and shades its hit into the child's result colour and transparency.
   void trace(KeloContext& child) const { child.traceRay(); }
   // Traces this context's own ray and shades what it hits; a transparent hit lets the ray go on behind it.
@@ -191,6 +204,7 @@ class KeloContext {
                             const Vector& childNormal) const;
 
   mutable std::unique_ptr<KeloContext> child_;
+  mutable std::unique_ptr<KeloContext> continuation_;
   // Where a shadow ray's hits are shaded for their transparency; apart from child_, which may be in use.
   mutable std::unique_ptr<KeloContext> shadowChild_;
 };

@@ -9,6 +9,8 @@ class RenderChannelWriter {
  public:
   virtual int isWanted(int channelId) const = 0;
   virtual void write(int channelId, const Color& value) = 0;
+  // 1: the hit being shaded is seen through (its result is transparent), so the channels keep what lies behind it.
+  virtual void setSeenThrough(int) {}
 
  protected:
   ~RenderChannelWriter() = default;

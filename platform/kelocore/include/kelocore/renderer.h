@@ -9,6 +9,7 @@
 #include "color_mapper.h"
 #include "environment.h"
 #include "frame_interfaces.h"
+#include "irradiance_map_registry.h"
 #include "light_instance.h"
 #include "log.h"
 #include "progress.h"
@@ -32,6 +33,8 @@ struct RenderSettings {
   int diffuseSamples = 8;      // rays per diffuse illumination query
   int samplesPerPixel = 1;
   int tileSize = 16;
+  int prepassRequested = 0;    // set by a material that fills irradiance maps before the image
+  int forceSimpleShading = 0;  // materials shade every point the cheap way
 };
 
 // The scene and the renderer's services, shared by every render thread.
@@ -69,6 +72,15 @@ class KeloCore {
   // The colour multipliers of the current frame; they outlive the render, as the renderer does.
   ColorMultipliers& colorMultipliers() { return multipliers_; }
 
+  // Traces the context's ray (origin, direction, distance range and skipped primitive as they stand) into the hit
+  // record without shading the hit; 1 on a hit.
+  int trace(const KeloContext& rc, RayRecord& hit) const;
+
+  // Irradiance maps: an owner registered for the render answers a handle, the handle its map.
+  int registerIrradianceMapOwner(IrradianceMapOwner* owner) { return irradianceMaps_.registerOwner(owner); }
+  IrradianceMap* getIrradianceMap(const KeloContext&, int handle) const { return irradianceMaps_.map(handle); }
+  IrradianceMapRegistry& irradianceMaps() { return irradianceMaps_; }
+
   // Interfaces the renderer answers by integer id (not owned).
   void setInterface(int id, void* iface) { interfaces_[id] = iface; }
   void* getInterface(int id) const;
@@ -87,6 +99,7 @@ class KeloCore {
   ColorMultipliers multipliers_;
   std::map<int, void*> interfaces_;
   ThreadManager threadManager_;
+  IrradianceMapRegistry irradianceMaps_;
 };
 
 struct FrameData {
