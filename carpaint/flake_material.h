@@ -6,13 +6,13 @@
 #include <hostsdk.h>
 #include <kelorender.h>
 
-#include "carpaint/bump_normal.h"
+#include "plugin/bump_normal.h"
 #include "carpaint/car_paint_shading_params.h"
 #include "carpaint/flake_distribution.h"
 #include "carpaint/flakes_map.h"
 #include "carpaint/material_flake_maps.h"
 #include "carpaint/param_ids.h"
-#include "carpaint/texture_blend.h"
+#include "plugin/texture_blend.h"
 #include "plugin/render_mtl_glue.h"
 #include "plugin/skeleton_plugin.h"
 

@@ -1,4 +1,4 @@
-#include "carpaint/texture_blend.h"
+#include "plugin/texture_blend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "carpaint/bump_normal.h"
+#include "plugin/bump_normal.h"
 
 #include <gtest/gtest.h>
 
