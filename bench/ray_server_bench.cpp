@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bare_embree.h"
 #include "host/simple_mesh_object.h"
 
 namespace KUtils {
@@ -50,28 +51,7 @@ struct Scene {
     rtcReleaseDevice(device);
   }
 
-  void buildBare() {
-    bare = rtcNewScene(device);
-    rtcSetSceneBuildQuality(bare, RTC_BUILD_QUALITY_MEDIUM);
-    for (const TriangleMesh& mesh : meshes) {
-      RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-      auto* v = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                            3 * sizeof(float), mesh.vertices.size()));
-      auto* f = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                               3 * sizeof(unsigned), mesh.faces.size() / 3));
-      for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        v[3 * i] = mesh.vertices[i].x;
-        v[3 * i + 1] = mesh.vertices[i].y;
-        v[3 * i + 2] = mesh.vertices[i].z;
-      }
-      for (size_t i = 0; i < mesh.faces.size(); ++i)
-        f[i] = unsigned(mesh.faces[i]);
-      rtcCommitGeometry(geometry);
-      rtcAttachGeometry(bare, geometry);
-      rtcReleaseGeometry(geometry);
-    }
-    rtcCommitScene(bare);
-  }
+  void buildBare() { bare = newBareScene(device, meshes); }
 
   // The demo camera's rays over a 640 x 360 image, and from each of their hits a ray in a random direction off the
   // surface (as diffuse and shadow rays leave it), skipping the triangle it leaves.

@@ -8,6 +8,7 @@
 #include "carpaint/class_descs.h"
 #include "carpaint/param_ids.h"
 #include "carpaint/resource.h"
+#include "platform/host/param_def_values.h"
 
 namespace {
 
@@ -125,22 +126,6 @@ const std::vector<ExpectedParam> kParams = {
     texmapButton(kBoth, 51, "texmap_environment_override", 10, 3),
     checkBox(kBoth, 52, "texmap_environment_override_on", kTexturesMap),
 };
-
-std::vector<float> defaultOf(const ParamDef& def) {
-  switch (def.type) {
-    case TYPE_FLOAT: return {def.defaultValue.f};
-    case TYPE_INT:
-    case TYPE_BOOL: return {float(def.defaultValue.i)};
-    case TYPE_RGBA: return {def.defaultValue.p.x, def.defaultValue.p.y, def.defaultValue.p.z};
-    default: return {};
-  }
-}
-
-std::vector<float> rangeOf(const ParamDef& def) {
-  if (!def.hasRange) return {};
-  if (def.type == TYPE_INT) return {float(def.rangeLow.i), float(def.rangeHigh.i)};
-  return {def.rangeLow.f, def.rangeHigh.f};
-}
 
 // Every parameter of the block, in declaration order, against the table's rows for it. Control ids run on from
 // firstControlId: two for a spinner, one for any other control.

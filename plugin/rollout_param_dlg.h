@@ -17,12 +17,12 @@ IParamMap2* createRollout(const Rollout& rollout, IParamBlock2* pblock, IMtlPara
 template <int RolloutCount>
 class RolloutParamDlg : public ParamDlg {
  public:
-  // The roll-outs in creation order, all with the caption.
+  // The roll-outs in creation order, all with the caption and the dialog procedure (if any).
   RolloutParamDlg(MtlBase* thing, HWND editor, IMtlParams* imp, const char* caption,
-                  const Rollout (&rollouts)[RolloutCount])
+                  const Rollout (&rollouts)[RolloutCount], ParamMap2UserDlgProc* dialogProc = nullptr)
       : thing_(thing), imp_(imp) {
     for (int i = 0; i < RolloutCount; ++i)
-      maps_[i] = createRollout(rollouts[i], thing->GetParamBlock(0), imp_, editor, caption);
+      maps_[i] = createRollout(rollouts[i], thing->GetParamBlock(0), imp_, editor, caption, dialogProc);
   }
   ~RolloutParamDlg() override {
     for (IParamMap2*& map : maps_) {

@@ -1,0 +1,78 @@
+// The material rendered through the renderer, threads and prepass included.
+#include <gtest/gtest.h>
+
+#include <hostsdk.h>
+#include <kelorender.h>
+
+#include <cmath>
+
+#include "fastsss/test_scene.h"
+#include "host/simple_mesh_object.h"
+#include "kelorender/render_driver.h"
+
+namespace {
+
+using KUtils::Color;
+
+// A wide, deep box seen from straight above: its top stands for a lit half-space. Directional light at angle theta
+// from the normal, no indirect light, no environment.
+struct HalfSpaceRender {
+  fastsss_test::MaterialPtr material = fastsss_test::newMaterial();
+  SimpleMeshObject box = SimpleMeshObject::Box(400.0f, 400.0f, 200.0f);
+  INode node;
+  KUtils::RenderScene scene;
+
+  HalfSpaceRender(float theta, const Color& light) {
+    node.SetObjectRef(&box);
+    node.SetMtl(material.get());
+    scene.nodes.push_back(&node);
+    scene.camera.position = Point3(0.0f, 0.0f, 130.0f);
+    scene.camera.target = Point3(0.0f, 0.0f, 0.0f);
+    scene.camera.up = Point3(0.0f, 1.0f, 0.0f);
+    scene.camera.fov = 0.2f;
+    scene.lights.push_back(std::make_shared<KUtils::DirectionalLight>(
+        KUtils::Vector(-std::sin(theta), 0.0f, -std::cos(theta)), light));
+    scene.settings.diffuseSamples = 0;
+    scene.settings.lightWeighting = 0;
+  }
+
+  KUtils::RenderedImage render() {
+    KUtils::RenderDriver driver;
+    KUtils::RenderOptions options;
+    options.width = options.height = 8;
+    options.threads = 3;
+    return driver.render(scene, options);
+  }
+};
+
+// Light L on the half-space comes back as L sd cos^(1 - r)(theta) (2 - r) / 2 with sd the shallow colour plus the
+// deep colour it leaves: the naive samples all leave the lit top, and the maps hold that light everywhere.
+TEST(FastSSSRender, BothAlgorithmsConvergeOnTheLitHalfSpace) {
+  const Color shallow(0.5f, 0.3f, 0.1f), deep(0.2f, 0.4f, 0.6f), light(2.0f, 2.0f, 2.0f);
+  const Color sd = shallow + deep * Color(0.5f, 0.7f, 0.9f);
+  for (int algorithm : {kNaiveAlgorithm, kFastAlgorithm})
+    for (const auto& [theta, roughness] : {std::pair{0.0f, 0.25f}, {1.0472f, 0.25f}, {0.7f, 0.8f}}) {
+      HalfSpaceRender r(theta, light);
+      IParamBlock2* pb = r.material->GetParamBlock(0);
+      pb->SetValue(pb_shallow_color, 0, ::Color(shallow.r, shallow.g, shallow.b));
+      pb->SetValue(pb_deep_color, 0, ::Color(deep.r, deep.g, deep.b));
+      pb->SetValue(pb_shallow_radius, 0, 1.0f);
+      pb->SetValue(pb_deep_radius, 0, 2.0f);
+      pb->SetValue(pb_diffuse_roughness, 0, roughness);
+      pb->SetValue(pb_subdivs, 0, 16);
+      pb->SetValue(pb_algorithm, 0, algorithm);
+      const KUtils::RenderedImage image = r.render();
+      const Color expected =
+          light * sd * (std::pow(std::cos(theta), 1.0f - roughness) * (2.0f - roughness) * 0.5f);
+      // The maps keep 8 bits of each channel below the largest one's exponent.
+      const float tolerance = algorithm == kFastAlgorithm ? 0.02f : 0.01f;
+      for (const KUtils::AColor& p : image.pixels) {
+        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << " theta " << theta << " r " << roughness);
+        EXPECT_NEAR(p.r, expected.r, tolerance * expected.maxComponent());
+        EXPECT_NEAR(p.g, expected.g, tolerance * expected.maxComponent());
+        EXPECT_NEAR(p.b, expected.b, tolerance * expected.maxComponent());
+      }
+    }
+}
+
+}  // namespace
