@@ -87,7 +87,20 @@ SceneObject buildDemoScene(const LibraryLoader& loader, const std::string& asset
                      translation(-1.15f, 0.0f, 1.0f), 0};
   SceneNode flakes{"flakes sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128}, translation(1.15f, 0.0f, 1.0f),
                    1};
-  scene->nodes = {ground, carPaint, flakes};
+  // Left of the car paint a smaller translucent ball in the fast subsurface-scattering material, filled by the
+  // prepass: light spreads a few centimetres under its skin and comes through where it is thin.
+  Mtl* translucent = newMaterial(loader, "KeloFastSSS", error);
+  if (!translucent)
+    return nullptr;
+  translucent->SetName("Fast SSS");
+  IParamBlock2& sss = *translucent->GetParamBlock(0);
+  sss.SetValue(paramId(sss, "shallow_radius"), 0, 0.04f);
+  sss.SetValue(paramId(sss, "deep_radius"), 0, 0.15f);
+  sss.SetValue(paramId(sss, "back_radius"), 0, 0.2f);
+  sss.SetValue(paramId(sss, "backscatter_depth"), 0, 0.6f);
+  SceneNode sssBall{"translucent sphere", {SceneShape::sphere, Point3(0.6f, 0.6f, 0.6f), 96},
+                    translation(-2.9f, -0.3f, 0.6f), scene->addMaterial(translucent)};
+  scene->nodes = {ground, carPaint, flakes, sssBall};
   if (!addTexturedBox(loader, *scene, error))
     return nullptr;
   if (!addSunAndSky(loader, *scene, error) || !addDemoLights(loader, *scene, assetFolder, error))
