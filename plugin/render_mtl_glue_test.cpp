@@ -216,13 +216,16 @@ TEST_F(Glue, LambertSphereUnderAPointLightMatchesTheAnalyticShading) {
   options.threads = 4;
   const RenderedImage image = driver.render(scene, options);
 
-  const PinholeCamera camera(TracePoint(0.0, -4.0, 0.0), Vector(0.0f, 4.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f), 0.7f,
+  const DefaultCamera camera(lookAtFrame(TracePoint(0.0, -4.0, 0.0), TracePoint(), Vector(0.0f, 0.0f, 1.0f)), 0.7f,
                              options.width, options.height);
   int compared = 0;
   for (int y = 0; y < options.height; ++y)
     for (int x = 0; x < options.width; ++x) {
       CameraRay ray;
-      camera.getScreenRay(x + 0.5, y + 0.5, ray);
+      RayDerivatives derivs;
+      float start = 0.0f, end = 0.0f;
+      Color weight;
+      camera.getScreenRay(x + 0.5, y + 0.5, 0.0, 0, 0, ray, start, end, derivs, weight);
       const Vector o = ray.origin.toVector();
       const float b = dot(o, ray.dir), c = dot(o, o) - 1.0f, disc = b * b - c;
       if (disc <= 0.0f) {

@@ -258,19 +258,28 @@ class ExposureSettings {
   KRenderSettings* settings_ = nullptr;
 };
 
+// One camera sample of a tile: its pixel, its number within the pixel and its image point.
+struct CameraSample {
+  int x, y, sample;
+  double imageX, imageY;
+};
+
 // Renders the image tile by tile; each render thread claims the next tile until none is left or the user aborts.
-// A prepass renders an image of its own size, each of its pixels imageScale pixels of the camera's image.
+// The camera makes every camera ray, one at a time or, in packet mode, 64 at a time. A prepass renders an image of
+// its own size, each of its pixels imageScale pixels of the camera's image.
 class TileRenderer : public MultiThreaded {
  public:
-  TileRenderer(KeloRenderer& renderer, const KeloCamera& camera, RenderedImage& image, int threads,
+  TileRenderer(KeloRenderer& renderer, const KeloCamera& camera, RenderedImage& image, int threads, bool packets,
                int passMode = PASS_FINAL, double imageScale = 1.0)
-      : renderer_(renderer), camera_(camera), image_(image), passMode_(passMode), imageScale_(imageScale) {
+      : renderer_(renderer), camera_(camera), image_(image), packets_(packets), passMode_(passMode),
+        imageScale_(imageScale) {
     const int tile = std::max(1, renderer.settings().tileSize);
     tilesX_ = (image.width + tile - 1) / tile;
     tilesY_ = (image.height + tile - 1) / tile;
     for (int t = 0; t < threads; ++t) {
       roots_.push_back(std::make_unique<KeloContext>());
       writers_.push_back(std::make_unique<ChannelImages>(image.channels, 0));
+      packetsOfThreads_.push_back(std::make_unique<CameraRayPacket>());
     }
   }
 
@@ -300,37 +309,77 @@ class TileRenderer : public MultiThreaded {
   void renderTile(int tile, int threadIndex) {
     const int size = std::max(1, renderer_.settings().tileSize);
     const int x0 = (tile % tilesX_) * size, y0 = (tile / tilesX_) * size;
+    const int x1 = std::min(x0 + size, image_.width), y1 = std::min(y0 + size, image_.height);
     const int samples = std::max(1, renderer_.settings().samplesPerPixel);
     KeloContext& rc = *roots_[size_t(threadIndex)];
-    ChannelImages& writer = *writers_[size_t(threadIndex)];
-    long long rays = 0;
-    for (int y = y0; y < std::min(y0 + size, image_.height); ++y)
-      for (int x = x0; x < std::min(x0 + size, image_.width); ++x) {
-        const size_t pixel = size_t(y) * size_t(image_.width) + size_t(x);
-        writer.setPixel(pixel);
-        Color sum;
-        float alpha = 0.0f;
+    // One sample at the pixel centre, the others spread over the pixel by the sample sequence.
+    std::vector<CameraSample> points;
+    points.reserve(size_t(x1 - x0) * size_t(y1 - y0) * size_t(samples));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
         for (int s = 0; s < samples; ++s) {
-          // One sample at the pixel centre, the others spread over the pixel by the sample sequence.
           rc.sampleSeed = pixelSampleSeed(x, y, s);
           const double jx = samples == 1 ? 0.5 : getDMCParam(rc, 100);
           const double jy = samples == 1 ? 0.5 : getDMCParam(rc, 101);
-          CameraRay ray;
-          if (!camera_.getScreenRay((x + jx) * imageScale_, (y + jy) * imageScale_, ray))
-            continue;
-          startCameraRay(rc, ray, x, y, s, threadIndex, &writer);
-          rc.traceRay();
-          ++rays;
-          sum += rc.resultColor;
-          alpha += rc.resultAlpha;
+          points.push_back(CameraSample{x, y, s, (x + jx) * imageScale_, (y + jy) * imageScale_});
         }
-        image_.pixels[pixel] = AColor(sum / float(samples), alpha / float(samples));
+    std::vector<Color> sums(points.size() / size_t(samples));
+    std::vector<float> alphas(sums.size());
+    const auto slot = [&](const CameraSample& p) { return size_t(p.y - y0) * size_t(x1 - x0) + size_t(p.x - x0); };
+    long long rays = 0;
+    const auto trace = [&](const CameraSample& p, const CameraRay& ray, float start, float end,
+                           const RayDerivatives& derivs, const Color& weight) {
+      ChannelImages& writer = *writers_[size_t(threadIndex)];
+      writer.setPixel(size_t(p.y) * size_t(image_.width) + size_t(p.x));
+      rc.sampleSeed = pixelSampleSeed(p.x, p.y, p.sample);
+      startCameraRay(rc, ray, start, end, derivs, p, threadIndex, &writer);
+      rc.traceRay();
+      ++rays;
+      sums[slot(p)] += rc.resultColor * weight;
+      alphas[slot(p)] += rc.resultAlpha;
+    };
+    const double time = renderer_.frameData().time;
+    if (packets_) {
+      CameraRayPacket& packet = *packetsOfThreads_[size_t(threadIndex)];
+      double xs[CameraRayPacket::maxLanes], ys[CameraRayPacket::maxLanes];
+      int indices[CameraRayPacket::maxLanes], passes[CameraRayPacket::maxLanes] = {};
+      for (size_t first = 0; first < points.size(); first += CameraRayPacket::maxLanes) {
+        packet.count = int(std::min(points.size() - first, size_t(CameraRayPacket::maxLanes)));
+        for (int lane = 0; lane < packet.count; ++lane) {
+          const CameraSample& p = points[first + size_t(lane)];
+          xs[lane] = p.imageX;
+          ys[lane] = p.imageY;
+          indices[lane] = p.sample;
+          packet.time[lane] = float(time);
+        }
+        camera_.getScreenRays(packet, xs, ys, indices, passes);
+        for (int lane = 0; lane < packet.count; ++lane)
+          if (packet.start[lane] < packet.end[lane])
+            trace(points[first + size_t(lane)], packet.ray(lane), packet.start[lane], packet.end[lane],
+                  packet.derivatives(lane), packet.weight(lane));
+      }
+    } else {
+      for (const CameraSample& p : points) {
+        CameraRay ray;
+        RayDerivatives derivs;
+        float start = 0.0f, end = cameraRayEnd;
+        Color weight(1.0f, 1.0f, 1.0f);
+        if (camera_.getScreenRay(p.imageX, p.imageY, time, p.sample, 0, ray, start, end, derivs, weight))
+          trace(p, ray, start, end, derivs, weight);
+      }
+    }
+    const Color filter = camera_.getLensFilter();
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const size_t i = size_t(y - y0) * size_t(x1 - x0) + size_t(x - x0);
+        image_.pixels[size_t(y) * size_t(image_.width) + size_t(x)] =
+            AColor(sums[i] * filter / float(samples), alphas[i] / float(samples));
       }
     cameraRays_ += rays;
   }
 
-  void startCameraRay(KeloContext& rc, const CameraRay& ray, int x, int y, int sample, int threadIndex,
-                      RenderChannelWriter* writer) {
+  void startCameraRay(KeloContext& rc, const CameraRay& ray, float start, float end, const RayDerivatives& derivs,
+                      const CameraSample& p, int threadIndex, RenderChannelWriter* writer) {
     rc.threadIndex = threadIndex;
     rc.renderer = &renderer_;
     rc.parent = nullptr;
@@ -340,8 +389,8 @@ class TileRenderer : public MultiThreaded {
     rc.reflectionDepth = rc.diffuseDepth = 0;
     rc.rayOrigin = ray.origin;
     rc.rayDir = rc.rayDirCopy = ray.dir;
-    rc.rayMin = 0.0;
-    rc.rayMax = 1e18;
+    rc.rayMin = start;
+    rc.rayMax = end;
     rc.rayWeight = rc.weight = rc.sampleColor = Color(1.0f);
     rc.sampleDensity = 1.0f;
     // Nothing of the thread's previous pixel may reach this one: the image must not depend on which thread
@@ -351,13 +400,13 @@ class TileRenderer : public MultiThreaded {
     rc.originNormal = Vector();
     rc.skipPrimitiveId = -1;
     rc.hasRayDerivs = 1;
-    rc.dOdx = ray.dOdx;
-    rc.dOdy = ray.dOdy;
-    rc.dDdx = ray.dDdx;
-    rc.dDdy = ray.dDdy;
-    rc.pixelX = x;
-    rc.pixelY = y;
-    rc.sampleIndex = sample;
+    rc.dOdx = derivs.dPdx;
+    rc.dOdy = derivs.dPdy;
+    rc.dDdx = derivs.dDdx;
+    rc.dDdy = derivs.dDdy;
+    rc.pixelX = p.x;
+    rc.pixelY = p.y;
+    rc.sampleIndex = p.sample;
     rc.channelWriter = writer;
     rc.environmentOverride = nullptr;
     rc.environmentPriority = 0;
@@ -366,11 +415,13 @@ class TileRenderer : public MultiThreaded {
   KeloRenderer& renderer_;
   const KeloCamera& camera_;
   RenderedImage& image_;
+  bool packets_;
   int passMode_;
   double imageScale_;
   int tilesX_ = 0, tilesY_ = 0;
   std::vector<std::unique_ptr<KeloContext>> roots_;
   std::vector<std::unique_ptr<ChannelImages>> writers_;
+  std::vector<std::unique_ptr<CameraRayPacket>> packetsOfThreads_;
   std::atomic<int> nextTile_{0};
   std::atomic<long long> tilesDone_{0};
   std::atomic<long long> cameraRays_{0};
@@ -390,7 +441,7 @@ void renderPrepass(KeloRenderer& renderer, const KeloCamera& camera, const Rende
       levelImage.width = std::max(1, int(std::lround(image.width * scale)));
       levelImage.height = std::max(1, int(std::lround(image.height * scale)));
       levelImage.pixels.assign(size_t(levelImage.width) * size_t(levelImage.height), AColor());
-      TileRenderer tiles(renderer, camera, levelImage, threads, PASS_PREPASS, 1.0 / scale);
+      TileRenderer tiles(renderer, camera, levelImage, threads, false, PASS_PREPASS, 1.0 / scale);
       renderer.getProgress()->setTotal(tiles.tileCount());
       renderer.getThreadManager()->runMultiThreaded(threads, &tiles, 0, 0);
     }
@@ -436,14 +487,16 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   const int threads = std::clamp(options.threads > 0 ? options.threads : processors, 1, processors);
   KeloRenderer renderer(core, threads);
   const RenderCamera& cam = scene.camera;
-  PinholeCamera camera(TracePoint(toVector(cam.position)), toVector(cam.target - cam.position), toVector(cam.up),
-                       cam.fov, image.width, image.height);
+  FrameData& frame = renderer.frameData();
+  frame.time = options.time;
+  frame.width = image.width;
+  frame.height = image.height;
+  frame.setCamera(lookAtFrame(TracePoint(toVector(cam.position)), TracePoint(toVector(cam.target)), toVector(cam.up)));
+  DefaultCamera defaultCamera(frame.cameraToWorld(), cam.fov, image.width, image.height);
+  KeloCamera& camera = defaultCamera;
   core.setCamera(&camera);
   renderer.setCameraNode(scene.cameraNode);
-  renderer.frameData().time = options.time;
-  renderer.frameData().width = image.width;
-  renderer.frameData().height = image.height;
-  renderer.frameData().camera = &camera;
+  camera.renderBegin(&renderer);
 
   // The materials of the scene and their renderer parts, each once, in the order of their first node.
   std::vector<Mtl*> hostMaterials;
@@ -517,12 +570,13 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   // The multipliers start every frame at 1: whoever scales them in place must not compound frame on frame.
   renderer.colorMultipliers() = ColorMultipliers();
   mapper.frameBegin(&renderer);
+  camera.frameBegin(&renderer);
   for (KRenderMtl* m : materials)
     m->frameBegin(options.time, &renderer);
 
   if (core.settings().prepassRequested && core.irradianceMaps().ownerCount() > 0)
     renderPrepass(renderer, camera, image, threads);
-  TileRenderer tiles(renderer, camera, image, threads);
+  TileRenderer tiles(renderer, camera, image, threads, options.cameraPackets);
   core.getProgress()->setTotal(tiles.tileCount());
   threadManager.runMultiThreaded(threads, &tiles, 0, 0);
   image.cameraRays = tiles.cameraRays();
@@ -531,6 +585,8 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
 
   for (KRenderMtl* m : materials)
     m->frameEnd(&renderer);
+  camera.frameEnd(&renderer);
+  camera.renderEnd(&renderer);
   mapper.frameEnd(&renderer);
   for (const auto& r : renderInstances)
     r->instance->frameEnd(&core);

@@ -146,6 +146,53 @@ TEST(RenderDriver, RendersTheBoxLitFromTheCameraAndTheEnvironmentAround) {
   EXPECT_EQ(image.at(0, 0).a, 0.0f);
 }
 
+// Packets of 64 camera rays render the image single rays render: the packet narrows origins to single precision,
+// which the box scene's shading does not see. Several samples per pixel make packets cross pixel boundaries.
+TEST(RenderDriver, CameraRayPacketsRenderTheImageOfSingleRays) {
+  BoxScene s;
+  s.scene.settings.samplesPerPixel = 3;
+  s.scene.settings.tileSize = 7;
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = 23;
+  options.height = 17;
+  options.threads = 3;
+  const RenderedImage single = driver.render(s.scene, options);
+  options.cameraPackets = true;
+  const RenderedImage packets = driver.render(s.scene, options);
+  EXPECT_EQ(packets.cameraRays, single.cameraRays);
+  for (int y = 0; y < options.height; ++y)
+    for (int x = 0; x < options.width; ++x) {
+      EXPECT_NEAR(packets.at(x, y).r, single.at(x, y).r, 1e-5f) << x << "," << y;
+      EXPECT_EQ(packets.at(x, y).a, single.at(x, y).a) << x << "," << y;
+    }
+}
+
+// The frame data holds the camera's frame: the camera at its position, Y up, looking along -Z at the target.
+TEST(RenderDriver, TheFrameDataHoldsTheCameraFrameAndImage) {
+  BoxScene s;
+  s.scene.camera.position = Point3(1.0f, -6.0f, 2.0f);
+  s.scene.camera.target = Point3(1.0f, 0.0f, 2.0f);
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = 8;
+  options.height = 6;
+  options.time = 320;
+  driver.render(s.scene, options);
+  const FrameData& frame = driver.core().frameData();
+  EXPECT_EQ(frame.time, 320.0);
+  EXPECT_EQ(frame.width, 8);
+  EXPECT_EQ(frame.height, 6);
+  const SpaceTransform& tm = driver.core().getCameraToWorld();
+  EXPECT_EQ(frame.cameraPosition().y, -6.0);
+  EXPECT_NEAR(tm.m[2].y, -1.0f, 1e-6f);
+  EXPECT_NEAR(tm.m[1].z, 1.0f, 1e-6f);
+  const TracePoint target = driver.core().getWorldToCamera().pointTransform(TracePoint(1.0, 0.0, 2.0));
+  EXPECT_NEAR(target.x, 0.0, 1e-6);
+  EXPECT_NEAR(target.y, 0.0, 1e-6);
+  EXPECT_NEAR(target.z, -6.0, 1e-6);
+}
+
 TEST(RenderDriver, TheShadingContextGetsTheMeshTextureCoordinates) {
   BoxScene s;
   RenderDriver driver;

@@ -31,3 +31,5 @@
 #include "kelocore/color_mapper.h"
 #include "kelocore/frame_interfaces.h"
 #include "kelocore/renderer.h"
+#include "kelocore/lens_camera.h"
+#include "kelocore/default_camera.h"

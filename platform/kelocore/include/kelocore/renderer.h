@@ -8,6 +8,7 @@
 #include "camera.h"
 #include "color_mapper.h"
 #include "environment.h"
+#include "frame_data.h"
 #include "frame_interfaces.h"
 #include "irradiance_map_registry.h"
 #include "light_instance.h"
@@ -63,8 +64,13 @@ class KeloCore {
   const std::vector<std::shared_ptr<LightInstance>>& lights() const { return lights_; }
   void clearLights() { lights_.clear(); }
 
+  // The camera of the render (not owned) and the frame it renders.
   void setCamera(KeloCamera* camera) { camera_ = camera; }
   KeloCamera* getCamera() const { return camera_; }
+  FrameData& frameData() { return frame_; }
+  const FrameData& frameData() const { return frame_; }
+  const SpaceTransform& getCameraToWorld() const { return frame_.cameraToWorld(); }
+  const SpaceTransform& getWorldToCamera() const { return frame_.worldToCamera(); }
   // A replacement colour mapper (not owned); null restores the default one.
   void setColorMapper(KeloColorMapper* mapper) { mapper_ = mapper; }
   KeloColorMapper* getColorMapper() { return mapper_ ? mapper_ : &defaultMapper_; }
@@ -94,6 +100,7 @@ class KeloCore {
   Environment environment_;
   std::vector<std::shared_ptr<LightInstance>> lights_;
   KeloCamera* camera_ = nullptr;
+  FrameData frame_;
   KeloColorMapper defaultMapper_;
   KeloColorMapper* mapper_ = nullptr;
   ColorMultipliers multipliers_;
@@ -102,20 +109,14 @@ class KeloCore {
   IrradianceMapRegistry irradianceMaps_;
 };
 
-struct FrameData {
-  int time = 0;
-  int width = 0, height = 0;
-  const KeloCamera* camera = nullptr;
-};
-
 // The render in progress, as materials and lights see it from their render and frame calls and their contexts.
 class KeloRenderer {
  public:
   KeloRenderer(KeloCore& core, int numThreads) : core_(core), numThreads_(numThreads), interfaces_(core) {}
 
   int getNumThreads() const { return numThreads_; }
-  FrameData& frameData() { return frame_; }
-  const FrameData& frameData() const { return frame_; }
+  FrameData& frameData() { return core_.frameData(); }
+  const FrameData& frameData() const { return core_.frameData(); }
   KeloCore* getCore() const { return &core_; }
   KeloLog* getLog() const { return core_.getLog(); }
   KeloProgress* getProgress() const { return core_.getProgress(); }
@@ -137,7 +138,6 @@ class KeloRenderer {
  private:
   KeloCore& core_;
   int numThreads_;
-  FrameData frame_;
   FrameInterfaces interfaces_;
   INode* cameraNode_ = nullptr;
 };

@@ -44,6 +44,7 @@ struct RenderOptions {
   TimeValue time = 0;
   // The mapper the render starts with (null: the default one); the host's exposure control may replace it.
   KeloColorMapper* colorMapper = nullptr;
+  bool cameraPackets = false;  // camera rays made 64 at a time by the camera's batch
 };
 
 struct RenderedImage {
