@@ -43,8 +43,8 @@ TEST(KeloCamera, TheBatchGivesEachLaneItsSingleRayAndEmptiesTheFailingOnes) {
     EXPECT_EQ(packet.weight(lane).g, 0.0f);
   }
   for (int lane = 2; lane < 5; ++lane) {
-    EXPECT_EQ(packet.ray(lane).origin.x, xs[lane]);
-    EXPECT_EQ(packet.ray(lane).origin.z, 0.25 * lane);
+    EXPECT_EQ(packet.cameraRay(lane).origin.x, xs[lane]);
+    EXPECT_EQ(packet.cameraRay(lane).origin.z, 0.25 * lane);
     EXPECT_EQ(packet.start[lane], 0.5f);
     EXPECT_EQ(packet.end[lane], 0.5f * cameraRayEnd);
     EXPECT_EQ(packet.derivatives(lane).dDdx.x, float(xs[lane]));

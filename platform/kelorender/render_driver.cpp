@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/core_interface.h"
+#include "host/camera_object.h"
 #include "host/mesh.h"
 #include "host/mtl.h"
 #include "host/tone_operator.h"
@@ -23,6 +24,7 @@ namespace KUtils {
 namespace {
 
 constexpr ULONG renderMtlInterfaceId = 0x13072005;
+constexpr ULONG rendererCameraInterfaceId = 0x2072003;
 
 Vector toVector(const Point3& p) { return Vector(p.x, p.y, p.z); }
 
@@ -258,6 +260,36 @@ class ExposureSettings {
   KRenderSettings* settings_ = nullptr;
 };
 
+// Where the render looks from: the camera node's frame and field of view when the scene is seen through a camera
+// object, else the scene's view; and the camera object's own renderer camera when it has one.
+struct RenderView {
+  SpaceTransform frame;
+  float fov = 0.0f;
+  KeloCamera* camera = nullptr;
+};
+
+RenderView renderView(const RenderScene& scene, TimeValue time) {
+  const RenderCamera& cam = scene.camera;
+  RenderView view;
+  view.frame = lookAtFrame(TracePoint(toVector(cam.position)), TracePoint(toVector(cam.target)), toVector(cam.up));
+  view.fov = cam.fov;
+  Object* object = scene.cameraNode ? scene.cameraNode->EvalWorldState(time).obj : nullptr;
+  if (!object || object->SuperClassID() != CAMERA_CLASS_ID)
+    return view;
+  auto* cameraObject = static_cast<CameraObject*>(object);
+  // A camera looks along its node's -Z axis, its image's up along Y; the node's scale does not reach the view.
+  const Matrix3 tm = scene.cameraNode->GetObjTMAfterWSM(time);
+  const Point3 position = tm.GetRow(3);
+  view.frame = SpaceTransform(normalize(toVector(tm.GetRow(0))), normalize(toVector(tm.GetRow(1))),
+                              normalize(toVector(tm.GetRow(2))), TracePoint(position.x, position.y, position.z));
+  CameraState state;
+  Interval valid = FOREVER;
+  if (cameraObject->EvalCameraState(time, valid, &state) == REF_SUCCEED)
+    view.fov = state.fov;
+  view.camera = static_cast<KeloCamera*>(cameraObject->GetInterface(rendererCameraInterfaceId));
+  return view;
+}
+
 // One camera sample of a tile: its pixel, its number within the pixel and its image point.
 struct CameraSample {
   int x, y, sample;
@@ -355,7 +387,7 @@ class TileRenderer : public MultiThreaded {
         camera_.getScreenRays(packet, xs, ys, indices, passes);
         for (int lane = 0; lane < packet.count; ++lane)
           if (packet.start[lane] < packet.end[lane])
-            trace(points[first + size_t(lane)], packet.ray(lane), packet.start[lane], packet.end[lane],
+            trace(points[first + size_t(lane)], packet.cameraRay(lane), packet.start[lane], packet.end[lane],
                   packet.derivatives(lane), packet.weight(lane));
       }
     } else {
@@ -486,14 +518,14 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   const int processors = threadManager.numProcessors();
   const int threads = std::clamp(options.threads > 0 ? options.threads : processors, 1, processors);
   KeloRenderer renderer(core, threads);
-  const RenderCamera& cam = scene.camera;
   FrameData& frame = renderer.frameData();
   frame.time = options.time;
   frame.width = image.width;
   frame.height = image.height;
-  frame.setCamera(lookAtFrame(TracePoint(toVector(cam.position)), TracePoint(toVector(cam.target)), toVector(cam.up)));
-  DefaultCamera defaultCamera(frame.cameraToWorld(), cam.fov, image.width, image.height);
-  KeloCamera& camera = defaultCamera;
+  const RenderView view = renderView(scene, options.time);
+  frame.setCamera(view.frame);
+  DefaultCamera defaultCamera(frame.cameraToWorld(), view.fov, image.width, image.height);
+  KeloCamera& camera = view.camera ? *view.camera : defaultCamera;
   core.setCamera(&camera);
   renderer.setCameraNode(scene.cameraNode);
   camera.renderBegin(&renderer);

@@ -1,12 +1,14 @@
-// A stand-in for the renderer's physical camera, for tests: an object of the camera's class with the exposure
-// parameters it is known by ("f_number", "shutter_speed", "ISO", "whiteBalance").
+// A stand-in for the renderer's physical camera, for tests: a camera object with the exposure parameters it is
+// known by ("f_number", "shutter_speed", "ISO", "whiteBalance") and a fixed 45 degree view.
 #pragma once
 
 #include <hostsdk.h>
 
+#include "host/camera_object.h"
+
 const Class_ID kTestPhysicalCameraClassID(0x405e3fee, 0x4f6513be);
 
-class TestPhysicalCamera : public Object {
+class TestPhysicalCamera : public CameraObject {
  public:
   enum Param : ParamID { f_number = 0, shutter_speed = 1, iso = 2, white_balance = 3 };
 
@@ -15,8 +17,6 @@ class TestPhysicalCamera : public Object {
   IParamBlock2* pblock = nullptr;
 
   Class_ID ClassID() override { return kTestPhysicalCameraClassID; }
-  SClass_ID SuperClassID() override { return 0x20; }  // camera
-  ObjectState Eval(TimeValue) override { return ObjectState(this); }
   int NumRefs() override { return 1; }
   RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
   void SetReference(int i, RefTargetHandle target) override {
@@ -27,6 +27,30 @@ class TestPhysicalCamera : public Object {
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
     return REF_SUCCEED;
   }
+
+  RefResult EvalCameraState(TimeValue, Interval&, CameraState* state) override {
+    state->fov = 0.785398f;
+    return REF_SUCCEED;
+  }
+  void SetOrtho(BOOL) override {}
+  BOOL IsOrtho() override { return FALSE; }
+  void SetFOV(TimeValue, float) override {}
+  float GetFOV(TimeValue, Interval&) override { return 0.785398f; }
+  void SetTDist(TimeValue, float) override {}
+  float GetTDist(TimeValue, Interval&) override { return 100.0f; }
+  int GetManualClip() override { return FALSE; }
+  void SetManualClip(int) override {}
+  float GetClipDist(TimeValue, int, Interval&) override { return 0.0f; }
+  void SetClipDist(TimeValue, int, float) override {}
+  void SetEnvRange(TimeValue, int, float) override {}
+  float GetEnvRange(TimeValue, int, Interval&) override { return 0.0f; }
+  void SetEnvDisplay(BOOL, int) override {}
+  BOOL GetEnvDisplay() override { return FALSE; }
+  void RenderApertureChanged(TimeValue) override {}
+  void SetFOVType(int) override {}
+  int GetFOVType() override { return 0; }
+  int Type() override { return 0; }
+  void SetType(int) override {}
 
   static ParamBlockDesc2& descriptor() {
     static const Color kWhite(1.0f, 1.0f, 1.0f);

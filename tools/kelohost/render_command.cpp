@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "tools/kelohost/chosen_camera.h"
 #include "tools/kelohost/demo_scene.h"
 #include "tools/kelohost/progress_line.h"
 #include "tools/kelohost/rendered_image_files.h"
@@ -123,6 +124,11 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
     return false;
   }
   renderable.scene.settings.samplesPerPixel = options.samples;
+  ChosenCamera camera;
+  if (!camera.setUp(options, loader, renderable.scene, error)) {
+    err << "kelohost: cannot use the " << options.camera << " camera: " << error << '\n';
+    return false;
+  }
 
   CurrentExposureControl exposure(renderable.exposureControl);
   KUtils::RenderDriver driver;

@@ -147,4 +147,25 @@ TEST(RenderCommand, ASceneNeedsTheLibrariesOfItsMaterials) {
       << err.str();
 }
 
+// Through the dome camera the built-in scene is a fisheye of half a sphere: the middle of the top edge looks
+// straight up into the sky, the middle of the bottom edge almost straight down at the ground, which the pinhole's
+// narrow view does not reach.
+TEST(RenderCommand, TheDomeCameraShowsHalfTheSphereOfViews) {
+  RenderCommandOptions options = smallRender();
+  options.camera = "dome";
+  const KUtils::RenderedImage dome = render(options);
+  ASSERT_EQ(dome.pixels.size(), 48u * 27u);
+  EXPECT_EQ(dome.cameraRays, 48 * 27 * 2);
+  EXPECT_EQ(dome.at(24, 0).a, 0.0f);
+  EXPECT_EQ(dome.at(24, 26).a, 1.0f);
+  EXPECT_FALSE(samePixels(dome, render(smallRender())));
+  // A field of view past a flat image plane is the dome's alone.
+  options.camera = "pinhole";
+  options.fovDegrees = 200.0;
+  KUtils::RenderedImage image;
+  std::ostringstream err;
+  EXPECT_FALSE(renderScene(options, PLUGINS_DIR, image, err));
+  EXPECT_NE(err.str().find("cannot use the pinhole camera"), std::string::npos) << err.str();
+}
+
 }  // namespace

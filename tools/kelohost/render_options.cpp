@@ -50,7 +50,7 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptio
       value = name.substr(equals + 1);
       name.resize(equals);
     } else if (name == "--save" || name == "--size" || name == "--samples" || name == "--threads" ||
-               name == "--out" || name == "--flake-map-size") {
+               name == "--out" || name == "--flake-map-size" || name == "--camera" || name == "--fov") {
       if (i + 1 >= args.size()) {
         error = name + " needs a value";
         return false;
@@ -86,6 +86,21 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptio
                 std::to_string(kMaxFlakeMapSize) + ", not \"" + value + "\"";
         return false;
       }
+      continue;
+    } else if (name == "--camera") {
+      if (value != "pinhole" && value != "dome") {
+        error = "--camera wants pinhole or dome, not \"" + value + "\"";
+        return false;
+      }
+      options.camera = value;
+      continue;
+    } else if (name == "--fov") {
+      int degrees = 0;
+      if (!parseInt(value, 1, kMaxFovDegrees, degrees)) {
+        error = "--fov wants degrees from 1 to " + std::to_string(kMaxFovDegrees) + ", not \"" + value + "\"";
+        return false;
+      }
+      options.fovDegrees = degrees;
       continue;
     } else {
       error = "unknown option \"" + name + "\"";
@@ -127,6 +142,8 @@ void printRenderUsage(std::ostream& out) {
          "                    material's own; from "
       << kMinFlakeMapSize << " to " << kMaxFlakeMapSize
       << ")\n"
+         "  --camera NAME     pinhole (default): the scene's view; dome: the dome camera's fisheye at that view\n"
+         "  --fov DEGREES     horizontal field of view, 1 to 360 (default: the scene's; 180 for the dome)\n"
          "  --out PATH        the OpenEXR image to write (default out/demo.exr); the PNG preview goes to the same\n"
          "                    path with the extension .png\n"
          "  --help            show this text\n"

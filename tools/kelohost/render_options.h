@@ -14,6 +14,8 @@ struct RenderCommandOptions {
   std::string outPath = "out/demo.exr";  // the preview goes beside it, with the extension .png
   bool help = false;
   int flakeMapSize = 0;  // 0: each material's own flake map size
+  std::string camera = "pinhole";  // "pinhole": the scene's view; "dome": the dome camera at that view
+  double fovDegrees = 0.0;         // 0: the camera's own (the scene's; 180 for the dome)
 };
 
 // Limits of the numeric options.
@@ -23,6 +25,7 @@ constexpr int kMaxThreads = 1024;
 // The flake map sizes the materials accept.
 constexpr int kMinFlakeMapSize = 32;
 constexpr int kMaxFlakeMapSize = 8192;
+constexpr int kMaxFovDegrees = 360;
 
 // Parses the arguments after the command's name; false with a message for a bad one.
 bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptions& options, std::string& error);

@@ -51,6 +51,24 @@ TEST(RenderOptions, GoodArguments) {
   }
 }
 
+TEST(RenderOptions, TheCameraAndItsFieldOfView) {
+  const struct {
+    std::vector<std::string> args;
+    const char* camera;
+    double fovDegrees;
+  } cases[] = {{{}, "pinhole", 0.0},
+               {{"--camera", "dome"}, "dome", 0.0},
+               {{"--camera=dome", "--fov=220"}, "dome", 220.0},
+               {{"--fov", "60", "--camera", "pinhole"}, "pinhole", 60.0}};
+  for (const auto& c : cases) {
+    RenderCommandOptions options;
+    std::string error;
+    ASSERT_TRUE(parseRenderOptions(c.args, options, error)) << error;
+    EXPECT_EQ(options.camera, c.camera);
+    EXPECT_EQ(options.fovDegrees, c.fovDegrees);
+  }
+}
+
 TEST(RenderOptions, BadArgumentsSayWhatIsWrong) {
   const struct {
     std::vector<std::string> args;
@@ -75,6 +93,10 @@ TEST(RenderOptions, BadArgumentsSayWhatIsWrong) {
       {{"--threads", "two"}, "--threads wants a number from 1 to 1024, not \"two\""},
       {{"--flake-map-size=16"}, "--flake-map-size wants a number from 32 to 8192, not \"16\""},
       {{"--out", "image.png"}, "--out wants a path ending in .exr, not \"image.png\""},
+      {{"--camera", "fisheye"}, "--camera wants pinhole or dome, not \"fisheye\""},
+      {{"--camera"}, "--camera needs a value"},
+      {{"--fov", "0"}, "--fov wants degrees from 1 to 360, not \"0\""},
+      {{"--fov=361"}, "--fov wants degrees from 1 to 360, not \"361\""},
   };
   for (const auto& c : cases) {
     RenderCommandOptions options;
@@ -87,7 +109,8 @@ TEST(RenderOptions, BadArgumentsSayWhatIsWrong) {
 TEST(RenderOptions, UsageNamesEveryOption) {
   std::ostringstream usage;
   printRenderUsage(usage);
-  for (const char* option : {"scene-file", "--save", "--size", "--samples", "--threads", "--flake-map-size", "--out", "--help"})
+  for (const char* option : {"scene-file", "--save", "--size", "--samples", "--threads", "--flake-map-size",
+                             "--camera", "--fov", "--out", "--help"})
     EXPECT_NE(usage.str().find(option), std::string::npos) << option;
 }
 

@@ -34,3 +34,4 @@
 #include "host/shade_context.h"
 #include "host/tone_operator.h"
 #include "host/units.h"
+#include "host/camera_object.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "host/box3.h"
 #include "host/point3.h"
 #include "win/types.h"
 
@@ -15,8 +16,13 @@ class Face {
  public:
   DWORD v[3] = {0, 0, 0};
   MtlID matId = 0;
+  DWORD smGroup = 0;  // smoothing groups, one bit each
+  DWORD flags = 0;    // bit i: the edge from corner i to corner i + 1 is visible
   void setMatID(MtlID id) { matId = id; }
   MtlID getMatID() const { return matId; }
+  void setSmGroup(DWORD groups) { smGroup = groups; }
+  void setEdgeVisFlags(int ab, int bc, int ca) { flags = DWORD((ab ? 1 : 0) | (bc ? 2 : 0) | (ca ? 4 : 0)); }
+  int getEdgeVis(int edge) const { return edge >= 0 && edge < 3 && (flags >> edge) & 1 ? 1 : 0; }
   void setVerts(int a, int b, int c) {
     v[0] = DWORD(a);
     v[1] = DWORD(b);
@@ -118,8 +124,18 @@ class Mesh {
     return t < mapVerts.size() ? mapVerts[t] : UVVert();
   }
 
+  // The unit normal of every face, from its corners' winding.
+  void buildNormals();
+  const Point3& getFaceNormal(int face) const { return faceNormals[size_t(face)]; }
+  // Whether the mesh keeps the list of its edges, for wireframe drawing and edge picking.
+  void EnableEdgeList(int on) { edgeList = on != 0; }
+  // The box of the vertices, taken through tm when one is given.
+  Box3 getBoundingBox(const Matrix3* tm = nullptr) const;
+
   std::vector<Point3> verts;
   std::vector<Face> faces;
+  std::vector<Point3> faceNormals;
+  bool edgeList = false;
   std::vector<UVVert> tVerts;
   std::vector<TVFace> tvFace;
   std::vector<MeshMap> maps;  // by channel, channel 1 unused; empty until a channel is supported

@@ -43,6 +43,8 @@ class BaseObject : public ReferenceTarget {
   virtual int HitTest(TimeValue, INode*, int /*type*/, int /*crossing*/, int /*flags*/, IPoint2*, ViewExp*) {
     return 0;
   }
+  // The name the command panel shows for the object.
+  virtual const MCHAR* GetObjectName() { return ""; }
   virtual void SetExtendedDisplay(int) {}
   virtual void GetWorldBoundBox(TimeValue, INode*, ViewExp*, Box3& box) { box.Init(); }
   virtual void GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box) { box.Init(); }

@@ -13,6 +13,7 @@
 class IParamBlock2;
 class IParamMap2;
 class IMtlParams;
+class IObjParam;
 class TexDADMgr;
 class MtlDADMgr;
 

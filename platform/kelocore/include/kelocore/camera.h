@@ -3,6 +3,7 @@
 #pragma once
 
 #include "color.h"
+#include "ray_packet.h"
 #include "trace_point.h"
 #include "vector.h"
 
@@ -20,26 +21,32 @@ struct RayDerivatives {
   Vector dPdx, dPdy, dDdx, dDdy;
 };
 
-// Camera rays in structure-of-arrays form, one array per component with a slot for each of up to 64 lanes.
-struct CameraRayPacket {
-  static constexpr int maxLanes = 64;
+// Camera rays in a ray packet, with what a camera gives each lane besides its ray: the lane's time, the weight of
+// what the ray brings back and the ray's derivatives.
+struct CameraRayPacket : RayPacket {
+  static constexpr int maxLanes = packetLanes;
 
-  int count = 0;       // lanes in use, from 0
   int cameraRays = 0;  // set to 1 by a camera that filled the lanes: they start at the eye
-  float time[maxLanes];
-  float originX[maxLanes], originY[maxLanes], originZ[maxLanes];
-  float dirX[maxLanes], dirY[maxLanes], dirZ[maxLanes];
-  float start[maxLanes], end[maxLanes];
-  float weightR[maxLanes], weightG[maxLanes], weightB[maxLanes];
-  // dPdx, dPdy, dDdx, dDdy, three components each.
-  float derivs[12][maxLanes];
+  float time[packetLanes];
+  LaneVectors weights;
+  LaneVectors dPdx, dPdy, dDdx, dDdy;
 
-  void setRay(int lane, const CameraRay& ray);
-  CameraRay ray(int lane) const;
-  void setDerivatives(int lane, const RayDerivatives& d);
-  RayDerivatives derivatives(int lane) const;
-  void setWeight(int lane, const Color& c);
-  Color weight(int lane) const;
+  void setCameraRay(int lane, const CameraRay& ray) {
+    origin.set(lane, ray.origin.toVector());
+    dir.set(lane, ray.dir);
+  }
+  CameraRay cameraRay(int lane) const { return CameraRay{TracePoint(origin.get(lane)), dir.get(lane)}; }
+  void setDerivatives(int lane, const RayDerivatives& d) {
+    dPdx.set(lane, d.dPdx);
+    dPdy.set(lane, d.dPdy);
+    dDdx.set(lane, d.dDdx);
+    dDdy.set(lane, d.dDdy);
+  }
+  RayDerivatives derivatives(int lane) const {
+    return RayDerivatives{dPdx.get(lane), dPdy.get(lane), dDdx.get(lane), dDdy.get(lane)};
+  }
+  void setWeight(int lane, const Color& c) { weights.set(lane, Vector(c.r, c.g, c.b)); }
+  Color weight(int lane) const { return Color(weights.x[lane], weights.y[lane], weights.z[lane]); }
 };
 
 // A point on the lens (or the sampler's two values it is made from).
