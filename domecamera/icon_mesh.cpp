@@ -38,7 +38,7 @@ Mesh buildIcon() {
 
 }  // namespace
 
-const Mesh& domeCameraIconMesh() {
-  static const Mesh icon = buildIcon();
+Mesh& domeCameraIconMesh() {
+  static Mesh icon = buildIcon();
   return icon;
 }

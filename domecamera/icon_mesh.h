@@ -4,4 +4,4 @@
 
 #include <hostsdk.h>
 
-const Mesh& domeCameraIconMesh();
+Mesh& domeCameraIconMesh();

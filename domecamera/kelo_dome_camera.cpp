@@ -6,6 +6,7 @@
 #include <new>
 
 #include "domecamera/class_desc.h"
+#include "domecamera/create_callback.h"
 #include "domecamera/icon_mesh.h"
 #include "plugin/module.h"
 
@@ -80,6 +81,8 @@ void KeloDomeCamera::EndEditParams(IObjParam*, ULONG, Animatable*) {
   DestroyCPParamMap2(paramMap_);
   paramMap_ = nullptr;
 }
+
+CreateMouseCallBack* KeloDomeCamera::GetCreateMouseCallBack() { return &domeCameraCreateCallback(this); }
 
 Interval KeloDomeCamera::ObjectValidity(TimeValue t) {
   Interval valid = FOREVER;

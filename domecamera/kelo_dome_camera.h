@@ -44,7 +44,12 @@ class KeloDomeCamera : public GenCamera, public DomeCameraRays {
 
   void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
   void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
+  int Display(TimeValue t, INode* node, ViewExp* vpt, int flags) override;
+  int HitTest(TimeValue t, INode* node, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
+  void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
+  void GetWorldBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
   void SetExtendedDisplay(int flags) override { extendedDisplay_ = flags; }
+  CreateMouseCallBack* GetCreateMouseCallBack() override;
   int UsesWireColor() override { return 1; }
   int DoOwnSelectHilite() override { return 1; }
 
@@ -87,6 +92,13 @@ class KeloDomeCamera : public GenCamera, public DomeCameraRays {
   DomeSettings settingsAt(TimeValue t) override;
 
  private:
+  // The node's rotation and position: the icon keeps its size when the node is scaled.
+  static Matrix3 nodePose(TimeValue t, INode* node);
+  // The icon's transform: the node's pose scaled to keep the icon's size on screen.
+  static Matrix3 iconTransform(TimeValue t, INode* node, ViewExp* vpt);
+  static float iconScale(const Matrix3& tm, ViewExp* vpt);
+  // The line along the view axis to the target distance, with a marker at its end.
+  void drawTargetLine(TimeValue t, INode* node, GraphicsWindow* gw);
   // The block's values at t, narrowing valid.
   DomeSettings readSettings(TimeValue t, Interval& valid);
 

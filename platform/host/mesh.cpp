@@ -1,6 +1,8 @@
 // Mesh normals and bounds.
 #include "host/mesh.h"
 
+#include "host/viewport.h"
+
 void Mesh::buildNormals() {
   faceNormals.assign(faces.size(), Point3());
   for (size_t f = 0; f < faces.size(); ++f) {
@@ -16,4 +18,17 @@ Box3 Mesh::getBoundingBox(const Matrix3* tm) const {
   for (const Point3& p : verts)
     box += tm ? tm->PointTransform(p) : p;
   return box;
+}
+
+void Mesh::render(GraphicsWindow* gw, Material*, Rect*, int, int) {
+  if (gw)
+    gw->drawMesh(*this, false);
+}
+
+BOOL Mesh::select(GraphicsWindow* gw, Material*, HitRegion* region, int, int) {
+  if (!gw)
+    return FALSE;
+  if (region)
+    gw->setHitRegion(region);
+  return gw->drawMesh(*this, true) ? TRUE : FALSE;
 }

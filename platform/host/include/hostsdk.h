@@ -35,3 +35,4 @@
 #include "host/tone_operator.h"
 #include "host/units.h"
 #include "host/camera_object.h"
+#include "host/viewport.h"

@@ -21,6 +21,11 @@ class Matrix3 {
       rows_[i] = rows_[i] * s[i];
   }
   void Translate(const Point3& p) { rows_[3] = rows_[3] + p; }
+  // Makes the three axis rows of unit length, keeping their directions and the translation.
+  void NoScale() {
+    for (int i = 0; i < 3; ++i)
+      rows_[i] = rows_[i].Normalize();
+  }
 
   Point3 PointTransform(const Point3& p) const { return VectorTransform(p) + rows_[3]; }
   Point3 VectorTransform(const Point3& v) const { return rows_[0] * v.x + rows_[1] * v.y + rows_[2] * v.z; }

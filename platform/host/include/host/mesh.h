@@ -12,6 +12,11 @@
 // A face's material id, 0-based: a multi-material gives the face its sub-material of that number.
 typedef unsigned short MtlID;
 
+class GraphicsWindow;
+class HitRegion;
+class Material;
+struct Rect;
+
 class Face {
  public:
   DWORD v[3] = {0, 0, 0};
@@ -129,6 +134,11 @@ class Mesh {
   const Point3& getFaceNormal(int face) const { return faceNormals[size_t(face)]; }
   // Whether the mesh keeps the list of its edges, for wireframe drawing and edge picking.
   void EnableEdgeList(int on) { edgeList = on != 0; }
+  // Draws the mesh into the window with its current transform; in pick mode marks a hit of the window's region.
+  void render(GraphicsWindow* gw, Material* material, Rect* rect, int components, int numMaterials = 1);
+  // Tests the mesh against the region in a window in pick mode; TRUE when a face is hit.
+  BOOL select(GraphicsWindow* gw, Material* material, HitRegion* region, int abortOnHit = FALSE,
+              int numMaterials = 1);
   // The box of the vertices, taken through tm when one is given.
   Box3 getBoundingBox(const Matrix3* tm = nullptr) const;
 

@@ -55,8 +55,19 @@ class INode : public ReferenceMaker {
   void SetMtl(Mtl* material) { material_ = material; }
   int GetGBufID() const { return gbufferId_; }
   void SetGBufID(int id) { gbufferId_ = id; }
+  // How the viewports show the node: its wire colour (0x00BBGGRR), selected, frozen, shown as a dependent.
+  DWORD GetWireColor() const { return wireColor_; }
+  void SetWireColor(DWORD color) { wireColor_ = color; }
+  int Selected() const { return selected_; }
+  void SetSelected(int on) { selected_ = on; }
+  int IsFrozen() const { return frozen_; }
+  void SetFrozen(int on) { frozen_ = on; }
+  int Dependent() const { return dependent_; }
+  void SetDependent(int on) { dependent_ = on; }
 
  private:
+  DWORD wireColor_ = 0;
+  int selected_ = 0, frozen_ = 0, dependent_ = 0;
   std::string name_;
   Matrix3 transform_;
   Object* object_ = nullptr;      // not owned
