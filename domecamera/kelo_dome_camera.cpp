@@ -119,6 +119,15 @@ float KeloDomeCamera::GetFOV(TimeValue t, Interval& valid) {
 
 GenCamera* KeloDomeCamera::NewCamera(int) { return new (std::nothrow) KeloDomeCamera(); }
 
+Control* KeloDomeCamera::GetFOVControl() { return pblock ? pblock->GetControllerByID(pb_fov) : nullptr; }
+
+// The new controller brings its own values: the field of view is not copied into it.
+BOOL KeloDomeCamera::SetFOVControl(Control* control) {
+  if (pblock)
+    pblock->SetControllerByID(pb_fov, 0, control, FALSE);
+  return TRUE;
+}
+
 DomeSettings KeloDomeCamera::settingsAt(TimeValue t) {
   Interval valid = FOREVER;
   return readSettings(t, valid);

@@ -79,6 +79,8 @@ class KeloDomeCamera : public GenCamera, public DomeCameraRays {
   int Type() override { return 0; }
   void SetType(int) override {}
   GenCamera* NewCamera(int type) override;
+  Control* GetFOVControl() override;
+  BOOL SetFOVControl(Control* control) override;
   void SetConeState(int) override {}
   int GetConeState() override { return 0; }
   void SetHorzLineState(int) override {}

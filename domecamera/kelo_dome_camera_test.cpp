@@ -12,6 +12,7 @@
 
 #include "domecamera/class_desc.h"
 #include "domecamera/icon_mesh.h"
+#include "platform/host/test_control.h"
 #include "plugin/exports.h"
 #include "plugin/module.h"
 
@@ -133,6 +134,28 @@ TEST_F(DomeCameraTest, TheCameraStateAgreesWithTheQueries) {
   ASSERT_NE(another, nullptr);
   EXPECT_EQ(another->ClassID(), camera->ClassID());
   another->DeleteThis();
+}
+
+// A controller on the field of view animates it: the camera state follows it, valid at the instant.
+TEST_F(DomeCameraTest, TheFieldOfViewControllerAnimatesTheView) {
+  CameraPtr camera = newCamera();
+  EXPECT_EQ(camera->GetFOVControl(), nullptr);
+  auto* control = new LinearFloatControl;
+  control->base = 1.0f;
+  control->rate = 0.01f;
+  EXPECT_EQ(camera->SetFOVControl(control), TRUE);
+  EXPECT_EQ(camera->GetFOVControl(), control);
+  EXPECT_FLOAT_EQ(control->base, 1.0f) << "the controller keeps its own values";
+  Interval valid = FOREVER;
+  CameraState state;
+  camera->EvalCameraState(50, valid, &state);
+  EXPECT_FLOAT_EQ(state.fov, 1.5f);
+  EXPECT_EQ(valid, Interval(50, 50));
+  camera->SetFOV(100, 2.5f);
+  EXPECT_FLOAT_EQ(control->base, 1.5f) << "the field of view is set through the controller";
+  EXPECT_EQ(camera->SetFOVControl(nullptr), TRUE);
+  EXPECT_EQ(camera->GetFOVControl(), nullptr);
+  EXPECT_FLOAT_EQ(camera->GetFOV(50, valid), 0.785398f);
 }
 
 // Only the block's change message reaches the camera's dependents, and it refreshes the block's roll-out.

@@ -2,6 +2,7 @@
 #include "host/paramblock.h"
 
 #include "host/class_directory.h"
+#include "host/control.h"
 #include "host/iosave.h"
 #include "host/mtl.h"
 #include "host/parammap.h"
@@ -21,6 +22,7 @@ class ParamBlock2 : public IParamBlock2 {
   ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc(desc), owner(owner) {
     values.resize(static_cast<size_t>(desc->Count()));
     texmaps.assign(values.size(), nullptr);
+    controls.assign(values.size(), nullptr);
     nodes.assign(values.size(), nullptr);
     tracks.resize(values.size());
     for (int i = 0; i < desc->Count(); ++i) values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
@@ -43,14 +45,26 @@ class ParamBlock2 : public IParamBlock2 {
   int NumParams() override { return desc->Count(); }
   ParamID LastNotifyParamID() override { return lastNotified; }
 
-  // One reference per parameter index; only texture-map parameters use theirs.
+  // One reference per parameter index: a texture-map parameter's texture, a float parameter's controller.
   int NumRefs() override { return desc->Count(); }
-  RefTargetHandle GetReference(int i) override { return InRange(i) ? texmaps[static_cast<size_t>(i)] : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override {
-    if (InRange(i) && desc->GetParamDefByIndex(i).type == TYPE_TEXMAP)
-      texmaps[static_cast<size_t>(i)] = dynamic_cast<Texmap*>(target);
+  RefTargetHandle GetReference(int i) override {
+    if (!InRange(i)) return nullptr;
+    if (texmaps[static_cast<size_t>(i)]) return texmaps[static_cast<size_t>(i)];
+    return controls[static_cast<size_t>(i)];
   }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+  void SetReference(int i, RefTargetHandle target) override {
+    if (!InRange(i)) return;
+    const ParamType2 type = desc->GetParamDefByIndex(i).type;
+    if (type == TYPE_TEXMAP)
+      texmaps[static_cast<size_t>(i)] = dynamic_cast<Texmap*>(target);
+    else if (StorageOf(type) == ParamStorage::Float)
+      controls[static_cast<size_t>(i)] = dynamic_cast<Control*>(target);
+  }
+  // A controller's change is its parameter's: the message goes on to the block's dependents with that parameter.
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message, BOOL) override {
+    if (message == REFMSG_CHANGE)
+      for (size_t i = 0; i < controls.size(); ++i)
+        if (target && controls[i] == target) lastNotified = desc->IndextoID(static_cast<int>(i));
     return REF_SUCCEED;
   }
 
@@ -126,6 +140,21 @@ class ParamBlock2 : public IParamBlock2 {
     return Changed(id);
   }
 
+  Control* GetControllerByID(ParamID id, int) override {
+    const int i = Index(id, ParamStorage::Float);
+    return i < 0 ? nullptr : controls[static_cast<size_t>(i)];
+  }
+  BOOL SetControllerByID(ParamID id, int, Control* control, BOOL preserveAnim) override {
+    const int i = Index(id, ParamStorage::Float);
+    if (i < 0 || (desc->GetParamDefByIndex(i).flags & P_ANIMATABLE) == 0) return FALSE;
+    if (control && preserveAnim) {
+      float present = GetFloat(id);
+      control->SetValue(0, &present);
+    }
+    if (ReplaceReference(i, control) != REF_SUCCEED) return FALSE;
+    return Changed(id);
+  }
+
   void ResetAll(BOOL, BOOL) override {
     for (int i = 0; i < desc->Count(); ++i) ResetIndex(i);
     Changed(-1);
@@ -155,7 +184,7 @@ class ParamBlock2 : public IParamBlock2 {
     copy->tracks = tracks;
     copy->nodes = nodes;
     for (int i = 0; i < desc->Count(); ++i)
-      if (texmaps[static_cast<size_t>(i)]) copy->ReplaceReference(i, remap.CloneRef(texmaps[static_cast<size_t>(i)]));
+      if (RefTargetHandle target = GetReference(i)) copy->ReplaceReference(i, remap.CloneRef(target));
     BaseClone(this, copy, remap);
     return copy;
   }
@@ -187,7 +216,9 @@ class ParamBlock2 : public IParamBlock2 {
     if (i < 0) return FALSE;
     const AnimationTrack& track = tracks[static_cast<size_t>(i)];
     ParamValue value;
-    if (!track.Animated()) {
+    if (Control* control = controls[static_cast<size_t>(i)]) {
+      control->GetValue(t, &value.f, valid);
+    } else if (!track.Animated()) {
       value = values[static_cast<size_t>(i)];
     } else {
       Interval holds;
@@ -239,6 +270,11 @@ class ParamBlock2 : public IParamBlock2 {
       def.accessor->Set(v, GetOwner(), def.id, 0, t);
       fromAccessorValue(storage, v, value);
     }
+    if (Control* control = controls[static_cast<size_t>(i)]) {
+      // The controller tells its dependents of the change, and the block passes it on as the parameter's.
+      control->SetValue(t, &value.f);
+      return TRUE;
+    }
     AnimationTrack& track = tracks[static_cast<size_t>(i)];
     if (track.Animated() || (IsAnimating() && (def.flags & P_ANIMATABLE) != 0))
       track.SetKey(t, value);
@@ -250,7 +286,7 @@ class ParamBlock2 : public IParamBlock2 {
     values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
     tracks[static_cast<size_t>(i)].Clear();
     nodes[static_cast<size_t>(i)] = nullptr;
-    if (texmaps[static_cast<size_t>(i)]) ReplaceReference(i, nullptr);
+    if (GetReference(i)) ReplaceReference(i, nullptr);
   }
   BOOL Changed(ParamID id) {
     lastNotified = id;
@@ -262,6 +298,7 @@ class ParamBlock2 : public IParamBlock2 {
   ReferenceMaker* owner;
   std::vector<ParamValue> values;
   std::vector<Texmap*> texmaps;  // mirrors the references
+  std::vector<Control*> controls;  // mirrors the references
   std::vector<AnimationTrack> tracks;
   std::vector<INode*> nodes;     // not owned
   std::map<MapID, IParamMap2*> maps;

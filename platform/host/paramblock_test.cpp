@@ -1,6 +1,7 @@
 #include "host/paramblock.h"
 
 #include "hostsdk_control.h"
+#include "platform/host/test_control.h"
 #include "platform/host/test_temp.h"
 #include "test_classes.h"
 
@@ -127,6 +128,51 @@ TEST(IParamBlock2, CloneCopiesValuesAndClonesTextures) {
   copy->pblock->SetValue(kAmount, 0, 0.5f);
   EXPECT_FLOAT_EQ(mtl->pblock->GetFloat(kAmount), 0.125f) << "the blocks are separate";
   EXPECT_EQ(mtl->changeMessages, 2) << "the clone's change reaches only the clone";
+}
+
+TEST(IParamBlock2, AFloatReadsAndWritesThroughItsController) {
+  TestMtlPtr mtl = NewTestMtl();
+  IParamBlock2* block = mtl->pblock;
+  EXPECT_EQ(block->GetControllerByID(kAmount), nullptr);
+  auto* control = new LinearFloatControl;
+  control->rate = 0.01f;
+  ASSERT_TRUE(block->SetControllerByID(kAmount, 0, control));
+  EXPECT_EQ(block->GetControllerByID(kAmount), control);
+  EXPECT_EQ(block->GetReference(testBlockDesc.IDtoIndex(kAmount)), control);
+  EXPECT_FLOAT_EQ(control->base, 0.5f) << "the controller starts from the present value";
+  Interval valid = FOREVER;
+  float amount = 0.0f;
+  ASSERT_TRUE(block->GetValue(kAmount, 20, amount, valid));
+  EXPECT_FLOAT_EQ(amount, 0.7f);
+  EXPECT_EQ(valid, Interval(20, 20));
+  // A value set goes to the controller, whose change reaches the block's dependents once, as the parameter's.
+  mtl->lastChanged = -1;
+  const int before = mtl->changeMessages;
+  block->SetValue(kAmount, 10, 0.25f);
+  EXPECT_FLOAT_EQ(block->GetFloat(kAmount, 10), 0.25f);
+  EXPECT_EQ(mtl->changeMessages, before + 1);
+  EXPECT_EQ(mtl->lastChanged, kAmount);
+  control->rate = 0.0f;
+  // Clones get their own controller; reset drops it.
+  RemapDir remap;
+  TestMtlPtr copy(static_cast<TestMtl*>(remap.CloneRef(mtl.get())));
+  Control* copied = copy->pblock->GetControllerByID(kAmount);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, control);
+  EXPECT_FLOAT_EQ(copy->pblock->GetFloat(kAmount, 99), control->base);
+  block->Reset(kAmount);
+  EXPECT_EQ(block->GetControllerByID(kAmount), nullptr);
+  EXPECT_FLOAT_EQ(block->GetFloat(kAmount), 0.5f);
+}
+
+TEST(IParamBlock2, OnlyAnimatableFloatsTakeControllers) {
+  TestMtlPtr mtl = NewTestMtl();
+  for (ParamID id : {ParamID(kColor), ParamID(kCount), ParamID(kSwitch), ParamID(kMap), ParamID(99)}) {
+    auto* control = new LinearFloatControl;
+    EXPECT_FALSE(mtl->pblock->SetControllerByID(id, 0, control)) << id;
+    EXPECT_EQ(mtl->pblock->GetControllerByID(id), nullptr) << id;
+    control->DeleteThis();
+  }
 }
 
 // Keys at 0 and 100 set in animate mode.

@@ -6,6 +6,7 @@
 #include "host/class_desc.h"
 #include "host/class_id.h"
 #include "host/color.h"
+#include "host/control.h"
 #include "host/core_interface.h"
 #include "host/custom_controls.h"
 #include "host/gamma.h"

@@ -2,6 +2,7 @@
 // target distance, clipping, environment range); the viewports and the command panel use the rest.
 #pragma once
 
+#include "host/control.h"
 #include "host/object.h"
 
 // Super class id of cameras.
@@ -56,6 +57,9 @@ class CameraObject : public Object {
 class GenCamera : public CameraObject {
  public:
   virtual GenCamera* NewCamera(int type) = 0;
+  // The controller of the field of view (null when it has none); set replaces it, answering TRUE when done.
+  virtual Control* GetFOVControl() = 0;
+  virtual BOOL SetFOVControl(Control* control) = 0;
   virtual void SetConeState(int on) = 0;
   virtual int GetConeState() = 0;
   virtual void SetHorzLineState(int on) = 0;

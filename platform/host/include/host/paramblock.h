@@ -6,6 +6,7 @@
 #include "host/point3.h"
 #include "host/reference.h"
 
+class Control;
 class IParamMap2;
 class Texmap;
 class INode;
@@ -48,6 +49,14 @@ class IParamBlock2 : public ReferenceTarget {
   Texmap* GetTexmap(ParamID id, TimeValue t = 0, int tabIndex = 0);
   const MCHAR* GetStr(ParamID id, TimeValue t = 0, int tabIndex = 0);
   INode* GetINode(ParamID id, TimeValue t = 0, int tabIndex = 0);
+
+  // The controller that gives an animatable number its value, null when none is assigned (a constant or keyed
+  // value is held by the block itself).
+  virtual Control* GetControllerByID(ParamID id, int tabIndex = 0) = 0;
+  // Assigns a controller (null: none) as the block's reference of the parameter; with preserveAnim the
+  // controller takes the parameter's present value first. FALSE for a parameter that is not an animatable number
+  // or a controller that would reference the block; sends the change message.
+  virtual BOOL SetControllerByID(ParamID id, int tabIndex, Control* control, BOOL preserveAnim = TRUE) = 0;
 
   // Restores defaults (every parameter, or one) and sends one change message.
   virtual void ResetAll(BOOL updateUI = TRUE, BOOL callSetHandlers = TRUE) = 0;
