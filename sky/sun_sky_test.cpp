@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sky/spectra.h"
+#include "sky/spectral_curves.h"
 
 namespace KUtils {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sky/spectra.h"
+#include "sky/spectral_curves.h"
 #include "sky/sun_sky.h"
 #include "sky/sun_sky_constants.h"
 

@@ -1,4 +1,4 @@
-#include "sky/spectra.h"
+#include "sky/spectral_curves.h"
 
 #include <gtest/gtest.h>
 

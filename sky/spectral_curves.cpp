@@ -1,5 +1,5 @@
 // Spectra and their colour.
-#include "sky/spectra.h"
+#include "sky/spectral_curves.h"
 
 namespace KUtils {
 
