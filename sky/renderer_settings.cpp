@@ -35,9 +35,12 @@ float skyPhotometricScale(TimeValue t) {
   return usableOr(pi / unit);
 }
 
-float sunPhotometricScale(RenderGlobalContext* rgc) {
+float sunPhotometricScale(RenderGlobalContext* rgc, TimeValue t) {
+  // The physical unit, as for the sky and the IES light: the exposure itself reaches the sun through the exposure
+  // control's colour mapper, which divides every pixel by it; dividing the sun by it here as well would make one
+  // stop of exposure two stops of sunlight.
   ToneOperator* control = rgc ? rgc->pToneOp : nullptr;
-  return usableOr(control ? control->ScalePhysical(pi) : pi / defaultPhysicalUnit);
+  return usableOr(pi / (control ? control->GetPhysicalUnit(t) : defaultPhysicalUnit));
 }
 
 }  // namespace KUtils

@@ -16,8 +16,8 @@ void readRendererSwitches(SunParams& params);
 // is not a finite positive value.
 float skyPhotometricScale(TimeValue t);
 
-// The render's exposure control's conversion of pi to the renderer's scale; pi / 1500 without a render context or
-// an exposure control, or when the conversion is not finite and positive.
-float sunPhotometricScale(RenderGlobalContext* rgc);
+// pi over the physical unit at t of the render's exposure control; pi / 1500 without a render context or an exposure
+// control, or when that is not a finite positive value.
+float sunPhotometricScale(RenderGlobalContext* rgc, TimeValue t);
 
 }  // namespace KUtils

@@ -39,7 +39,7 @@ void KeloSunObjLightDesc::readLight(TimeValue t, RenderGlobalContext* rgc) {
   affectSpecular = specular;
   block->GetValue(sun_cast_atmospheric_shadows, t, castAtmospheric, valid);
   if (settings_.physicalUnits)
-    settings_.photometricScale = KUtils::sunPhotometricScale(rgc);
+    settings_.photometricScale = KUtils::sunPhotometricScale(rgc, t);
   const KUtils::KRenderGlobalContext* renderContext = KUtils::getRenderGlobalContext();
   KUtils::updateSunSky(model_, settings_);
   updatePools(renderContext ? renderContext->getNumThreads() : 0);

@@ -100,6 +100,24 @@ TEST(KeloSunObjLightDesc, LightsWithItsOwnCopyOfTheSun) {
   EXPECT_EQ(s.desc->getDirectLight(s.rc, s.lambert).g, 0.0f);
 }
 
+// The exposure reaches the sun through the exposure control's colour mapper alone: the sun's own scale is pi over
+// the control's physical unit, whatever its exposure.
+TEST(KeloSunObjLightDesc, TakesThePhysicalUnitNotTheExposure) {
+  struct Exposed : ToneOperator {
+    float GetPhysicalUnit(TimeValue, Interval*) override { return 1000.0f; }
+    float ScalePhysical(float energy) override { return energy / 40.0f; }
+    Class_ID ClassID() override { return Class_ID(1, 2); }
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+      return REF_SUCCEED;
+    }
+  } control;
+  SunDesc s;
+  KUtils::KRenderGlobalContext rgc(s.renderer);
+  rgc.pToneOp = &control;
+  s.desc->Update(0, RendContext(), &rgc, TRUE, TRUE);
+  EXPECT_NEAR(s.desc->model()->params.photometricScale, pi / 1000.0f, 1e-9f);
+}
+
 TEST(KeloSunObjLightDesc, EmitsFromItsDiscWithItsDensities) {
   const struct {
     float radius;

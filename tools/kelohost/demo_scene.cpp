@@ -36,8 +36,9 @@ ParamID paramId(IParamBlock2& block, const char* name) {
   return -1;
 }
 
-// The exposure control of the loaded libraries, set as a photographer would for the sunlit scene: f/16 at 1/1600 s
-// and ISO 100, with a daylight white balance; null when no library offers it.
+// The exposure control of the loaded libraries, set as a photographer would for a low late-afternoon sun: f/8 at
+// 1/250 s and ISO 100 (EV 14, a stop under the bright-sun rule), with a daylight white balance; null when no library
+// offers it.
 ToneOperator* newExposureControl(const LibraryLoader& loader) {
   for (const auto& library : loader.Libraries())
     for (ClassDesc* desc : library->classes)
@@ -45,8 +46,8 @@ ToneOperator* newExposureControl(const LibraryLoader& loader) {
           std::strcmp(desc->ClassName(), "Kelo Exposure Control") == 0) {
         auto* control = dynamic_cast<ToneOperator*>(static_cast<Animatable*>(desc->Create(FALSE)));
         if (IParamBlock2* block = control ? control->GetParamBlock(0) : nullptr) {
-          block->SetValue(paramId(*block, "f_number"), 0, 16.0f);
-          block->SetValue(paramId(*block, "shutter"), 0, 1600.0f);
+          block->SetValue(paramId(*block, "f_number"), 0, 8.0f);
+          block->SetValue(paramId(*block, "shutter"), 0, 250.0f);
           block->SetValue(paramId(*block, "ISO"), 0, 100.0f);
           block->SetValue(paramId(*block, "wb_preset"), 0, 2);  // Daylight
         }
@@ -79,6 +80,13 @@ SceneObject buildDemoScene(const LibraryLoader& loader, const std::string& asset
     if (!material)
       return nullptr;
     material->SetName(wanted.name);
+    if (std::strcmp(wanted.className, "KeloFlakesMtl") == 0) {
+      // The flake layer alone shows only where flakes are: dense, large gold flakes make it a glittering shell.
+      IParamBlock2& flakes = *material->GetParamBlock(0);
+      flakes.SetValue(paramId(flakes, "flake_density"), 0, 3.0f);
+      flakes.SetValue(paramId(flakes, "flake_scale"), 0, 0.03f);
+      flakes.SetValue(paramId(flakes, "flake_color"), 0, Color(0.9f, 0.6f, 0.2f));
+    }
     scene->addMaterial(material);
   }
   // The infinite plane as the ground at z = 0, and the two unit spheres resting on it side by side.
@@ -105,8 +113,8 @@ SceneObject buildDemoScene(const LibraryLoader& loader, const std::string& asset
     return nullptr;
   if (!addSunAndSky(loader, *scene, error) || !addDemoLights(loader, *scene, assetFolder, error))
     return nullptr;
-  scene->camera.position = Point3(0.0f, -7.6f, 2.7f);
-  scene->camera.target = Point3(0.0f, 0.0f, 1.3f);  // high enough that the top corners see the sky
+  scene->camera.position = Point3(0.0f, -9.5f, 2.0f);
+  scene->camera.target = Point3(0.0f, 0.0f, 1.2f);  // the horizon a third down the picture
   scene->camera.up = Point3(0.0f, 0.0f, 1.0f);
   scene->camera.fov = 0.78f;
   scene->setExposureControl(newExposureControl(loader));

@@ -7,6 +7,6 @@
 
 #include "tools/kelohost/scene_description.h"
 
-// Adds a sun high on the left in front, its target at the origin, and the sky that follows it as the environment.
-// False with a message when a library does not offer their classes.
+// Adds a low late-afternoon sun on the left in front, its target at the origin, and the sky that follows it as the
+// environment. False with a message when a library does not offer their classes.
 bool addSunAndSky(const LibraryLoader& loader, SceneDescription& scene, std::string& error);
