@@ -4,14 +4,15 @@
 #include <new>
 
 #include "plane/class_desc.h"
+#include "plane/create_callback.h"
 #include "plane/infinite_plane_instance.h"
 #include "plane/resource.h"
 #include "plugin/module.h"
 
 namespace {
 
-// The icon's box in its own units: the square of side 80 and the arrow of height 40 above it.
-const Box3 kIconBox(Point3(-40.0f, -40.0f, 0.0f), Point3(40.0f, 40.0f, 40.0f));
+// The interface of the open roll-out's edit; one roll-out is open at a time.
+IObjParam* editInterface = nullptr;
 
 MSTR loadString(int id) {
   char text[256];
@@ -64,10 +65,24 @@ RefTargetHandle InfinitePlane::Clone(RemapDir& remap) {
   return copy;
 }
 
-void InfinitePlane::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box) { box = kIconBox; }
+void InfinitePlane::GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box) { box = kInfinitePlaneIconBox; }
 
 void InfinitePlane::GetDeformBBox(TimeValue, Box3& box, Matrix3* tm, BOOL) {
-  box = tm ? kIconBox * *tm : kIconBox;
+  box = tm ? kInfinitePlaneIconBox * *tm : kInfinitePlaneIconBox;
+}
+
+void InfinitePlane::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
+  editInterface = ip;
+  // The roll-out is built on the procedure the descriptor holds: it must be this edit's own.
+  infinitePlaneParams.SetUserDlgProc(0, new (std::nothrow) InfinitePlaneDlgProc(this));
+  infinitePlaneClassDesc.BeginEditParams(ip, this, flags, prev);
+}
+
+void InfinitePlane::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  // The host deletes the procedure with the roll-out: the descriptor must not keep it.
+  infinitePlaneClassDesc.EndEditParams(ip, this, flags, next);
+  infinitePlaneParams.SetUserDlgProc(0, nullptr);
+  editInterface = nullptr;
 }
 
 int InfinitePlane::init(ObjectState& state, INode* node, KUtils::KeloCore* core) {

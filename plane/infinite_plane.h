@@ -13,6 +13,9 @@ enum InfinitePlaneParamID { pb_icon_text_on = 1 };
 
 const Class_ID kInfinitePlaneClassID(0x628140f6, 0x3bdb0e0c);
 
+// The icon's box in its own units: the square of side 80 and the arrow of height 40 above it.
+const Box3 kInfinitePlaneIconBox(Point3(-40.0f, -40.0f, 0.0f), Point3(40.0f, 40.0f, 40.0f));
+
 class InfinitePlane : public GeomObject, public KUtils::KRenderObject {
  public:
   InfinitePlane();
@@ -49,12 +52,26 @@ class InfinitePlane : public GeomObject, public KUtils::KRenderObject {
   void GetLocalBoundBox(TimeValue, INode*, ViewExp*, Box3& box) override;
   void GetDeformBBox(TimeValue, Box3& box, Matrix3* tm, BOOL useSel) override;
 
+  // The viewports: the icon, its picking, its box with room for the label, its creation with one click.
+  int Display(TimeValue t, INode* node, ViewExp* vpt, int flags) override;
+  int HitTest(TimeValue t, INode* node, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
+  void GetWorldBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
+  CreateMouseCallBack* GetCreateMouseCallBack() override;
+  // The command panel's roll-out.
+  void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+  void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
+
   // The render object part.
   int init(ObjectState& state, INode* node, KUtils::KeloCore* core) override;
   KUtils::KRenderInstance* newRenderInstance(INode* node, KUtils::KeloCore* core, int renderId) override;
   void deleteRenderInstance(KUtils::KRenderInstance* instance) override;
 
  private:
+  // The node's transform without its scale, scaled so that the icon keeps its size on screen.
+  static Matrix3 iconTransform(TimeValue t, INode* node, ViewExp* vpt);
+  // Draws the icon into the view's window; a window in pick mode marks a hit of its region.
+  void drawIcon(TimeValue t, INode* node, ViewExp* vpt);
+
   IParamBlock2* pblock_ = nullptr;
   Mesh mesh_;
 };

@@ -62,6 +62,31 @@ IAutoEParamDlg* ClassDesc2::CreateParamDialog(IRendParams*, ReferenceTarget* obj
   return maps ? new AutoEParamDlg(maps) : nullptr;
 }
 
+void ClassDesc2::BeginEditParams(IObjParam* ip, ReferenceMaker* object, ULONG, Animatable*) {
+  if (object == nullptr) return;
+  for (ParamBlockDesc2* desc : blockDescs) {
+    IParamBlock2* block = object->GetParamBlockByID(desc->ID);
+    if ((desc->flags & P_AUTO_UI) == 0 || block == nullptr) continue;
+    for (int m = 0; m < desc->NumMaps(); ++m) {
+      const ParamMapDesc& map = desc->GetMapDesc(m);
+      char title[256] = "";
+      LoadStringA(HInstance(), static_cast<UINT>(map.title), title, sizeof title);
+      if (IParamMap2* open = CreateCPParamMap2(map.id, block, ip, HInstance(), MAKEINTRESOURCEA(map.dialogTemplate),
+                                                title, static_cast<DWORD>(map.rollupFlags), map.dialogProc))
+        editMaps.push_back(open);
+    }
+  }
+}
+
+void ClassDesc2::EndEditParams(IObjParam*, ReferenceMaker*, ULONG, Animatable*) {
+  for (IParamMap2* map : editMaps) DestroyCPParamMap2(map);
+  editMaps.clear();
+  for (ParamBlockDesc2* desc : blockDescs)
+    if (desc->flags & P_AUTO_UI)
+      for (int m = 0; m < desc->NumMaps(); ++m)
+        if (ParamMap2UserDlgProc* proc = desc->GetMapDesc(m).dialogProc) proc->DeleteThis();
+}
+
 IAutoMParamDlg* ClassDesc2::CreateParamDlgs(HWND editor, IMtlParams* materialParams, ReferenceTarget* object) {
   if (object == nullptr) return nullptr;
   auto* dlg = new AutoMParamDlg(object);

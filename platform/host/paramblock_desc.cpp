@@ -338,3 +338,13 @@ const ParamMapDesc* ParamBlockDesc2::FindMap(MapID id) const {
     if (map.id == id) return &map;
   return nullptr;
 }
+
+void ParamBlockDesc2::SetUserDlgProc(MapID id, ParamMap2UserDlgProc* proc) {
+  for (ParamMapDesc& map : maps)
+    if (map.id == id) map.dialogProc = proc;
+}
+
+ParamMap2UserDlgProc* ParamBlockDesc2::GetUserDlgProc(MapID id) const {
+  const ParamMapDesc* map = FindMap(id);
+  return map ? map->dialogProc : nullptr;
+}

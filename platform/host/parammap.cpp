@@ -114,6 +114,13 @@ IParamMap2* CreateCPParamMap2(MapID mapId, IParamBlock2* block, IObjParam*, HINS
                    category);
 }
 
+IParamMap2* CreateCPParamMap2(MapID mapId, IParamBlock2* block, IObjParam*, HINSTANCE instance,
+                              const MCHAR* dialogResource, const MCHAR* title, DWORD rollupFlags,
+                              ParamMap2UserDlgProc* dialogProc, HWND oldRollup, int category) {
+  return CreateMParamMap2(mapId, block, nullptr, instance, nullptr, nullptr, nullptr, dialogResource, title,
+                          rollupFlags, dialogProc, oldRollup, category);
+}
+
 void DestroyCPParamMap2(IParamMap2* map) { DestroyMParamMap2(map); }
 
 void DestroyMParamMap2(IParamMap2* map) {

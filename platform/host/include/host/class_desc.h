@@ -8,9 +8,12 @@
 
 #include <vector>
 
+class Animatable;
 class BaseInterface;
 class IAutoEParamDlg;
 class IAutoMParamDlg;
+class IObjParam;
+class IParamMap2;
 class IMtlParams;
 class IRendParams;
 class ParamBlockDesc2;
@@ -66,7 +69,13 @@ class ClassDesc2 : public ClassDesc {
   virtual IAutoEParamDlg* CreateParamDialog(IRendParams* ip, ReferenceTarget* object);
   // Refreshes the open roll-outs showing parameter `id`; recorded (HostControl::InvalidateUICalls).
   virtual void InvalidateUI(ParamBlockDesc2* desc, ParamID id = -1, int tabIndex = -1);
+  // The command panel's roll-outs of an object being edited: one for each map of each automatic-UI descriptor
+  // whose block the object holds, with the map's user dialog procedure. Ending the edit closes them and, as the
+  // host does, deletes the user dialog procedures they were built on.
+  virtual void BeginEditParams(IObjParam* ip, ReferenceMaker* object, ULONG flags, Animatable* prev);
+  virtual void EndEditParams(IObjParam* ip, ReferenceMaker* object, ULONG flags, Animatable* next);
 
  private:
   std::vector<ParamBlockDesc2*> blockDescs;
+  std::vector<IParamMap2*> editMaps;
 };

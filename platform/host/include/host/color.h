@@ -1,11 +1,16 @@
 // The host's colours: RGB and RGB with alpha, as floats.
 #pragma once
 
+#include "win/types.h"
+
 class Color {
  public:
   float r = 0.0f, g = 0.0f, b = 0.0f;
   constexpr Color() = default;
   constexpr Color(float red, float green, float blue) : r(red), g(green), b(blue) {}
+  // A colour reference 0x00BBGGRR (a node's wire colour), each byte over 255.
+  explicit constexpr Color(DWORD rgb)
+      : r(float(rgb & 0xff) / 255.0f), g(float((rgb >> 8) & 0xff) / 255.0f), b(float((rgb >> 16) & 0xff) / 255.0f) {}
   Color operator+(const Color& c) const { return Color(r + c.r, g + c.g, b + c.b); }
   Color operator-(const Color& c) const { return Color(r - c.r, g - c.g, b - c.b); }
   Color operator*(const Color& c) const { return Color(r * c.r, g * c.g, b * c.b); }

@@ -200,6 +200,9 @@ class ParamBlockDesc2 {
   int NumMaps() const { return static_cast<int>(maps.size()); }
   const ParamMapDesc& GetMapDesc(int index) const { return maps.at(static_cast<size_t>(index)); }
   const ParamMapDesc* FindMap(MapID id) const;
+  // The user dialog procedure of map `id`'s roll-outs (not owned by the descriptor); ignored for a map it lacks.
+  void SetUserDlgProc(MapID id, ParamMap2UserDlgProc* proc);
+  ParamMap2UserDlgProc* GetUserDlgProc(MapID id = 0) const;
 
  private:
   class Parser;

@@ -74,4 +74,9 @@ IParamMap2* CreateCPParamMap2(MapID mapId, IParamBlock2* block, IObjParam* objec
                               DLGTEMPLATE* dialogTemplate, const MCHAR* title, DWORD rollupFlags,
                               ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
                               int category = ROLLUP_CAT_STANDARD);
+// The same on the library's dialog resource `dialogResource` (an integer id, MAKEINTRESOURCEA).
+IParamMap2* CreateCPParamMap2(MapID mapId, IParamBlock2* block, IObjParam* objectParams, HINSTANCE instance,
+                              const MCHAR* dialogResource, const MCHAR* title, DWORD rollupFlags,
+                              ParamMap2UserDlgProc* dialogProc = nullptr, HWND oldRollup = nullptr,
+                              int category = ROLLUP_CAT_STANDARD);
 void DestroyCPParamMap2(IParamMap2* map);

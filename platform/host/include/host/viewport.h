@@ -3,9 +3,11 @@
 // window itself), and in pick mode tests what is drawn against its hit region.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/matrix3.h"
+#include "host/mstr.h"
 #include "win/types.h"
 
 class Mesh;
@@ -24,14 +26,23 @@ class IPoint2 {
 // HitTest flags: stop at the first hit.
 #define HIT_ABORTONHIT 0x0200
 
+class IPoint3 {
+ public:
+  int x = 0, y = 0, z = 0;
+  IPoint3() = default;
+  IPoint3(int px, int py, int pz) : x(px), y(py), z(pz) {}
+};
+
 class HitRegion {
  public:
   int type = POINT_RGN;
   int crossing = 0;
   int epsilon = 0;
   IPoint2 pt;
+  // A rectangle region: its corners. Crossing, whatever it touches is hit; otherwise only what lies inside.
+  IPoint2 rectMin, rectMax;
 };
-// A region of `type` around point p, epsilon pixels wide.
+// A region of `type` around point p (a rectangle region: between p[0] and p[1]), epsilon pixels wide.
 void MakeHitRegion(HitRegion& region, int type, int crossing, int epsilon, IPoint2* p);
 
 // Render-limit bits of a graphics window.
@@ -50,12 +61,19 @@ enum MarkerType { POINT_MRKR = 0, HOLLOW_BOX_MRKR = 1 };
 
 // One recorded draw call.
 struct GWDrawCall {
-  enum Kind { MeshRender, MeshSelect, Polyline, Marker } kind = MeshRender;
+  enum Kind { MeshRender, MeshSelect, Polyline, Marker, Triangles, Segments, Text } kind = MeshRender;
   Matrix3 transform;           // object to world at the call
   Point3 lineColor;            // the line colour at the call
+  Point3 fillColor;            // the fill colour at the call
+  Point3 textColor;            // the text colour at the call
   DWORD limits = 0;            // the render limits at the call
   std::vector<Point3> points;  // object space: polyline points or the marker's point
   int marker = 0;
+  // Triangle batches: three corners in points per triangle, each corner's normal and texture coordinates.
+  std::vector<Point3> normals, uvws;
+  int texture = 0;
+  IPoint2 window;  // text: its window position, the top left of its box
+  std::string text;
 };
 
 class GraphicsWindow {
@@ -74,6 +92,20 @@ class GraphicsWindow {
 
   void polyline(int count, const Point3* points, const Point3* colors, int closed, const int* edgeFlags);
   void marker(const Point3* point, MarkerType type);
+  // Batches: startTriangles opens one that triangleN adds triangles to (corners, normals, texture coordinates);
+  // startSegments one that segment adds segments to (two ends).
+  void startTriangles() { record(GWDrawCall::Triangles); }
+  void triangleN(Point3* xyz, Point3* normals, Point3* uvw, int texture = 1);
+  void endTriangles() {}
+  void startSegments() { record(GWDrawCall::Segments); }
+  void segment(Point3* xyz, int visible);
+  void endSegments() {}
+  // The window position of a point through the current transform; z is 0.
+  void wTransPoint(const Point3* in, IPoint3* out) const;
+  // Text at a window position (the top left of its box), in a fixed-width font of textCharWidth x textHeight.
+  void getTextExtents(const MCHAR* text, SIZE* size) const;
+  void wText(IPoint3* at, const MCHAR* text);
+  static constexpr int textCharWidth = 6, textHeight = 13;
 
   void setHitRegion(HitRegion* region) { region_ = region; }
   void clearHitCode() { hitCode_ = 0; }
@@ -99,6 +131,9 @@ class GraphicsWindow {
   GWDrawCall& record(GWDrawCall::Kind kind);
   bool regionHitsSegment(const Point3& a, const Point3& b) const;
   bool regionHitsTriangle(const Point3& a, const Point3& b, const Point3& c) const;
+  // Whether the region hits a box of the window (text), between its corners lo and hi.
+  bool regionHitsBox(const IPoint2& lo, const IPoint2& hi) const;
+  bool picking() const { return (limits_ & GW_PICK) && region_; }
 
   DWORD limits_ = GW_WIREFRAME | GW_Z_BUFFER;
   DWORD mode_ = GW_WIREFRAME | GW_Z_BUFFER;
@@ -130,6 +165,8 @@ class ViewExp {
   void SetNonScalingObjectSize(float size) { nonScalingObjectSize_ = size; }
   // The width of the view in world units at world point p (the same everywhere in an orthographic view).
   float GetVPWorldWidth(const Point3& p) const;
+  // The scale of the view at p for icons that keep their size on screen: here, as orthographic, its world width.
+  float GetScreenScaleFactor(const Point3& p) const { return GetVPWorldWidth(p); }
 
  private:
   GraphicsWindow gw_;

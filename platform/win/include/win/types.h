@@ -31,6 +31,11 @@ typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef char CHAR;
 
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+
 // Handles are distinct opaque pointer types, as on the real platform.
 struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
