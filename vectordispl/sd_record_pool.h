@@ -3,6 +3,7 @@
 // from build to build.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,18 @@ class SDRecordPool {
 
   int count() const { return count_; }
   Record& operator[](int i) { return blocks_[size_t(i / kBlockCapacity)]->elements[i % kBlockCapacity]; }
+  // Calls visit(record) on the first `count` records in order, block by block; it stops when visit answers false.
+  // Answers whether every record was visited. visit may push.
+  template <class Visit>
+  bool visitFirst(int count, Visit visit) {
+    for (int first = 0; first < count; first += kBlockCapacity) {
+      Record* records = blocks_[size_t(first / kBlockCapacity)]->elements;
+      const int end = std::min(count - first, kBlockCapacity);
+      for (int i = 0; i < end; ++i)
+        if (!visit(records[i])) return false;
+    }
+    return true;
+  }
 
   // Throws "[_SequenceBlock] Could not allocate memory" when a block cannot be had.
   void push(const Record& record) {

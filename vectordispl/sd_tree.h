@@ -72,6 +72,9 @@ class SDTree : public GeomTreeBase {
 
   void buildNode(Node* node, SDBox box, RecordPool& pool, int count, int depth, KeloProgress* progress,
                  RecordPool& spare, int level);
+  // The same, given `faces`, the union of the boxes of the first `count` records.
+  void buildNodeWithin(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth,
+                       KeloProgress* progress, RecordPool& spare, int level);
   void makeLeaf(Node* node, RecordPool& pool, int count, int depth);
   // The first idle worker, marked busy; null when all are busy.
   Worker* claimWorker();

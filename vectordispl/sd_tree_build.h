@@ -17,6 +17,25 @@ inline float widening(float bound) {
   return std::ldexp(1.0f, e - 13);
 }
 
+// The union of the boxes of the first `count` records, gathered in locals.
+template <class Pool>
+SDBox boundFirst(Pool& pool, int count) {
+  float lo0 = 1e20f, lo1 = 1e20f, lo2 = 1e20f, hi0 = -1e20f, hi1 = -1e20f, hi2 = -1e20f;
+  pool.visitFirst(count, [&](const auto& r) {
+    lo0 = std::min(lo0, r.box.min[0]);
+    lo1 = std::min(lo1, r.box.min[1]);
+    lo2 = std::min(lo2, r.box.min[2]);
+    hi0 = std::max(hi0, r.box.max[0]);
+    hi1 = std::max(hi1, r.box.max[1]);
+    hi2 = std::max(hi2, r.box.max[2]);
+    return true;
+  });
+  SDBox box;
+  box.min[0] = lo0, box.min[1] = lo1, box.min[2] = lo2;
+  box.max[0] = hi0, box.max[1] = hi1, box.max[2] = hi2;
+  return box;
+}
+
 // Half the surface of a box of width w on the split axis and w0, w1 on the other two.
 inline float halfArea(float w, float w0, float w1) { return w * w0 + w0 * w1 + w * w1; }
 
@@ -158,6 +177,7 @@ void SDTree<F, FB, NB>::buildTree(KeloProgress* progress, ThreadManager* threadM
       }
     }
   }
+  const SDBox faces = sceneBox_;
   for (int a = 0; a < 3; ++a) {
     sceneBox_.min[a] -= sdtree::widening(sceneBox_.min[a]);
     sceneBox_.max[a] += sdtree::widening(sceneBox_.max[a]);
@@ -181,7 +201,7 @@ void SDTree<F, FB, NB>::buildTree(KeloProgress* progress, ThreadManager* threadM
     for (auto& worker : workers_) worker->records.reset();
     if (failed_) throw _SequenceBlock<Record>::outOfMemory;
   } else {
-    buildNode(root_, sceneBox_, ownRecords, ownRecords.count(), 1, progress, ownRecords, 1);
+    buildNodeWithin(root_, sceneBox_, ownRecords, ownRecords.count(), faces, 1, progress, ownRecords, 1);
   }
   logStatistics(progress);
 }
@@ -290,10 +310,16 @@ void SDTree<F, FB, NB>::makeLeaf(Node* node, RecordPool& pool, int count, int de
 template <class F, int FB, int NB>
 void SDTree<F, FB, NB>::buildNode(Node* node, SDBox box, RecordPool& pool, int count, int depth,
                                   KeloProgress* progress, RecordPool& spare, int level) {
+  SDBox faces;
+  if (count > 0 && !stopped(progress)) faces = sdtree::boundFirst(pool, count);
+  buildNodeWithin(node, box, pool, count, faces, depth, progress, spare, level);
+}
+
+template <class F, int FB, int NB>
+void SDTree<F, FB, NB>::buildNodeWithin(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth,
+                                        KeloProgress* progress, RecordPool& spare, int level) {
   noteDepth(depth);
   if (count < 1 || stopped(progress)) return;
-  SDBox faces;
-  for (int i = 0; i < count; ++i) faces.grow(pool[i].box);
 
   const int limit = 2 * depth < maxLevel_ ? int(float(depth) * leafGrowth_ + 1.0f)
                                           : int(float(depth * (depth - maxLevel_ / 2 + 1)) * leafGrowth_ + 1.0f);
@@ -309,12 +335,20 @@ void SDTree<F, FB, NB>::buildNode(Node* node, SDBox box, RecordPool& pool, int c
   float centre[3];
   for (int a = 0; a < 3; ++a) centre[a] = (faces.min[a] + faces.max[a]) * 0.5f;
   int left[3] = {0, 0, 0}, right[3] = {0, 0, 0};
-  for (int i = 0; i < count; ++i) {
-    const SDBox& b = pool[i].box;
-    for (int a = 0; a < 3; ++a) {
-      if (centre[a] >= b.min[a]) ++left[a];
-      if (b.max[a] >= centre[a]) ++right[a];
-    }
+  {
+    // Counted in locals, without branches: this pass reads every record of the node.
+    int l0 = 0, l1 = 0, l2 = 0, r0 = 0, r1 = 0, r2 = 0;
+    const float c0 = centre[0], c1 = centre[1], c2 = centre[2];
+    pool.visitFirst(count, [&](const Record& r) {
+      l0 += c0 >= r.box.min[0];
+      l1 += c1 >= r.box.min[1];
+      l2 += c2 >= r.box.min[2];
+      r0 += r.box.max[0] >= c0;
+      r1 += r.box.max[1] >= c1;
+      r2 += r.box.max[2] >= c2;
+      return true;
+    });
+    left[0] = l0, left[1] = l1, left[2] = l2, right[0] = r0, right[1] = r1, right[2] = r2;
   }
   double best = double(1e36f);
   int axis = -1;
@@ -356,27 +390,32 @@ void SDTree<F, FB, NB>::buildNode(Node* node, SDBox box, RecordPool& pool, int c
   RecordPool& upper = worker ? worker->records : spare;
   const int upperBefore = upper.count();
 
+  // The children's face boxes are gathered on the way, so that neither child reads its records again for them.
+  SDBox lowerFaces, upperFaces;
   int lower = 0;
-  for (int i = 0; i < count; ++i) {
-    const Record record = pool[i];
+  const bool partitioned = pool.visitFirst(count, [&](const Record& read) {
+    const Record record = read;
     if (record.box.max[axis] <= position) {
       pool[lower++] = record;
+      lowerFaces.grow(record.box);
     } else if (record.box.min[axis] >= position) {
       upper.push(record);
+      upperFaces.grow(record.box);
     } else {
       Record below = record, above = record;
       sdtree::clipFaceToPlane(*record.face, axis, position, below.box, above.box);
       below.box.intersect(record.box);
       above.box.intersect(record.box);
       int kept = 0;
-      if (!above.box.emptyOn(axis)) upper.push(above), ++kept;
-      if (!below.box.emptyOn(axis)) pool[lower++] = below, ++kept;
+      if (!above.box.emptyOn(axis)) upper.push(above), upperFaces.grow(above.box), ++kept;
+      if (!below.box.emptyOn(axis)) pool[lower++] = below, lowerFaces.grow(below.box), ++kept;
       if (progress) progress->setTotal(progress->getTotal() + (kept - 1));
     }
-    if (progress && progress->isAborted()) {
-      if (worker) releaseWorker(*worker);
-      return;
-    }
+    return !(progress && progress->isAborted());
+  });
+  if (!partitioned) {
+    if (worker) releaseWorker(*worker);
+    return;
   }
   const int upperCount = upper.count() - upperBefore;
 
@@ -387,14 +426,14 @@ void SDTree<F, FB, NB>::buildNode(Node* node, SDBox box, RecordPool& pool, int c
     worker->level = level + 1;
     worker->progress = progress;
     startWorker(*worker);
-    buildNode(children, lowerBox, pool, lower, childDepth, progress, spare, level + 1);
+    buildNodeWithin(children, lowerBox, pool, lower, lowerFaces, childDepth, progress, spare, level + 1);
     return;
   }
-  buildNode(children, lowerBox, pool, lower, childDepth, progress, spare, level + 1);
+  buildNodeWithin(children, lowerBox, pool, lower, lowerFaces, childDepth, progress, spare, level + 1);
   if (stopped(progress)) return;
   // The upper records back at the front of the pool, last pushed first.
   for (int i = 0; i < upperCount; ++i) pool[i] = spare.pop();
-  buildNode(children + 1, upperBox, pool, upperCount, childDepth, progress, spare, level + 1);
+  buildNodeWithin(children + 1, upperBox, pool, upperCount, upperFaces, childDepth, progress, spare, level + 1);
 }
 
 }  // namespace KUtils

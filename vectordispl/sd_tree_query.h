@@ -5,6 +5,13 @@ namespace KUtils {
 
 namespace sdtree {
 
+// Brings a face (which may span two cache lines) towards the cache ahead of its test.
+template <class Face>
+inline void prefetchFace(const Face* face) {
+  __builtin_prefetch(face);
+  __builtin_prefetch(reinterpret_cast<const char*>(face) + sizeof(Face) - 1);
+}
+
 // Tests one face against the ray within (tmin, tmax); on a hit it records the face and narrows tmax to it.
 template <class Face>
 inline void testFace(const SDRay<Face>& ray, Face* face, double tmin, double& tmax) {
@@ -81,6 +88,9 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
     double testMax = std::min(ray.hit->t, 1.00001 * u + 1e-5);
     const double before = testMax;
     F* const* faces = node->faces();
+    // A leaf's faces lie anywhere in the face pool: ask for all of them at once, so that their cache misses overlap
+    // instead of coming one after another.
+    for (int i = node->count - 1; i >= 0; --i) sdtree::prefetchFace(faces[i]);
     for (int i = node->count - 1; i >= 0; --i) sdtree::testFace(ray, faces[i], testMin, testMax);
     if (testMax < before) found = true, ray.tmax = testMax;
     if (top == 0) return found ? 1 : 0;
