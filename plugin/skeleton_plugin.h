@@ -6,12 +6,15 @@
 #include <hostsdk.h>
 
 #include "plugin/base_data_io.h"
+#include "plugin/one_block_references.h"
 #include "plugin/texmap_slot.h"
 
 // Derived: the plug-in class (default-constructible, for Clone); HostBase: the host class it extends (Mtl, Texmap).
 template <class Derived, class HostBase>
-class SkeletonPlugin : public HostBase {
+class SkeletonPlugin : public OneBlockReferences<HostBase> {
  public:
+  using OneBlockReferences<HostBase>::pblock;
+
   // The roll-out map that holds the texture buttons.
   static constexpr MapID kTexmapRollout = 4;
 
@@ -24,28 +27,12 @@ class SkeletonPlugin : public HostBase {
   void GetClassName(TSTR& s) override { s = classDesc_.ClassName(); }
   void DeleteThis() override { delete this; }
 
-  // The block is the one and only reference.
-  int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int) override { return pblock; }
-  void SetReference(int i, RefTargetHandle target) override {
-    // A host replace of another index must not put something else in the block's place.
-    if (i == 0) pblock = static_cast<IParamBlock2*>(target);
-  }
-
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int) override { return pblock; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override {
-    return pblock && static_cast<short>(pblock->ID()) == static_cast<short>(id) ? pblock : nullptr;
-  }
-
-  // Sub-animatable 0 is the block, the others are the texture slots.
+  // Sub-animatable 0 is the block, the others are the texture slots (values inside the block, not references).
   int NumSubs() override { return slots_.count() + 1; }
   Animatable* SubAnim(int i) override {
     return i == 0 ? static_cast<Animatable*>(pblock) : GetSubTexmap(i - 1);
   }
   TSTR SubAnimName(int i) override { return i == 0 ? TSTR("Params") : TSTR(slots_.slotName(i - 1)); }
-  // Only the block is a reference; the slots are values inside it.
-  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
 
   int NumSubTexmaps() override { return slots_.count(); }
   Texmap* GetSubTexmap(int i) override { return slots_.texmap(pblock, i); }
@@ -84,7 +71,6 @@ class SkeletonPlugin : public HostBase {
   ClassDesc2& classDesc() const { return classDesc_; }
   const TexmapSlotTable& slots() const { return slots_; }
 
-  IParamBlock2* pblock = nullptr;
   // Validity of the values the class caches at Update; empty when they must be read again.
   Interval ivalid;
 

@@ -40,7 +40,7 @@ KUtils::Vector nodeAxis(INode* node, TimeValue t, Interval& valid) {
 
 }  // namespace
 
-KeloSky::KeloSky() : TextureGlue(keloSkyClassDesc) {
+KeloSky::KeloSky() : OneBlockReferences(keloSkyClassDesc) {
   initPBlockDescOnce(skyParamBlockDesc(), skyBlockRegistered);
   keloSkyClassDesc.MakeAutoParamBlocks(this);
 }

@@ -8,11 +8,12 @@
 #include <atomic>
 #include <memory>
 
+#include "plugin/one_block_references.h"
 #include "plugin/texture_glue.h"
 #include "runtime/critical_section.h"
 #include "sky/sun_sky.h"
 
-class KeloSky : public TextureGlue<KeloSky>, public PostLoadCallback {
+class KeloSky : public OneBlockReferences<TextureGlue<KeloSky>>, public PostLoadCallback {
  public:
   // The scene-format version of new objects; loaded from its own chunk.
   static constexpr int currentVersion = 2;
@@ -20,18 +21,7 @@ class KeloSky : public TextureGlue<KeloSky>, public PostLoadCallback {
 
   KeloSky();
 
-  int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override {
-    if (i == 0) pblock = static_cast<IParamBlock2*>(target);
-  }
-  int NumSubs() override { return 1; }
-  Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
   TSTR SubAnimName(int i) override { return i == 0 ? TSTR("Params") : TSTR(); }
-  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return pblock && pblock->ID() == id ? pblock : nullptr; }
 
   // Sets the model up for t (from the scene's sun or from the sky's own settings) and swaps it in; narrows valid by
   // the model's validity.
@@ -61,7 +51,6 @@ class KeloSky : public TextureGlue<KeloSky>, public PostLoadCallback {
   int version = currentVersion;
 
  private:
-  IParamBlock2* pblock = nullptr;
   INode* sunNode_ = nullptr;
   KUtils::SunParams settings_;
   // The current model and the one before it: a render thread that read the pointer just before a swap finishes its

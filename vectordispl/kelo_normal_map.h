@@ -4,8 +4,8 @@
 
 #include <hostsdk.h>
 
+#include "plugin/one_block_references.h"
 #include "plugin/texture_glue.h"
-#include "vectordispl/one_block_references.h"
 
 class KeloNormalMap : public OneBlockReferences<TextureGlue<KeloNormalMap>> {
  public:

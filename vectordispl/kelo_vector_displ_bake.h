@@ -7,7 +7,7 @@
 #include <hostsdk.h>
 #include <kelorender.h>
 
-#include "vectordispl/one_block_references.h"
+#include "plugin/one_block_references.h"
 #include "vectordispl/tex_face_tree.h"
 
 class KeloVectorDisplBake : public OneBlockReferences<Mtl> {

@@ -21,7 +21,7 @@ inline float positive(float x) { return x > 0.0f ? x : 0.0f; }
 
 }  // namespace
 
-KeloMultiMap::KeloMultiMap() : TextureGlue(keloMultiMapClassDesc) {
+KeloMultiMap::KeloMultiMap() : OneBlockReferences(keloMultiMapClassDesc) {
   clearCache();
   keloMultiMapClassDesc.MakeAutoParamBlocks(this);
 }

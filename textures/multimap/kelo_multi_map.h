@@ -6,10 +6,11 @@
 
 #include <climits>
 
+#include "plugin/one_block_references.h"
 #include "plugin/texture_glue.h"
 #include "textures/multimap/param_ids.h"
 
-class KeloMultiMap : public TextureGlue<KeloMultiMap> {
+class KeloMultiMap : public OneBlockReferences<TextureGlue<KeloMultiMap>> {
  public:
   // What a slot answers with: its colour, and its texture over it at its multiplier (a fraction of 1).
   struct Slot {
@@ -29,19 +30,11 @@ class KeloMultiMap : public TextureGlue<KeloMultiMap> {
 
   // Reference 0 is the block; reference 1 is always empty.
   int NumRefs() override { return 2; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override {
-    if (i == 0) pblock = static_cast<IParamBlock2*>(target);
-  }
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return pblock && pblock->ID() == id ? pblock : nullptr; }
 
   // The block, then the 21 sub-textures.
   int NumSubs() override { return 22; }
   Animatable* SubAnim(int i) override;
   TSTR SubAnimName(int i) override;
-  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
 
   // Sub-texture 0 is the default slot's, 1 ... 20 the slots'.
   int NumSubTexmaps() override { return kSlotCount + 1; }
@@ -70,7 +63,6 @@ class KeloMultiMap : public TextureGlue<KeloMultiMap> {
   // to date.
   static void updateSlotTexture(Slot& slot, TimeValue t, Interval& valid);
 
-  IParamBlock2* pblock = nullptr;
   TableEntry table[kSlotCount];
   // The answering slot of each id from minId on, -1 for the default slot, when every id lies within kDenseIds of
   // minId (always so for ids within the parameter's range): a sample then finds its slot without a search.
