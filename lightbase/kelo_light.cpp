@@ -8,6 +8,7 @@
 #include "host/core_interface.h"
 #include "host/parammap.h"
 #include "host/node.h"
+#include "host/viewport.h"
 
 namespace KUtils {
 
@@ -15,11 +16,6 @@ BaseInterface* KeloLight::GetInterface(Interface_ID id) {
   if (id == Interface_ID(includeExcludeIdA, includeExcludeIdB))
     return static_cast<FPMixinInterface*>(this);
   return Object::GetInterface(id);
-}
-
-void KeloLight::SetReference(int i, RefTargetHandle target) {
-  if (i == 0)
-    pblock = static_cast<IParamBlock2*>(target);
 }
 
 namespace {
@@ -125,6 +121,29 @@ void KeloLight::GetWorldBoundBox(TimeValue t, INode* node, ViewExp* view, Box3& 
   Box3 local;
   GetLocalBoundBox(t, node, view, local);
   box = local * node->GetObjectTM(t);
+}
+
+int KeloLight::Display(TimeValue t, INode* node, ViewExp* vpt, int) {
+  if (!node || !vpt)
+    return 0;
+  drawFigure(t, node, vpt, false);
+  return 1;
+}
+
+int KeloLight::HitTest(TimeValue t, INode* node, int type, int crossing, int, IPoint2* p, ViewExp* vpt) {
+  if (!node || !vpt)
+    return 0;
+  // Made for this call only: a region kept between calls would pick around an earlier click.
+  HitRegion region;
+  MakeHitRegion(region, type, crossing, hitPickDistance, p);
+  GraphicsWindow* gw = vpt->getGW();
+  const DWORD limits = gw->getRndLimits();
+  gw->setHitRegion(&region);
+  gw->setRndLimits((limits | GW_PICK) & ~DWORD(GW_ILLUM));
+  const bool hit = drawFigure(t, node, vpt, true);
+  gw->setRndLimits(limits);
+  gw->setHitRegion(nullptr);
+  return hit ? 1 : 0;
 }
 
 FPStatus KeloLight::Invoke(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {

@@ -7,28 +7,21 @@
 
 #include "host/iosave.h"
 #include "host/paramblock.h"
+#include "plugin/one_block_references.h"
 
 namespace KUtils {
 
-class KeloLight : public KRenderLightInterface {
+// The light's parameters are one block, reference 0 and sub-animatable 0.
+class KeloLight : public OneBlockReferences<KRenderLightInterface> {
  public:
   // Scene chunks: the older name table, the exclusion list, the up-to-date flag.
   static constexpr USHORT nameTabChunk = 256, exclListChunk = 512, upToDateChunk = 768;
   // The node-handle-changed message of a merge.
   static constexpr RefMessage nodeHandleChanged = 563;
+  // How far from a click, in pixels, the figure is still picked.
+  static constexpr int hitPickDistance = 4;
 
-  explicit KeloLight(ClassDesc* classDesc) : KRenderLightInterface(classDesc) {}
-
-  // The light's parameters: one block, reference 0 and sub-animation 0.
-  int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override;
-  int NumSubs() override { return 1; }
-  Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
-  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 0 : -1; }
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return pblock && pblock->ID() == id ? pblock : nullptr; }
+  explicit KeloLight(ClassDesc* classDesc) : OneBlockReferences(classDesc) {}
 
   BaseInterface* GetInterface(Interface_ID id) override;
   void* GetInterface(ULONG id) override { return GenLight::GetInterface(id); }
@@ -44,6 +37,10 @@ class KeloLight : public KRenderLightInterface {
   RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partId,
                              RefMessage message, BOOL propagate) override;
   void GetWorldBoundBox(TimeValue t, INode* node, ViewExp* view, Box3& box) override;
+  // The light's viewport figure; 0 without a node or view.
+  int Display(TimeValue t, INode* node, ViewExp* vpt, int flags) override;
+  // Whether the figure passes within 4 pixels of the point (or through the region); 0 without a node or view.
+  int HitTest(TimeValue t, INode* node, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
   ObjectState Eval(TimeValue) override { return ObjectState(this); }
   Interval ObjectValidity(TimeValue) override { return FOREVER; }
 
@@ -64,7 +61,8 @@ class KeloLight : public KRenderLightInterface {
   float GetMapRange(TimeValue, Interval&) override { return 0.0f; }
   Point3 GetShadColor(TimeValue, Interval&) override { return Point3(); }
 
-  IParamBlock2* pblock = nullptr;
+  // The lights' descriptors read the block.
+  using OneBlockReferences::pblock;
   IParamMap2* paramMap = nullptr;  // the roll-out while it is open
   // Sets the roll-out's controls up when it opens.
   virtual void initRollout(IParamMap2*) {}
@@ -75,6 +73,9 @@ class KeloLight : public KRenderLightInterface {
   void closeRollout();
   // Clone's common part: the host's base cloning, the block cloned through the remap directory, the flag copied.
   void cloneInto(KeloLight* copy, RemapDir& remap);
+  // The light's viewport figure in the node's object space. When hitTest is set the window picks with its hit
+  // region, and the answer is whether the figure was hit.
+  virtual bool drawFigure(TimeValue, INode*, ViewExp*, bool /*hitTest*/) { return false; }
   // The light's own change handling.
   virtual RefResult notifyLight(const Interval&, RefTargetHandle, PartID&, RefMessage) { return REF_SUCCEED; }
   // The callback a load registers, null for lights without one.

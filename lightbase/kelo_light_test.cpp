@@ -14,6 +14,7 @@
 #include "host/node.h"
 #include "host/simple_mesh_object.h"
 #include "lightbase/kelo_light_desc.h"
+#include "lightbase/light_figure.h"
 
 namespace KUtils {
 namespace {
@@ -50,6 +51,15 @@ class ProbeLight : public KeloLight {
 
  protected:
   PostLoadCallback* postLoadCallback() override { return &callback_; }
+  // An arrow 5 units down its z axis and the line to its target.
+  bool drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool hitTest) override {
+    GraphicsWindow* gw = vpt->getGW();
+    gw->setTransform(node->GetObjectTM(t));
+    gw->clearHitCode();
+    drawLightArrow(gw, -5.0f);
+    drawTargetLine(t, node, gw, true, hitTest);
+    return gw->checkHitCode() != 0;
+  }
 
  private:
   struct Callback : PostLoadCallback {
@@ -204,6 +214,55 @@ TEST(KeloLight, ScriptsReachTheIncludeExcludeFunctions) {
   result.Loadva(TYPE_INT, 42);
   EXPECT_EQ(mixin->Invoke(6, 0, result, nullptr), FPS_NO_SUCH_FUNCTION);
   EXPECT_EQ(result.i, 42);
+}
+
+// The probe light at the origin with its target 20 units below, in a front view (x right, z up) of 10 pixels a
+// unit: the origin shows at pixel (320, 240), the arrow's tip at (320, 290), the target at (320, 440).
+struct FrontView {
+  ProbeLight light;
+  INode node, targetNode;
+  ViewExp view;
+
+  FrontView() {
+    node.SetObjectRef(&light);
+    Matrix3 below;
+    below.SetTrans(Point3(0.0f, 0.0f, -20.0f));
+    targetNode.SetNodeTM(0, below);
+    node.SetTarget(&targetNode);
+    const Matrix3 front(Point3(1.0f, 0.0f, 0.0f), Point3(0.0f, 0.0f, -1.0f), Point3(0.0f, 1.0f, 0.0f), Point3());
+    view.getGW()->setView(front, 10.0f, 640, 480);
+  }
+  int hit(int x, int y, INode* at) {
+    IPoint2 p(x, y);
+    return light.HitTest(0, at, POINT_RGN, 0, 0, &p, &view);
+  }
+};
+
+TEST(KeloLight, HitTestPicksItsFigureAroundEachClick) {
+  FrontView s;
+  GraphicsWindow* gw = s.view.getGW();
+  gw->setRndLimits(GW_WIREFRAME | GW_ILLUM);
+  const struct {
+    int x, y, hit;
+    const char* what;
+  } clicks[] = {
+      {322, 270, 1, "2 pixels beside the arrow"},
+      {340, 270, 0, "20 pixels beside it"},
+      {324, 240, 1, "4 pixels from the origin"},
+      {320, 410, 1, "on the target line"},
+      {320, 435, 0, "the last tenth of the line belongs to the target"},
+      {322, 270, 1, "the first click again: the region is made anew for each"},
+  };
+  for (const auto& c : clicks)
+    EXPECT_EQ(s.hit(c.x, c.y, &s.node), c.hit) << c.what;
+  EXPECT_EQ(gw->getRndLimits(), DWORD(GW_WIREFRAME | GW_ILLUM)) << "limits restored";
+  for (const GWDrawCall& call : gw->drawCalls())
+    EXPECT_EQ(call.limits, DWORD(GW_WIREFRAME | GW_PICK)) << "picking without lighting";
+  EXPECT_EQ(s.hit(320, 270, nullptr), 0) << "no node";
+  gw->clearDrawCalls();
+  EXPECT_EQ(s.light.Display(0, &s.node, &s.view, 0), 1);
+  ASSERT_FALSE(gw->drawCalls().empty());
+  EXPECT_EQ(gw->drawCalls().back().points.back(), Point3(0.0f, 0.0f, -20.0f)) << "the whole target line on display";
 }
 
 // A box lit by the probe light from above, seen from above.

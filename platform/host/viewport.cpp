@@ -227,6 +227,12 @@ float ViewExp::GetVPWorldWidth(const Point3&) const {
 }
 
 Point3 GetUIColor(int index) {
-  static const Point3 colors[] = {Point3(1.0f, 1.0f, 1.0f), Point3(1.0f, 0.0f, 0.0f), Point3(0.5f, 0.5f, 0.5f)};
-  return index >= 0 && index < 3 ? colors[index] : Point3();
+  switch (index) {
+    case 0: return Point3(1.0f, 1.0f, 1.0f);
+    case 1: return Point3(1.0f, 0.0f, 0.0f);
+    case 2: return Point3(0.5f, 0.5f, 0.5f);
+    case 35: return Point3(0.9f, 0.8f, 0.2f);
+    case 36: return Point3(0.3f, 0.6f, 0.9f);
+    default: return Point3();
+  }
 }

@@ -55,7 +55,7 @@ void MakeHitRegion(HitRegion& region, int type, int crossing, int epsilon, IPoin
 
 // Colour kinds and markers.
 enum ColorType { LINE_COLOR = 0, FILL_COLOR = 1, TEXT_COLOR = 2 };
-enum MarkerType { POINT_MRKR = 0, HOLLOW_BOX_MRKR = 1 };
+enum MarkerType { POINT_MRKR = 0, HOLLOW_BOX_MRKR = 1, CIRCLE_MRKR = 6 };
 // Mesh components to draw.
 #define COMP_ALL 0x00ff
 
@@ -173,7 +173,7 @@ class ViewExp {
   float nonScalingObjectSize_ = 1.0f;
 };
 
-// The interface's colours by index: 0 selection, 1 subselection, 2 frozen objects.
+// The interface's colours by index: 0 selection, 1 subselection, 2 frozen objects, 35 lights, 36 target lines.
 Point3 GetUIColor(int index);
 
 // Object creation with the mouse: the host calls proc for every mouse message while an object is being created.
