@@ -5,9 +5,12 @@
 #include <cmath>
 #include <memory>
 
+#include "host/excl_list.h"
+#include "host/light.h"
 #include "host/scene_file.h"
 #include "host/simple_mesh_object.h"
 #include "kelorender/render_driver.h"
+#include "kelorender/render_light.h"
 #include "plane/infinite_plane.h"
 
 namespace KUtils {
@@ -30,6 +33,43 @@ struct PlaneRender {
   }
   float grey(const RenderedImage& image, int x, int y) const { return image.at(x, y).r; }
 };
+
+// A host light straight above everything: white light from +z, no shadows, and its exclusion list.
+class OverheadLight : public LightObject {
+ public:
+  ExclList exclusionList;
+
+  ObjectState Eval(TimeValue) override { return ObjectState(this); }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+  RefResult EvalLightState(TimeValue, Interval&, LightState* ls) override {
+    ls->on = TRUE;
+    return REF_SUCCEED;
+  }
+  ExclList* GetExclList() override { return &exclusionList; }
+  ObjLightDesc* CreateLightDesc(INode* node, BOOL) override;
+};
+
+class OverheadLightDesc : public ObjLightDesc, public KRenderLight {
+ public:
+  OverheadLightDesc(INode* node, OverheadLight& light) : ObjLightDesc(node), light_(light) {}
+  BaseInterface* GetInterface(Interface_ID id) override {
+    return id == Interface_ID(KRenderLight::idA, KRenderLight::idB) ? static_cast<KRenderLight*>(this) : nullptr;
+  }
+  ExclList* GetExclList() override { return light_.GetExclList(); }
+  Color getDirectLight(const KeloContext& rc, BRDFSampler& brdf) override {
+    Color light(1.0f), unshadowed(1.0f);
+    return brdf.eval(rc, Vector(0, 0, 1), light, unshadowed, 1e18f, EVAL_DIFFUSE);
+  }
+  void emitPhoton(PhotonContext&, float) override {}
+  void addRenderChannel(int, int) override {}
+
+ private:
+  OverheadLight& light_;
+};
+
+ObjLightDesc* OverheadLight::CreateLightDesc(INode* node, BOOL) { return new OverheadLightDesc(node, *this); }
 
 TEST(PlaneRender, ALevelCameraPutsTheHorizonOnTheCentreRow) {
   PlaneRender r;
@@ -56,6 +96,26 @@ TEST(PlaneRender, AGreyPlaneTakesHalfTheLightTimesTheCosine) {
     const RenderedImage image = r.driver.render(r.scene, r.options);
     EXPECT_NEAR(r.grey(image, image.width / 2, image.height / 2), 0.5f * 2.0f * std::cos(theta), 1e-3f);
   }
+}
+
+TEST(PlaneRender, TheLightsListsIncludeAndExcludeThePlane) {
+  PlaneRender r;
+  OverheadLight light;
+  INode lightNode;
+  lightNode.SetObjectRef(&light);
+  r.scene.lightNodes.push_back(&lightNode);
+  r.scene.settings.diffuseSamples = 0;
+  r.scene.camera.position = Point3(0, -10, 10);
+  r.scene.camera.target = Point3(0, 0, 0);
+  const auto centre = [&r] {
+    const RenderedImage image = r.driver.render(r.scene, r.options);
+    return r.grey(image, image.width / 2, image.height / 2);
+  };
+  EXPECT_NEAR(centre(), 0.5f, 1e-3f) << "grey Lambert under white light from straight above";
+  light.exclusionList.AddNode(&r.planeNode);
+  EXPECT_EQ(centre(), 0.0f) << "excluded";
+  light.exclusionList.SetFlag(NT_INCLUDE);
+  EXPECT_NEAR(centre(), 0.5f, 1e-3f) << "included";
 }
 
 TEST(PlaneRender, ASphereOnThePlaneCastsItsShadowOnIt) {

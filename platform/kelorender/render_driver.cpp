@@ -59,11 +59,26 @@ class NodeShader : public SurfaceShader {
   std::vector<MtlID> materialIds_;
 };
 
+// The node a hit lies on. A mesh's hits carry their node's instance. An analytic hit's shade data carries the
+// render id of the render instance that registered its primitive: the driver numbers the render instances it
+// makes in order and keeps their nodes here under those ids.
+class HitNodes {
+ public:
+  // The node of the render instance made under the next render id.
+  void addRenderInstance(INode* node) { renderInstanceNodes_.push_back(node); }
+  // Null for a hit on no node of the scene.
+  INode* of(const KeloContext& rc) const;
+
+ private:
+  std::vector<INode*> renderInstanceNodes_;
+};
+
 // A host light node's descriptor for one render, lighting through its renderer light interface and its node's
 // exclusion list. The descriptor is deleted with it.
 class DescriptorLight : public LightInstance {
  public:
-  DescriptorLight(ObjLightDesc* desc, KRenderLight* light) : desc_(desc), light_(light) {}
+  DescriptorLight(ObjLightDesc* desc, KRenderLight* light, const HitNodes& hitNodes)
+      : desc_(desc), light_(light), hitNodes_(hitNodes) {}
   ~DescriptorLight() override { desc_->DeleteThis(); }
   DescriptorLight(const DescriptorLight&) = delete;
   DescriptorLight& operator=(const DescriptorLight&) = delete;
@@ -78,6 +93,7 @@ class DescriptorLight : public LightInstance {
  private:
   ObjLightDesc* desc_;
   KRenderLight* light_;
+  const HitNodes& hitNodes_;
 };
 
 // A node as the shading of its hits sees it: it converts world space to the node's object space.
@@ -110,10 +126,21 @@ class NodeInstance : public InterfaceSource, public ObjectShadeInstance {
   Matrix3 worldToObject_;
 };
 
+INode* HitNodes::of(const KeloContext& rc) const {
+  if (const auto* instance = dynamic_cast<const NodeInstance*>(rc.instance))
+    return instance->node();
+  const KeloShadeData* data = rc.primitive ? rc.primitive->getShadeData() : nullptr;
+  const auto* ids =
+      data ? static_cast<const DefaultKeloShadeData*>(data->findInterface(DefaultKeloShadeData::interfaceId)) : nullptr;
+  if (!ids)
+    return nullptr;
+  const int id = ids->getRenderId();
+  return id >= 0 && id < int(renderInstanceNodes_.size()) ? renderInstanceNodes_[size_t(id)] : nullptr;
+}
+
 int DescriptorLight::lightsSurface(const KeloContext& rc) const {
   const ExclList* list = desc_->GetExclList();
-  const auto* instance = dynamic_cast<const NodeInstance*>(rc.instance);
-  return !list || list->Lights(instance ? instance->node() : nullptr) ? 1 : 0;
+  return !list || list->Lights(hitNodes_.of(rc)) ? 1 : 0;
 }
 
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
@@ -545,6 +572,8 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   globalContext.pToneOp = ExposureSettings::current();
   CurrentRenderGlobalContext currentContext(globalContext);
   ExposureSettings exposure(renderer, globalContext.pToneOp, options.colorMapper, options.time);
+  // The lights ask it for the nodes of the hits; the lights go before it, at the end of the render.
+  HitNodes hitNodes;
   // Every host light makes its descriptor for the render and brings it up to date for the frame.
   for (INode* node : scene.lightNodes) {
     Object* object = node ? node->EvalWorldState(options.time).obj : nullptr;
@@ -556,7 +585,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
     desc->Update(options.time, RendContext(), &globalContext, TRUE, TRUE);
     BaseInterface* light = desc->GetInterface(Interface_ID(KRenderLight::idA, KRenderLight::idB));
     if (light)
-      core.addLight(std::make_shared<DescriptorLight>(desc, static_cast<KRenderLight*>(light)));
+      core.addLight(std::make_shared<DescriptorLight>(desc, static_cast<KRenderLight*>(light), hitNodes));
     else
       desc->DeleteThis();  // a host light the renderer cannot ask
   }
@@ -582,6 +611,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
     if (KRenderObject* object = renderObjectOf(*node, options.time, core)) {
       if (KRenderInstance* instance = object->newRenderInstance(node, &core, int(renderInstances.size()))) {
         renderInstances.push_back(std::make_unique<NodeRenderInstance>(object, instance));
+        hitNodes.addRenderInstance(node);
         instance->renderBegin(options.time, &core);
       }
       continue;
