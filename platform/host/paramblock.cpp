@@ -5,6 +5,7 @@
 #include "host/control.h"
 #include "host/iosave.h"
 #include "host/mtl.h"
+#include "host/node.h"
 #include "host/parammap.h"
 
 #include "animation_track.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class ParamBlock2 : public IParamBlock2 {
+class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
  public:
   ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc(desc), owner(owner) {
     values.resize(static_cast<size_t>(desc->Count()));
@@ -192,6 +193,16 @@ class ParamBlock2 : public IParamBlock2 {
   IOResult Save(ISave* save) override;
   IOResult Load(ILoad* load) override;
   IOResult LoadParameter(ILoad* load, bool keys);
+  // Node parameters read as handles take the nodes the loading recreated; a handle no node was recorded for
+  // leaves the parameter empty.
+  void proc(ILoad* load) override {
+    const std::vector<std::pair<size_t, ULONG>> saved = std::move(savedNodes);
+    savedNodes.clear();
+    for (const auto& [i, handle] : saved) {
+      nodes[i] = load->LoadedNode(handle);
+      Changed(desc->GetParamDefByIndex(static_cast<int>(i)).id);
+    }
+  }
 
   void DefineParamAlias(const MCHAR* alias, ParamID id, int) override {
     if (alias && desc->IDtoIndex(id) >= 0) aliases[alias] = id;
@@ -301,6 +312,7 @@ class ParamBlock2 : public IParamBlock2 {
   std::vector<Control*> controls;  // mirrors the references
   std::vector<AnimationTrack> tracks;
   std::vector<INode*> nodes;     // not owned
+  std::vector<std::pair<size_t, ULONG>> savedNodes;  // node parameters read from a scene: index, saved handle
   std::map<MapID, IParamMap2*> maps;
   std::map<std::string, ParamID> aliases;
   ParamID lastNotified = -1;
@@ -308,7 +320,8 @@ class ParamBlock2 : public IParamBlock2 {
 };
 
 // Scene data of a block: the descriptor's identity, then one chunk per parameter: its constant value,
-// or its keys. Texture maps are references and are saved by the scene writer; nodes are not saved.
+// or its keys. Texture maps are references and are saved by the scene writer; a node is saved as its handle (0 for
+// none) and found again, once the whole scene has loaded, among the nodes the loading recreated.
 constexpr USHORT kDescriptorChunk = 0x0001;
 constexpr USHORT kValueChunk = 0x0002;
 constexpr USHORT kKeysChunk = 0x0003;
@@ -368,10 +381,20 @@ IOResult ParamBlock2::Save(ISave* save) {
   for (int i = 0; i < desc->Count() && result == IO_OK; ++i) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
     const ParamStorage storage = StorageOf(def.type);
-    if (storage == ParamStorage::Texmap || storage == ParamStorage::Node || (def.flags & P_TRANSIENT)) continue;
-    const AnimationTrack& track = tracks[static_cast<size_t>(i)];
+    if (storage == ParamStorage::Texmap || (def.flags & P_TRANSIENT)) continue;
     const std::int16_t id = def.id;
     const std::uint8_t kind = static_cast<std::uint8_t>(storage);
+    if (storage == ParamStorage::Node) {
+      INode* node = nodes[static_cast<size_t>(i)];
+      const std::uint32_t handle = node ? node->GetHandle() : 0u;
+      save->BeginChunk(kValueChunk);
+      result = save->Write(&id, sizeof id, &written);
+      if (result == IO_OK) result = save->Write(&kind, sizeof kind, &written);
+      if (result == IO_OK) result = save->Write(&handle, sizeof handle, &written);
+      save->EndChunk();
+      continue;
+    }
+    const AnimationTrack& track = tracks[static_cast<size_t>(i)];
     save->BeginChunk(track.Animated() ? kKeysChunk : kValueChunk);
     result = save->Write(&id, sizeof id, &written);
     if (result == IO_OK) result = save->Write(&kind, sizeof kind, &written);
@@ -402,6 +425,13 @@ IOResult ParamBlock2::LoadParameter(ILoad* load, bool keys) {
   const int i = desc->IDtoIndex(id);
   if (i < 0 || static_cast<std::uint8_t>(StorageOf(desc->GetParamDefByIndex(i).type)) != kind) return IO_OK;
   const ParamStorage storage = static_cast<ParamStorage>(kind);
+  if (storage == ParamStorage::Node) {
+    std::uint32_t handle = 0;
+    if (keys || rest != sizeof handle || load->Read(&handle, sizeof handle, &read) != IO_OK) return IO_ERROR;
+    if (savedNodes.empty() && handle != 0) load->RegisterPostLoadCallback(this);
+    if (handle != 0) savedNodes.emplace_back(static_cast<size_t>(i), handle);
+    return IO_OK;
+  }
   if (!keys) {
     if (storage != ParamStorage::String && rest != payloadSize(storage)) return IO_ERROR;
     return readPayload(load, storage, rest, values[static_cast<size_t>(i)]);

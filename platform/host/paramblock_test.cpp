@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <host/chunk_file.h>
+#include <host/node.h>
+
 #include <functional>
 
 namespace {
@@ -291,6 +294,35 @@ TEST(PBAccessor, SeesEveryValueSetAndGotAndTransientValuesAreNotSaved) {
   roots.clear();
   mtl.reset();
   ClassDirectory::Instance().Remove(&accessorMtlDesc);
+}
+
+TestClassDesc<TestMtl> nodeMtlDesc("NodeMtl", MATERIAL_CLASS_ID, Class_ID(0x7e570001, 4));
+ParamBlockDesc2 nodeBlockDesc(0, "Node parameters", 0, &nodeMtlDesc, P_AUTO_CONSTRUCT, 0,
+    0, "target", TYPE_INODE, 0, 0, p_end,
+    1, "other", TYPE_INODE, 0, 0, p_end,
+    p_end);
+
+// A node parameter is saved as its node's handle and takes, after loading, the node that the loading recreated
+// for that handle; a handle nobody recreated leaves it empty.
+TEST(IParamBlock2, NodesAreSavedByHandleAndFoundAgainAfterLoading) {
+  ASSERT_TRUE(nodeBlockDesc.IsValid()) << nodeBlockDesc.Error();
+  ClassDirectory::Instance().Add(&nodeMtlDesc);
+  TestMtlPtr mtl(static_cast<TestMtl*>(nodeMtlDesc.Create(FALSE)));
+  INode target, other, recreated;
+  mtl->pblock->SetValue(0, 0, &target);
+  mtl->pblock->SetValue(1, 0, &other);
+  ASSERT_EQ(SaveScene(HostTestPath("nodes.kscn"), {mtl.get()}), IO_OK);
+  ChunkFileReader reader(HostTestPath("nodes.kscn"));
+  reader.RecordLoadedNode(target.GetHandle(), &recreated);
+  std::vector<SceneObject> roots;
+  ASSERT_EQ(LoadScene(reader, roots), IO_OK);
+  ASSERT_EQ(roots.size(), 1u);
+  IParamBlock2* loaded = static_cast<TestMtl*>(roots[0].get())->pblock;
+  EXPECT_EQ(loaded->GetINode(0), &recreated);
+  EXPECT_EQ(loaded->GetINode(1), nullptr);
+  roots.clear();
+  mtl.reset();
+  ClassDirectory::Instance().Remove(&nodeMtlDesc);
 }
 
 }  // namespace

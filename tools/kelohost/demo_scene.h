@@ -1,6 +1,7 @@
-// The built-in scene of the render command: a car paint sphere and a flakes sphere on the infinite plane, lit by the
-// sun with the sky around, an IES light's beam and an ambient texture light, with materials, the plane, the sun, the
-// sky and the lights made by the loaded plug-in libraries.
+// The built-in scene of the render command: a car paint sphere, a flakes sphere and a translucent ball on the infinite
+// plane beside a box in multi-sub, composite, colour and normal-map textures, lit by a low sun with the sky around,
+// an IES light's beam and an ambient texture light, exposed by the exposure control; and a card in the vector
+// displacement bake aimed at the ball, for the bake view. Every class is made by the loaded plug-in libraries.
 #pragma once
 
 #include <host/library_loader.h>

@@ -7,7 +7,7 @@
 
 #include "tools/kelohost/scene_description.h"
 
-// Adds a box behind the spheres in a car paint whose base colour is a multi-sub texture: the box's sides carry
-// material ids 1 to 6, so each shows its own slot, and the top's slot is a composite of two colour textures. False
-// with a message when a library does not offer its class.
+// Adds a box right of the spheres in a car paint whose base colour is a multi-sub texture: the box's sides carry
+// material ids 1 to 6, so each shows its own slot, and the left side's slot is a composite of two colour textures; a
+// normal map tilts its clear coat. False with a message when a library does not offer its class.
 bool addTexturedBox(const LibraryLoader& loader, SceneDescription& scene, std::string& error);

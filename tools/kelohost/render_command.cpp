@@ -80,10 +80,43 @@ void setFlakeMapSize(SceneDescription& scene, int size) {
   }
 }
 
+// Renders one view of the scene. False with a message on err when the view cannot be made.
+bool renderView(SceneDescription& scene, SceneView view, const RenderCommandOptions& options,
+                const LibraryLoader& loader, KUtils::RenderedImage& image, std::ostream& err, std::ostream* progress) {
+  RenderableScene renderable;
+  std::string error;
+  if (!scene.makeRenderable(renderable, error, view)) {
+    err << "kelohost: cannot render " << options.sceneFile << ": " << error << '\n';
+    return false;
+  }
+  renderable.scene.settings.samplesPerPixel = options.samples;
+  ChosenCamera camera;
+  if (view == SceneView::picture && !camera.setUp(options, loader, renderable.scene, error)) {
+    err << "kelohost: cannot use the " << options.camera << " camera: " << error << '\n';
+    return false;
+  }
+
+  CurrentExposureControl exposure(renderable.exposureControl);
+  KUtils::RenderDriver driver;
+  KUtils::RenderOptions renderOptions;
+  renderOptions.width = renderable.imageWidth > 0 ? renderable.imageWidth : options.width;
+  renderOptions.height = renderable.imageHeight > 0 ? renderable.imageHeight : options.height;
+  renderOptions.threads = options.threads;
+  std::optional<ProgressLine> line;
+  if (progress)
+    line.emplace(*driver.core().getProgress(), *progress, view == SceneView::bake ? "Baking" : "Rendering");
+  image = driver.render(renderable.scene, renderOptions);
+  line.reset();
+  const KUtils::KeloLog& log = *driver.core().getLog();
+  printLog(log.lines(), "renderer: ", err);
+  printLog(log.warnings(), "renderer warning: ", err);
+  return true;
+}
+
 }  // namespace
 
 bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
-                 std::ostream& err, std::ostream* progress) {
+                 std::ostream& err, std::ostream* progress, KUtils::RenderedImage* bake) {
   if (!std::filesystem::is_directory(pluginsFolder)) {
     err << "kelohost: no plug-in folder " << pluginsFolder << '\n';
     return false;
@@ -118,40 +151,18 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
     err << "kelohost: cannot save the scene: " << error << '\n';
     return false;
   }
-  RenderableScene renderable;
-  if (!scene->makeRenderable(renderable, error)) {
-    err << "kelohost: cannot render " << options.sceneFile << ": " << error << '\n';
+  if (!renderView(*scene, SceneView::picture, options, loader, image, err, progress))
     return false;
-  }
-  renderable.scene.settings.samplesPerPixel = options.samples;
-  ChosenCamera camera;
-  if (!camera.setUp(options, loader, renderable.scene, error)) {
-    err << "kelohost: cannot use the " << options.camera << " camera: " << error << '\n';
-    return false;
-  }
-
-  CurrentExposureControl exposure(renderable.exposureControl);
-  KUtils::RenderDriver driver;
-  KUtils::RenderOptions renderOptions;
-  renderOptions.width = options.width;
-  renderOptions.height = options.height;
-  renderOptions.threads = options.threads;
-  std::optional<ProgressLine> line;
-  if (progress)
-    line.emplace(*driver.core().getProgress(), *progress, "Rendering");
-  image = driver.render(renderable.scene, renderOptions);
-  line.reset();
-  const KUtils::KeloLog& log = *driver.core().getLog();
-  printLog(log.lines(), "renderer: ", err);
-  printLog(log.warnings(), "renderer warning: ", err);
-  return true;
+  if (bake)
+    *bake = KUtils::RenderedImage();
+  return !bake || scene->bakeNode < 0 || renderView(*scene, SceneView::bake, options, loader, *bake, err, progress);
 }
 
 int runRenderCommand(const RenderCommandOptions& options, const std::string& pluginsFolder, std::ostream& out,
                      std::ostream& err, std::ostream* progress) {
   const auto start = std::chrono::steady_clock::now();
-  KUtils::RenderedImage image;
-  if (!renderScene(options, pluginsFolder, image, err, progress))
+  KUtils::RenderedImage image, bake;
+  if (!renderScene(options, pluginsFolder, image, err, progress, &bake))
     return 1;
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   std::string error;
@@ -162,5 +173,13 @@ int runRenderCommand(const RenderCommandOptions& options, const std::string& plu
   out << "Rendered " << image.width << "x" << image.height << " at " << options.samples << " samples per pixel in "
       << std::fixed << std::setprecision(2) << seconds.count() << " s: " << options.outPath << ", "
       << previewPath(options.outPath) << '\n';
+  if (bake.pixels.empty())
+    return 0;
+  const std::string bakePath = bakeImagePath(options.outPath);
+  if (!writeRenderedImage(bake, bakePath, error)) {
+    err << "kelohost: " << error << '\n';
+    return 1;
+  }
+  out << "Baked " << bake.width << "x" << bake.height << ": " << bakePath << ", " << previewPath(bakePath) << '\n';
   return 0;
 }

@@ -9,12 +9,13 @@
 #include "tools/kelohost/render_options.h"
 
 // Loads the plug-in libraries of the folder, builds the built-in scene or loads the options' scene file, saves it
-// when asked and renders it. False with a message on err when the scene cannot be made, loaded or saved. The
-// progress goes to `progress` when given.
+// when asked and renders it; when `bake` is given and the scene has a bake node, renders the bake view into it too
+// (else it is left empty). False with a message on err when the scene cannot be made, loaded or saved. The progress
+// goes to `progress` when given.
 bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
-                 std::ostream& err, std::ostream* progress = nullptr);
+                 std::ostream& err, std::ostream* progress = nullptr, KUtils::RenderedImage* bake = nullptr);
 
-// The whole command: renders, writes the image and its preview and reports them on out. Answers the exit status:
-// 0 done, 1 failed.
+// The whole command: renders, writes the image and its preview (and the bake view's beside them) and reports them on
+// out. Answers the exit status: 0 done, 1 failed.
 int runRenderCommand(const RenderCommandOptions& options, const std::string& pluginsFolder, std::ostream& out,
                      std::ostream& err, std::ostream* progress);

@@ -27,10 +27,10 @@ RenderCommandOptions smallRender() {
   return options;
 }
 
-KUtils::RenderedImage render(const RenderCommandOptions& options) {
+KUtils::RenderedImage render(const RenderCommandOptions& options, KUtils::RenderedImage* bake = nullptr) {
   KUtils::RenderedImage image;
   std::ostringstream err;
-  EXPECT_TRUE(renderScene(options, PLUGINS_DIR, image, err)) << err.str();
+  EXPECT_TRUE(renderScene(options, PLUGINS_DIR, image, err, nullptr, bake)) << err.str();
   return image;
 }
 
@@ -56,6 +56,12 @@ TEST(RenderCommand, RendersTheBuiltInSceneAndWritesTheImageAndPreview) {
       << err.str();
   EXPECT_GT(std::filesystem::file_size(options.outPath), 0u);
   EXPECT_GT(std::filesystem::file_size(previewPath(options.outPath)), 0u);
+  // The bake card's own small render beside the picture.
+  const std::string bakePath = bakeImagePath(options.outPath);
+  EXPECT_NE(out.str().find("Baked 128x128: " + bakePath + ", " + previewPath(bakePath) + "\n"), std::string::npos)
+      << out.str();
+  EXPECT_GT(std::filesystem::file_size(bakePath), 0u);
+  EXPECT_GT(std::filesystem::file_size(previewPath(bakePath)), 0u);
 
   const KUtils::RenderedImage image = render(smallRender());
   ASSERT_EQ(image.pixels.size(), 48u * 27u);
@@ -78,12 +84,16 @@ TEST(RenderCommand, TheSameImageWhateverTheThreadCount) {
 TEST(RenderCommand, ASavedSceneRendersIdentically) {
   RenderCommandOptions saving = smallRender();
   saving.saveFile = HostTestPath("render-demo.scene");
-  const KUtils::RenderedImage built = render(saving);
+  KUtils::RenderedImage builtBake, loadedBake;
+  const KUtils::RenderedImage built = render(saving, &builtBake);
 
   RenderCommandOptions loading = smallRender();
   loading.sceneFile = saving.saveFile;
-  const KUtils::RenderedImage loaded = render(loading);
+  const KUtils::RenderedImage loaded = render(loading, &loadedBake);
   EXPECT_TRUE(samePixels(built, loaded));
+  // The bake finds its target again in the loaded scene.
+  ASSERT_FALSE(builtBake.pixels.empty());
+  EXPECT_TRUE(samePixels(builtBake, loadedBake));
 }
 
 // Scene files are hostile input: each bad one gives a clear message and the failure status, never a crash.
@@ -131,7 +141,7 @@ TEST(RenderCommand, ASceneNeedsTheLibrariesOfItsMaterials) {
   KUtils::RenderedImage image;
   std::ostringstream err;
   EXPECT_FALSE(renderScene(options, emptyFolder, image, err));
-  EXPECT_NE(err.str().find("cannot build the scene: no plug-in library offers the material class KeloCarPaintMtl"),
+  EXPECT_NE(err.str().find("cannot build the scene: no plug-in library offers the class KeloCarPaintMtl"),
             std::string::npos)
       << err.str();
   // The saved scene names the class and the library that its first material needs.

@@ -122,12 +122,20 @@ std::string previewPath(const std::string& outPath) {
   return std::filesystem::path(outPath).replace_extension(".png").string();
 }
 
+std::string bakeImagePath(const std::string& outPath) {
+  std::filesystem::path path(outPath);
+  const std::string extension = path.extension().string();
+  return path.replace_filename(path.stem().string() + "-bake" + extension).string();
+}
+
 void printRenderUsage(std::ostream& out) {
   out << "Usage: kelohost render [scene-file] [options]\n"
          "\n"
-         "Renders the built-in scene (a car paint sphere and a flakes sphere on the infinite plane, all made by the\n"
-         "plug-in libraries) or the scene of a scene file through the plug-ins, and writes an OpenEXR image with a\n"
-         "PNG preview beside it.\n"
+         "Renders the built-in scene (car paint, flakes and translucent spheres and a textured box on the infinite\n"
+         "plane under a low sun and its sky, an IES light's beam and an ambient fill, through the exposure control;\n"
+         "every class made by the plug-in libraries) or the scene of a scene file through the plug-ins, and writes\n"
+         "an OpenEXR image with a PNG preview beside it. A scene with a vector displacement bake card also gets its\n"
+         "bake view, the card's baked map, beside the image (out/demo-bake.exr and out/demo-bake.png by default).\n"
          "\n"
          "  scene-file        render the scene saved in this file instead of the built-in one\n"
          "  --save FILE       save the scene to FILE (the host's scene file) before rendering\n"

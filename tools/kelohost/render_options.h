@@ -33,4 +33,7 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderCommandOptio
 // The preview's path: the image's path with the extension .png.
 std::string previewPath(const std::string& outPath);
 
+// The bake view's image beside the picture: the image's path with "-bake" before its extension.
+std::string bakeImagePath(const std::string& outPath);
+
 void printRenderUsage(std::ostream& out);

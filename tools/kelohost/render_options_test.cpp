@@ -18,6 +18,8 @@ TEST(RenderOptions, DefaultsAreTheDemo) {
   EXPECT_EQ(options.threads, 0);
   EXPECT_EQ(options.outPath, "out/demo.exr");
   EXPECT_EQ(previewPath(options.outPath), "out/demo.png");
+  EXPECT_EQ(bakeImagePath(options.outPath), "out/demo-bake.exr");
+  EXPECT_EQ(bakeImagePath("x.y/pic"), "x.y/pic-bake");
   EXPECT_FALSE(options.help);
 }
 

@@ -19,6 +19,8 @@ constexpr USHORT kMaterialSlotsChunk = 0x0106;  // count
 constexpr USHORT kExposureChunk = 0x0107;       // the exposure control's slot
 constexpr USHORT kHostLightChunk = 0x0108;      // slot, transform rows, target
 constexpr USHORT kEnvironmentMapChunk = 0x0109;  // the environment texture's slot
+constexpr USHORT kBakeNodeChunk = 0x010a;       // the bake node's index
+constexpr USHORT kNodeHandleChunk = 0x010b;     // in a node chunk: its host node's handle, by which parameters name it
 
 // Fixed-size records, written and read field by field in this order.
 struct CameraRecord {
@@ -106,6 +108,25 @@ bool validShape(const SceneShape& shape) {
   return shape.kind == SceneShape::box && shape.size.x > 0.0f && shape.size.y > 0.0f && shape.size.z > 0.0f;
 }
 
+// The bake view: a camera square on the box's -y side, which fills the image, so that each pixel is one texel of
+// the bake; nothing lights it and the environment is black.
+bool setUpBakeView(const SceneNode& node, RenderableScene& out, std::string& error) {
+  if (node.shape.kind != SceneShape::box) {
+    error = "the bake node \"" + node.name + "\" is no box";
+    return false;
+  }
+  const Point3& size = node.shape.size;
+  const float distance = 4.0f * std::max(size.x, size.z);
+  KUtils::RenderCamera& camera = out.scene.camera;
+  camera.target = node.transform.PointTransform(Point3(0.0f, -0.5f * size.y, 0.0f));
+  camera.position = node.transform.PointTransform(Point3(0.0f, -0.5f * size.y - distance, 0.0f));
+  camera.up = node.transform.VectorTransform(Point3(0.0f, 0.0f, 1.0f));
+  camera.fov = 2.0f * std::atan(0.5f * size.x / distance);
+  out.imageWidth = SceneDescription::bakeImageWidth;
+  out.imageHeight = std::clamp(int(std::lround(out.imageWidth * size.z / size.x)), 1, 8 * out.imageWidth);
+  return true;
+}
+
 class SceneDescriptionClassDesc : public ClassDesc2 {
  public:
   int IsPublic() override { return 0; }
@@ -136,9 +157,10 @@ void SceneDescription::SetReference(int i, RefTargetHandle target) {
     materials_[size_t(i)] = target;
 }
 
-bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error) {
+bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error, SceneView view) {
   out = RenderableScene();
-  for (const SceneNode& node : nodes) {
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    const SceneNode& node = nodes[n];
     Mtl* material = nullptr;
     if (node.materialSlot >= 0) {
       material = dynamic_cast<Mtl*>(GetReference(node.materialSlot));
@@ -160,14 +182,17 @@ bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error) 
                                                 : SimpleMeshObject::Box(node.shape.size.x, node.shape.size.y,
                                                                         node.shape.size.z)));
     }
-    out.nodes.push_back(std::make_unique<INode>());
-    INode& instance = *out.nodes.back();
+    INode& instance = *node.host;
     instance.SetName(node.name.c_str());
     instance.SetNodeTM(0, node.transform);
     instance.SetObjectRef(out.objects.back().get());
     instance.SetMtl(material);
-    out.scene.nodes.push_back(&instance);
+    out.sceneNodes.add(node.host);
+    if ((int(n) == bakeNode) == (view == SceneView::bake))
+      out.scene.nodes.push_back(&instance);
   }
+  if (view == SceneView::bake)
+    return bakeNode < 0 || setUpBakeView(nodes[size_t(bakeNode)], out, error);
   for (const SceneLight& light : lights) {
     const KUtils::Vector v(light.vector.x, light.vector.y, light.vector.z);
     if (light.kind == SceneLight::point)
@@ -233,6 +258,8 @@ IOResult SceneDescription::Save(ISave* save) {
     result = writeChunk(*save, kExposureChunk, exposureSlot_);
   if (result == IO_OK && environmentMapSlot_ >= 0)
     result = writeChunk(*save, kEnvironmentMapChunk, environmentMapSlot_);
+  if (result == IO_OK && bakeNode >= 0)
+    result = writeChunk(*save, kBakeNodeChunk, bakeNode);
   for (const SceneHostLight& light : hostLights) {
     if (result != IO_OK)
       break;
@@ -262,6 +289,8 @@ IOResult SceneDescription::Save(ISave* save) {
       put(body.rows + 3 * row, node.transform.GetRow(row));
     if (result == IO_OK)
       result = writeChunk(*save, kNodeBodyChunk, body);
+    if (result == IO_OK)
+      result = writeChunk(*save, kNodeHandleChunk, std::uint32_t(node.host->GetHandle()));
     save->EndChunk();
   }
   return result;
@@ -269,9 +298,10 @@ IOResult SceneDescription::Save(ISave* save) {
 
 namespace {
 
-// A node chunk: its name and its body, each once.
+// A node chunk: its name and its body, each once, and the handle its host node had, which the load records for
+// the parameters that name the node.
 bool loadNode(ILoad& load, SceneNode& node) {
-  bool haveName = false, haveBody = false;
+  bool haveName = false, haveBody = false, haveHandle = false;
   IOResult result;
   while ((result = load.OpenChunk()) == IO_OK) {
     if (load.CurChunkID() == kNodeNameChunk) {
@@ -291,6 +321,12 @@ bool loadNode(ILoad& load, SceneNode& node) {
         node.transform.SetRow(row, point(body.rows + 3 * row));
       node.materialSlot = body.materialSlot;
       haveBody = true;
+    } else if (load.CurChunkID() == kNodeHandleChunk) {
+      std::uint32_t handle = 0;
+      if (haveHandle || !readChunk(load, handle))
+        return false;
+      load.RecordLoadedNode(handle, node.host.get());
+      haveHandle = true;
     }
     if (load.CloseChunk() != IO_OK)
       return false;
@@ -337,6 +373,9 @@ IOResult SceneDescription::Load(ILoad* load) {
       case kEnvironmentMapChunk:
         good = readChunk(*load, environmentMapSlot_) && environmentMapSlot_ >= -1;
         break;
+      case kBakeNodeChunk:
+        good = readChunk(*load, bakeNode) && bakeNode >= -1;
+        break;
       case kHostLightChunk: {
         HostLightRecord record;
         good = int(hostLights.size()) < maxLights && readChunk(*load, record) && allFinite(record.rows, 12) &&
@@ -377,7 +416,7 @@ IOResult SceneDescription::Load(ILoad* load) {
   for (const SceneNode& node : nodes)
     if (node.materialSlot < -1 || node.materialSlot >= slots)
       return IO_ERROR;
-  if (exposureSlot_ >= slots || environmentMapSlot_ >= slots)
+  if (exposureSlot_ >= slots || environmentMapSlot_ >= slots || bakeNode >= int(nodes.size()))
     return IO_ERROR;
   for (const SceneHostLight& light : hostLights)
     if (light.slot >= slots)

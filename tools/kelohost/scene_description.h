@@ -27,6 +27,9 @@ struct SceneNode {
   SceneShape shape;
   Matrix3 transform;
   std::int32_t materialSlot = -1;  // -1: no material
+  // The host's node of this scene node for the description's life (copies share it), so that a parameter can name
+  // it before any render, as a bake names its target; each render gives it its object, transform and material.
+  std::shared_ptr<INode> host = std::make_shared<INode>();
 };
 
 struct SceneLight {
@@ -43,13 +46,39 @@ struct SceneHostLight {
   Point3 target;
 };
 
+// The scene nodes' host nodes while a render's objects live: they let go of the objects when the render is over.
+class RenderedNodes {
+ public:
+  RenderedNodes() = default;
+  RenderedNodes(RenderedNodes&& other) noexcept { nodes_.swap(other.nodes_); }
+  RenderedNodes& operator=(RenderedNodes&& other) noexcept {
+    nodes_.swap(other.nodes_);
+    return *this;
+  }
+  ~RenderedNodes() {
+    for (const auto& node : nodes_)
+      node->SetObjectRef(nullptr);
+  }
+  void add(std::shared_ptr<INode> node) { nodes_.push_back(std::move(node)); }
+
+ private:
+  std::vector<std::shared_ptr<INode>> nodes_;
+};
+
+// What a render of the scene shows: the picture (every node but the bake node, with the lights, the environment and
+// the exposure control), or the bake node alone seen head-on from its front (-y) side, unlit and unexposed, so that
+// the image is its baked map.
+enum class SceneView { picture, bake };
+
 // The scene's objects and nodes made for the render driver, owned here. The host lights' nodes are in the host's
 // scene (children of its root) while they live, so that a sky finds its sun.
 struct RenderableScene {
-  std::vector<std::unique_ptr<Object, DeleteThisDeleter>> objects;
+  std::vector<std::unique_ptr<Object, DeleteThisDeleter>> objects;  // one per scene node, in order
+  RenderedNodes sceneNodes;
   std::vector<std::unique_ptr<INode>> nodes;
   KUtils::RenderScene scene;
   ToneOperator* exposureControl = nullptr;  // the scene's, held by the description
+  int imageWidth = 0, imageHeight = 0;      // the image size the view asks for; 0: the render's own
 };
 
 class SceneDescription : public ReferenceTarget {
@@ -58,6 +87,8 @@ class SceneDescription : public ReferenceTarget {
 
   // Limits of what a scene file may hold, so that a hostile file cannot make the host build huge meshes.
   static constexpr int maxNodes = 256, maxLights = 64, maxMaterials = 64;
+  // The bake view's image width; its height follows the bake node's front side.
+  static constexpr int bakeImageWidth = 128;
   static constexpr int minSphereSegments = 4, maxSphereSegments = 1024;
   static constexpr long long maxTriangles = 4 << 20;
 
@@ -66,6 +97,8 @@ class SceneDescription : public ReferenceTarget {
   std::vector<SceneLight> lights;
   std::vector<SceneHostLight> hostLights;
   std::vector<SceneNode> nodes;
+  // The node shown in the bake view alone (a box, seen on its -y side), -1 for none.
+  std::int32_t bakeNode = -1;
 
   // The slot of a material (referenced from here on), the existing slot when it is already referenced.
   int addMaterial(Mtl* material) { return addReference(material); }
@@ -77,8 +110,9 @@ class SceneDescription : public ReferenceTarget {
   }
   // The environment texture, referenced from here on (in place of the environment colour); null: none.
   void setEnvironmentMap(Texmap* map) { environmentMapSlot_ = map ? addReference(map) : -1; }
-  // The scene's objects and nodes; false with a message when a node's material slot holds no material.
-  bool makeRenderable(RenderableScene& out, std::string& error);
+  // The scene's objects and nodes for a view; false with a message when a node's material slot holds no material.
+  // Every node gets its object, so that a material can read a node the view does not show.
+  bool makeRenderable(RenderableScene& out, std::string& error, SceneView view = SceneView::picture);
 
   Class_ID ClassID() override { return Class_ID(classIdA, classIdB); }
   SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }

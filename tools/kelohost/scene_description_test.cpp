@@ -41,6 +41,7 @@ struct RawScene {
   std::vector<std::int32_t> exposureSlots;  // one exposure chunk each
   std::vector<std::int32_t> environmentMapSlots;  // one environment texture chunk each
   std::vector<RawHostLight> hostLights;
+  std::vector<std::int32_t> bakeNodes;  // one bake node chunk each
 };
 
 void writeBytes(ChunkFileWriter& writer, USHORT id, const void* data, ULONG bytes) {
@@ -63,6 +64,8 @@ IOResult loadRaw(const RawScene& raw, SceneDescription& scene) {
     writeBytes(writer, 0x0109, &slot, sizeof slot);
   for (const RawHostLight& light : raw.hostLights)
     writeBytes(writer, 0x0108, &light, sizeof light);
+  for (const std::int32_t& node : raw.bakeNodes)
+    writeBytes(writer, 0x010a, &node, sizeof node);
   for (const RawLight& light : raw.lights) {
     writer.BeginChunk(0x0102);
     ULONG written = 0;
@@ -107,6 +110,7 @@ TEST(SceneDescription, SavesAndLoadsEveryField) {
   Matrix3 tm(Point3(0.0f, 2.0f, 0.0f), Point3(-1.0f, 0.0f, 0.0f), Point3(0.0f, 0.0f, 0.5f), Point3(3.0f, 4.0f, 5.0f));
   saved.nodes = {SceneNode{"ball", {SceneShape::sphere, Point3(0.75f, 0.0f, 0.0f), 24}, tm, -1},
                  SceneNode{"slab", {SceneShape::box, Point3(4.0f, 5.0f, 0.25f), 0}, Matrix3(), -1}};
+  saved.bakeNode = 1;
   ChunkFileWriter writer;
   writer.BeginChunk(0x2000);
   ASSERT_EQ(saved.Save(&writer), IO_OK);
@@ -134,7 +138,14 @@ TEST(SceneDescription, SavesAndLoadsEveryField) {
   EXPECT_EQ(loaded.nodes[1].shape.kind, SceneShape::box);
   EXPECT_EQ(loaded.nodes[1].shape.size, Point3(4.0f, 5.0f, 0.25f));
   EXPECT_EQ(loaded.nodes[1].materialSlot, -1);
+  EXPECT_EQ(loaded.bakeNode, 1);
   EXPECT_EQ(loaded.NumRefs(), 0);
+  // Each loaded node has a host node of its own, recorded under the handle its saved node had, for the parameters
+  // that name it.
+  for (size_t n = 0; n < 2; ++n) {
+    EXPECT_NE(loaded.nodes[n].host, saved.nodes[n].host);
+    EXPECT_EQ(reader.LoadedNode(saved.nodes[n].host->GetHandle()), loaded.nodes[n].host.get());
+  }
 }
 
 TEST(SceneDescription, TheUndamagedRawSceneLoads) {
@@ -186,6 +197,8 @@ TEST(SceneDescription, DamagedDataIsRefused) {
       {"infinite host light target",
        [](RawScene& s) { s.hostLights = {RawHostLight{0, {}, {0.0f, 0.0f, std::numeric_limits<float>::infinity()}}}; }},
       {"too many host lights", [](RawScene& s) { s.hostLights.resize(SceneDescription::maxLights + 1); }},
+      {"bake node beyond the nodes", [](RawScene& s) { s.bakeNodes = {1}; }},
+      {"negative bake node", [](RawScene& s) { s.bakeNodes = {-2}; }},
       {"node without body", [](RawScene& s) { s.nodes[0].bodies = 0; }},
       {"node with two bodies", [](RawScene& s) { s.nodes[0].bodies = 2; }},
       {"too many nodes", [](RawScene& s) { s.nodes.resize(SceneDescription::maxNodes + 1); }},
@@ -245,6 +258,45 @@ TEST(SceneDescription, MakesNodesLightsAndCameraForTheRenderDriver) {
   EXPECT_EQ(sphere->GetRenderMesh(0, nullptr, view, needDelete)->getNumFaces(), 2 * 16 * 7);
   EXPECT_EQ(renderable.scene.lights.size(), 1u);
   EXPECT_EQ(renderable.scene.camera.position, Point3(0.0f, -5.0f, 0.0f));
+  EXPECT_EQ(scene.nodes[0].host->GetObjectRef(), renderable.objects[0].get());
+  renderable = RenderableScene();
+  EXPECT_EQ(scene.nodes[0].host->GetObjectRef(), nullptr) << "the render's objects are gone";
+}
+
+// The bake view shows the bake node alone, unlit, square on its -y side, the image as wide as the bake's width and
+// as high as its front side; the picture leaves it out. Every node has its object in both.
+TEST(SceneDescription, TheBakeViewShowsTheBakeNodeAloneHeadOn) {
+  SceneDescription scene;
+  Matrix3 tm;
+  tm.SetTrans(Point3(1.0f, 2.0f, 3.0f));
+  scene.nodes = {SceneNode{"ball", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 8}, Matrix3(), -1},
+                 SceneNode{"card", {SceneShape::box, Point3(2.0f, 0.5f, 1.0f), 0}, tm, -1}};
+  scene.lights = {SceneLight{SceneLight::point, Point3(0.0f, 0.0f, 5.0f), KUtils::Color(1.0f)}};
+  scene.bakeNode = 1;
+  RenderableScene picture, bake;
+  std::string error;
+  ASSERT_TRUE(scene.makeRenderable(picture, error, SceneView::picture)) << error;
+  ASSERT_EQ(picture.scene.nodes.size(), 1u);
+  EXPECT_EQ(picture.scene.nodes[0], scene.nodes[0].host.get());
+  picture = RenderableScene();
+  ASSERT_TRUE(scene.makeRenderable(bake, error, SceneView::bake)) << error;
+  ASSERT_EQ(bake.scene.nodes.size(), 1u);
+  EXPECT_EQ(bake.scene.nodes[0], scene.nodes[1].host.get());
+  EXPECT_NE(scene.nodes[0].host->GetObjectRef(), nullptr);
+  EXPECT_TRUE(bake.scene.lights.empty());
+  EXPECT_EQ(bake.exposureControl, nullptr);
+  EXPECT_EQ(bake.scene.camera.target, Point3(1.0f, 1.75f, 3.0f));
+  EXPECT_EQ(bake.scene.camera.up, Point3(0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(bake.scene.camera.position.x, 1.0f);
+  EXPECT_LT(bake.scene.camera.position.y, 1.75f);
+  // The front side fills the width exactly.
+  const float distance = 1.75f - bake.scene.camera.position.y;
+  EXPECT_NEAR(distance * std::tan(0.5f * bake.scene.camera.fov), 1.0f, 1e-5f);
+  EXPECT_EQ(bake.imageWidth, SceneDescription::bakeImageWidth);
+  EXPECT_EQ(bake.imageHeight, SceneDescription::bakeImageWidth / 2);
+  scene.nodes[1].shape.kind = SceneShape::sphere;
+  EXPECT_FALSE(scene.makeRenderable(bake, error, SceneView::bake));
+  EXPECT_EQ(error, "the bake node \"card\" is no box");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include "host/host_types.h"
 
+#include <map>
 #include <vector>
+
+class INode;
 
 class ISave {
  public:
@@ -32,6 +35,13 @@ class ILoad {
   void RegisterPostLoadCallback(PostLoadCallback* callback) { postLoadCallbacks_.push_back(callback); }
   // The loader's last step: runs the registered callbacks and forgets them.
   void RunPostLoadCallbacks();
+  // Nodes by the handles they had when the scene was saved: whoever recreates a saved node records it here, and
+  // what saved a node as its handle finds the node again in a post-load callback. Null for a handle not recorded.
+  void RecordLoadedNode(ULONG savedHandle, INode* node) { loadedNodes_[savedHandle] = node; }
+  INode* LoadedNode(ULONG savedHandle) const {
+    const auto found = loadedNodes_.find(savedHandle);
+    return found == loadedNodes_.end() ? nullptr : found->second;
+  }
   // Opens the next chunk of the current level: IO_OK, IO_END when the level has no more chunks,
   // IO_ERROR when the file is damaged there.
   virtual IOResult OpenChunk() = 0;
@@ -45,4 +55,5 @@ class ILoad {
 
  private:
   std::vector<PostLoadCallback*> postLoadCallbacks_;  // not owned
+  std::map<ULONG, INode*> loadedNodes_;                // not owned
 };
