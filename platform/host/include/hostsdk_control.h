@@ -116,6 +116,9 @@ void SetMasterScale(double metres);
 // The folders external files are looked for in, in order (none at start).
 void SetExternalFileFolders(std::vector<std::string> folders);
 
+// The names of the undo steps accepted so far, oldest first.
+std::vector<std::string> UndoSteps();
+
 // Forgets the recorded calls, invalidations and roll-outs (open maps stay usable).
 void ClearRecords();
 

@@ -10,6 +10,7 @@
 
 class Animatable;
 class BaseInterface;
+class Interface;
 class IAutoEParamDlg;
 class IAutoMParamDlg;
 class IObjParam;
@@ -36,6 +37,9 @@ class ClassDesc : public MaxHeapOperators {
   virtual const MCHAR* Category() = 0;
   virtual const MCHAR* InternalName() { return nullptr; }
   virtual HINSTANCE HInstance() { return nullptr; }
+  // Creation with the mouse: a class that runs its own creation answers TRUE to both.
+  virtual int BeginCreate(Interface*) { return 0; }
+  virtual int EndCreate(Interface*) { return 0; }
 
   // The interfaces registered with this descriptor as owner (FPInterfaceDesc::LoadDescriptor).
   virtual BaseInterface* GetInterface(Interface_ID id);

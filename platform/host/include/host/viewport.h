@@ -181,6 +181,7 @@ Point3 GetUIColor(int index);
 #define MOUSE_POINT 1
 #define MOUSE_MOVE 2
 #define MOUSE_FREEMOVE 6
+#define MOUSE_PROPCLICK 8
 #define CREATE_CONTINUE 1
 #define CREATE_STOP 0
 #define CREATE_ABORT -1
