@@ -1,16 +1,17 @@
 #include "lightbase/light_figure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "host/color.h"
 
 namespace KUtils {
 
 namespace {
 
 constexpr MarkerType centreMarker = CIRCLE_MRKR;
-
-Point3 colorOf(DWORD rgb) {
-  return Point3(float(rgb & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float((rgb >> 16) & 0xff) / 255.0f);
-}
+constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -49,12 +50,23 @@ void drawLightArrow(GraphicsWindow* gw, float tip) {
   gw->marker(&origin, centreMarker);
 }
 
+void drawCircle(GraphicsWindow* gw, float radius, int segments, float z) {
+  std::vector<Point3> points(size_t(std::max(segments, 0)));
+  for (int k = 0; k < segments; ++k) {
+    const double angle = 2.0 * kPi * k / segments;
+    points[size_t(k)] = Point3(radius * float(std::cos(angle)), radius * float(std::sin(angle)), z);
+  }
+  gw->polyline(segments, points.data(), nullptr, TRUE, nullptr);
+}
+
 void drawTargetLine(TimeValue t, INode* node, GraphicsWindow* gw, bool enabled, bool hitTest) {
   if (!node->GetTarget())
     return;
   if (!node->IsFrozen() && !node->Dependent()) {
     const DWORD wire = node->GetWireColor();
-    Point3 color = wire == lightWireColor() ? GetUIColor(uiColorTargetLine) : colorOf(wire);
+    const ::Color wireColor(wire);
+    const Point3 color = wire == lightWireColor() ? GetUIColor(uiColorTargetLine)
+                                                  : Point3(wireColor.r, wireColor.g, wireColor.b);
     gw->setColor(LINE_COLOR, enabled ? color : color * 0.5f);
   }
   const float length = targetLineLength(t, node) * (hitTest ? 0.9f : 1.0f);

@@ -20,6 +20,8 @@ float targetLineLength(TimeValue t, INode* node);
 // The line from the origin to (0, 0, tip), with two heads at its end (in the XZ and the YZ planes), and a marker at
 // the origin.
 void drawLightArrow(GraphicsWindow* gw, float tip);
+// A closed circle of `segments` segments about the z axis, at height z.
+void drawCircle(GraphicsWindow* gw, float radius, int segments, float z);
 // The line along -z to the node's target, when it has one (shortened to 0.9 when picking, so that a click on the
 // target picks the target). It takes the node's wire colour, with the lights' wire colour shown as the target-line
 // colour and halved when the light is off; a frozen or dependent node keeps the figure's colour.
