@@ -23,6 +23,9 @@ class KeloSunClassDesc : public ClassDesc2 {
   const char* InternalName() override { return "KeloSun"; }
   HINSTANCE HInstance() override;
   BaseInterface* GetInterface(Interface_ID id) override;
+  // Suns are created with the sun's own creation mode.
+  int BeginCreate(Interface* ip) override;
+  int EndCreate(Interface* ip) override;
 
   NaturalLightClassBaseImp naturalLight;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "lightbase/find_referencing_node.h"
+#include "lightbase/light_create_callback.h"
+#include "plugin/module.h"
 #include "plugin/param_block_registration.h"
 #include "sky/class_descs.h"
 #include "sky/kelo_sky.h"
@@ -40,6 +42,16 @@ RefTargetHandle KeloSun::Clone(RemapDir& remap) {
   copy->exclusionList = exclusionList;
   return copy;
 }
+
+void KeloSun::BeginEditParams(IObjParam* ip, ULONG, Animatable*) {
+  openRollout(ip, hInstance, "KeloSun Parameters", sunExcludeButtonId());
+}
+
+void KeloSun::initRollout(IParamMap2* map) {
+  map->Enable(sun_indirect_horiz_illum, pblock->GetInt(sun_sky_model) != skyPreetham ? TRUE : FALSE);
+}
+
+CreateMouseCallBack* KeloSun::GetCreateMouseCallBack() { return &KUtils::lightCreateMouseCallback(this); }
 
 int KeloSun::boolParam(ParamID id, TimeValue t) {
   int value = 0;
@@ -152,7 +164,7 @@ RefResult KeloSun::notifyLight(const Interval&, RefTargetHandle target, PartID&,
   if (IParamMap2* map = pblock->GetMap(0)) {
     map->Invalidate(changed);
     if (changed == sun_sky_model)
-      map->Enable(sun_indirect_horiz_illum, pblock->GetInt(sun_sky_model) != skyPreetham ? TRUE : FALSE);
+      initRollout(map);
   }
   return REF_SUCCEED;
 }

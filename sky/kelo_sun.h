@@ -21,6 +21,18 @@ class KeloSun : public KUtils::KeloLight, public PostLoadCallback {
   void DeleteThis() override { delete this; }
 
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR("KeloSun Parameters") : MSTR(); }
+  const MCHAR* GetObjectName() override { return "KeloSun"; }
+
+  // The roll-out, with the "Exclude..." button.
+  void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+  void EndEditParams(IObjParam*, ULONG, Animatable*) override { closeRollout(); }
+  void initRollout(IParamMap2* map) override;
+
+  // For the host's own creation calls: one click places the sun.
+  CreateMouseCallBack* GetCreateMouseCallBack() override;
+  // The figure and, while the node is selected, the cylinder the photons leave through.
+  int Display(TimeValue t, INode* node, ViewExp* vpt, int flags) override;
+  void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
 
   // A new sun with a copy of the block, the up-to-date flag and the exclusion list.
   RefTargetHandle Clone(RemapDir& remap) override;
@@ -62,8 +74,18 @@ class KeloSun : public KUtils::KeloLight, public PostLoadCallback {
  protected:
   RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;
   PostLoadCallback* postLoadCallback() override { return this; }
+  bool drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool hitTest) override;
 
  private:
+  // The sizes of the figure in the node's object space.
+  struct Figure {
+    float discRadius = 0.0f;      // ten times the sun's disc seen from the target
+    float arrowTip = 0.0f;        // below the node
+    float targetLength = 0.0f;    // the line to the target
+    float targetDistance = 0.0f;  // in the world
+    float photonRadius = 0.0f;
+  };
+  Figure figure(TimeValue t, INode* node);
   int boolParam(ParamID id, TimeValue t);
 
   KUtils::SunParams settings_;

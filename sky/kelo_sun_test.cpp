@@ -217,6 +217,31 @@ TEST(KeloSun, SkyModelSwitchesTheIlluminanceControl) {
     EXPECT_EQ(HostControl::Rollouts().back().enabled.at(sun_indirect_horiz_illum), model != skyPreetham) << model;
   }
   DestroyMParamMap2(map);
+
+  // The command panel's roll-out starts with the control as the model wants it, beside the exclude button.
+  HostControl::ClearRecords();
+  sun.BeginEditParams(nullptr, 0, nullptr);
+  ASSERT_EQ(HostControl::Rollouts().size(), 1u);
+  const HostControl::Rollout rollout = HostControl::Rollouts()[0];
+  EXPECT_EQ(rollout.title, "KeloSun Parameters");
+  EXPECT_EQ(rollout.category, 4000);
+  EXPECT_EQ(rollout.templateHeader.cx, 108);
+  EXPECT_EQ(rollout.templateHeader.cdit, 15) << "the 14 parameters shown and the exclude button";
+  EXPECT_TRUE(rollout.enabled.at(sun_indirect_horiz_illum));
+  sun.EndEditParams(nullptr, 0, nullptr);
+  EXPECT_FALSE(HostControl::Rollouts()[0].open);
+}
+
+TEST(KeloSun, HostsCreationCallbackPlacesItWithOneClick) {
+  KeloSun sun;
+  ViewExp view;
+  Matrix3 placed;
+  CreateMouseCallBack* callback = sun.GetCreateMouseCallBack();
+  ASSERT_NE(callback, nullptr);
+  EXPECT_EQ(callback->proc(&view, MOUSE_POINT, 0, 0, IPoint2(330, 240), placed), CREATE_STOP);
+  EXPECT_EQ(placed.GetTrans(), Point3(10.0f, 0.0f, 0.0f));
+  EXPECT_EQ(callback->proc(&view, MOUSE_MOVE, 1, 0, IPoint2(0, 0), placed), CREATE_CONTINUE);
+  EXPECT_EQ(callback->proc(&view, MOUSE_ABORT, 1, 0, IPoint2(0, 0), placed), CREATE_ABORT);
 }
 
 }  // namespace
