@@ -1,11 +1,11 @@
-// The thread manager on real threads: one thread per index of a multi-threaded run, one per procedure.
+// The thread manager on real threads: one thread per index of a multi-threaded run, one per procedure, both kept.
 #include "kelocore/thread_manager.h"
 
-#include <atomic>
 #include <functional>
 #include <system_error>
 #include <vector>
 
+#include "procedure_threads.h"
 #include "worker_pool.h"
 
 namespace KUtils {
@@ -19,56 +19,18 @@ int processorCount() {
 
 }  // namespace
 
-struct ThreadManager::ProcedureThread {
-  std::thread thread;
-  std::atomic<bool> finished{false};
-};
+ThreadManager::ThreadManager()
+    : numProcessors_(processorCount()),
+      pool_(std::make_unique<WorkerPool>()),
+      procedures_(std::make_unique<ProcedureThreads>()) {}
 
-ThreadManager::ThreadManager() : numProcessors_(processorCount()), pool_(std::make_unique<WorkerPool>()) {}
-
-ThreadManager::~ThreadManager() {
-  // Joined outside the lock: a running procedure may still start another one.
-  for (;;) {
-    std::list<ProcedureThread> running;
-    {
-      std::lock_guard<std::mutex> guard(procedureLock_);
-      running.splice(running.end(), procedures_);
-    }
-    if (running.empty())
-      return;
-    for (ProcedureThread& procedure : running)
-      procedure.thread.join();
-  }
-}
-
-void ThreadManager::joinFinishedProcedures() {
-  for (auto it = procedures_.begin(); it != procedures_.end();) {
-    if (it->finished.load(std::memory_order_acquire)) {
-      it->thread.join();
-      it = procedures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+ThreadManager::~ThreadManager() = default;
 
 bool ThreadManager::runProcedure(ThreadProcedure* procedure) {
   if (!procedure)
     return false;
-  {
-    std::lock_guard<std::mutex> guard(procedureLock_);
-    joinFinishedProcedures();
-    ProcedureThread& slot = procedures_.emplace_back();
-    try {
-      slot.thread = std::thread([procedure, &slot] {
-        procedure->run();
-        slot.finished.store(true, std::memory_order_release);
-      });
-      return true;
-    } catch (const std::system_error&) {
-      procedures_.pop_back();
-    }
-  }
+  if (procedures_->start(procedure))
+    return true;
   // No thread to be had: the procedure still runs, here.
   procedure->run();
   return true;

@@ -139,6 +139,29 @@ TEST(ThreadManager, RunsAProcedureOnAThreadOfItsOwnAndWaitsForItWhenDestroyed) {
   EXPECT_NE(ranOn.get(), std::this_thread::get_id());
 }
 
+// Counts the procedures each thread has run: a thread kept for procedures runs more than one.
+class CountingProcedure : public KUtils::ThreadProcedure {
+ public:
+  void run() override {
+    static thread_local int runsOnThisThread = 0;
+    done.set_value(++runsOnThisThread);
+  }
+  std::promise<int> done;
+};
+
+TEST(ThreadManager, KeepsItsProcedureThreads) {
+  // The procedures outlive the manager, which waits for their threads.
+  CountingProcedure procedures[20];
+  KUtils::ThreadManager manager;
+  int mostOnOneThread = 0;
+  for (CountingProcedure& procedure : procedures) {
+    std::future<int> runs = procedure.done.get_future();
+    ASSERT_TRUE(manager.runProcedure(&procedure));
+    mostOnOneThread = std::max(mostOnOneThread, runs.get());
+  }
+  EXPECT_GT(mostOnOneThread, 1);
+}
+
 // A procedure that starts the next one of a chain, as a tree builder hands sub-trees to new workers.
 class ChainedProcedure : public KUtils::ThreadProcedure {
  public:

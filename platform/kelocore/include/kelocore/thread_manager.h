@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 namespace KUtils {
 
+class ProcedureThreads;
 class WorkerPool;
 
 // What the thread manager keeps for each thread of a multi-threaded run; the object reads `status` as its result.
@@ -45,7 +45,8 @@ class ThreadManager {
   // Waits for every procedure still running.
   virtual ~ThreadManager();
 
-  // Starts the procedure's `run` on a thread and returns at once; false when there is no procedure.
+  // Starts the procedure's `run` on a thread and returns at once; false when there is no procedure. The threads are
+  // kept: an idle one takes the procedure, and a new one starts only when none is idle.
   virtual bool runProcedure(ThreadProcedure* procedure);
 
   // Calls the object's `threadLoop` once on each of `numThreads` threads, with the indices 0 .. numThreads - 1, and
@@ -58,14 +59,11 @@ class ThreadManager {
   int numProcessors() const { return numProcessors_; }
 
  private:
-  struct ProcedureThread;
-  void joinFinishedProcedures();
-
   const int numProcessors_;
-  std::mutex procedureLock_;
-  std::list<ProcedureThread> procedures_;
   std::mutex poolLock_;  // held by the run using the pool
   std::unique_ptr<WorkerPool> pool_;
+  // Kept threads for procedures. Last, so that it goes first: a procedure still running may use the pool.
+  std::unique_ptr<ProcedureThreads> procedures_;
 };
 
 }  // namespace KUtils
