@@ -91,19 +91,28 @@ class Sequence {
     if (count < 1)
       return nullptr;
     Block* last = nullptr;
-    for (Block* block = current_; block; block = block->next) {
-      if (block->capacity - block->used >= count) {
-        current_ = block;
-        return handOutRun(block, count);
-      }
-      last = block;
-    }
+    if (T* run = runInBlocks(count, last))
+      return run;
     return handOutRun(appendBlock(last, std::max(blockCapacity_, count)), count);
   }
 
+  // newRun for many threads at once. A new block is built outside the lock: building it touches all of its fresh
+  // memory, which is slow, and the other threads need not wait for that. When another thread made room meanwhile,
+  // the run comes from there and the block built is dropped.
   T* newRunLocked(int count) {
+    if (count < 1)
+      return nullptr;
+    Block* last = nullptr;
+    {
+      SpinLockGuard guard(lock_);
+      if (T* run = runInBlocks(count, last))
+        return run;
+    }
+    std::unique_ptr<Block> block(Block::create(std::max(blockCapacity_, count)));
     SpinLockGuard guard(lock_);
-    return newRun(count);
+    if (T* run = runInBlocks(count, last))
+      return run;
+    return handOutRun(link(last, block.release()), count);
   }
 
   // newElement for many threads at once.
@@ -165,9 +174,22 @@ class Sequence {
   const Block* firstBlock() const { return first_; }
 
  private:
+  // The first block from `current` on with room for `count` elements hands them out; null when none has, with
+  // `last` the last block walked (null when there is none).
+  T* runInBlocks(int count, Block*& last) {
+    last = nullptr;
+    for (Block* block = current_; block; block = block->next) {
+      if (block->capacity - block->used >= count) {
+        current_ = block;
+        return handOutRun(block, count);
+      }
+      last = block;
+    }
+    return nullptr;
+  }
   // A new block after `last` (or the first one), made current; may throw as a block does.
-  Block* appendBlock(Block* last, int capacity) {
-    Block* block = Block::create(capacity);
+  Block* appendBlock(Block* last, int capacity) { return link(last, Block::create(capacity)); }
+  Block* link(Block* last, Block* block) {
     block->prev = last;
     if (last)
       last->next = block;

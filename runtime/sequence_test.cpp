@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -214,6 +215,46 @@ TEST(Sequence, ALockedStormFromAllCoresHandsOutEachElementOnce) {
     handedOut += block->used;
   }
   EXPECT_EQ(handedOut, threads * callsPerThread);
+}
+
+// Runs build their new blocks outside the lock: a block built while another thread made room must not be linked in
+// half-used, nor any run overlap another or cross a block.
+TEST(Sequence, LockedRunsFromAllCoresNeverOverlap) {
+  KUtils::Sequence<int> sequence(16);
+  const int threads = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  constexpr int runsPerThread = 3000;
+  std::vector<std::vector<std::pair<int*, int>>> taken(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < runsPerThread; ++i) {
+        const int length = 1 + (i + t) % 9;
+        taken[t].push_back({sequence.newRunLocked(length), length});
+      }
+    });
+  }
+  for (std::thread& worker : workers)
+    worker.join();
+  std::map<int*, int*> blocks;  // first element -> end of the used ones
+  for (auto* block = sequence.firstBlock(); block; block = block->next)
+    blocks[block->elements] = block->elements + block->used;
+  std::set<int*> distinct;
+  int total = 0;
+  for (const auto& runs : taken)
+    for (const auto& [run, length] : runs) {
+      auto holder = blocks.upper_bound(run);
+      ASSERT_NE(holder, blocks.begin());
+      EXPECT_LE(run + length, std::prev(holder)->second);
+      for (int k = 0; k < length; ++k)
+        distinct.insert(run + k);
+      total += length;
+    }
+  EXPECT_EQ(static_cast<int>(distinct.size()), total);
+  EXPECT_EQ(sequence.count(), total);
+  int handedOut = 0;
+  for (auto* block = sequence.firstBlock(); block; block = block->next)
+    handedOut += block->used;
+  EXPECT_EQ(handedOut, total);
 }
 
 }  // namespace
