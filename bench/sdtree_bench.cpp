@@ -6,7 +6,9 @@
 #include <embree3/rtcore.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -86,6 +88,12 @@ RTCScene embreeScene(RTCDevice device, const Layout& l) {
   return scene;
 }
 
+double processSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 // Builds: ours on one thread and on every core, Embree's on one thread.
 void BM_TreeBuild(benchmark::State& state) {
   const Layout& l = layout(int(state.range(0)));
@@ -93,7 +101,12 @@ void BM_TreeBuild(benchmark::State& state) {
   TexFaceTree tree;
   fill(tree, l);
   ThreadManager manager;
+  // The process's processor time against the wall time tells how many cores the build kept busy.
+  const double cpuBefore = processSeconds();
+  const auto wallBefore = std::chrono::steady_clock::now();
   for (auto _ : state) tree.buildTree(nullptr, threaded ? &manager : nullptr);
+  state.counters["cores"] = (processSeconds() - cpuBefore) /
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
   const double faces = double(l.vertices.size() / 9);
   state.counters["triangles/s"] = benchmark::Counter(faces, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes"] = double(tree.getMemUsage());

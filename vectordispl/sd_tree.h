@@ -70,11 +70,9 @@ class SDTree : public GeomTreeBase {
  private:
   friend class SDBuildThread<SDTree>;
 
-  void buildNode(Node* node, SDBox box, RecordPool& pool, int count, int depth, KeloProgress* progress,
+  // Builds `node` over the first `count` records of `pool`, whose boxes make up `faces`.
+  void buildNode(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth, KeloProgress* progress,
                  RecordPool& spare, int level);
-  // The same, given `faces`, the union of the boxes of the first `count` records.
-  void buildNodeWithin(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth,
-                       KeloProgress* progress, RecordPool& spare, int level);
   void makeLeaf(Node* node, RecordPool& pool, int count, int depth);
   // The first idle worker, marked busy; null when all are busy.
   Worker* claimWorker();
@@ -123,6 +121,7 @@ class SDBuildThread : public ThreadProcedure {
   KeloProgress* progress = nullptr;
   typename Tree::RecordPool records;
   SDBox box;
+  SDBox faces;  // the union of the boxes of the records handed over
   typename Tree::Node* node = nullptr;
   int depth = 0;
   int level = 0;

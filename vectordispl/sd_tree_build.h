@@ -17,25 +17,6 @@ inline float widening(float bound) {
   return std::ldexp(1.0f, e - 13);
 }
 
-// The union of the boxes of the first `count` records, gathered in locals.
-template <class Pool>
-SDBox boundFirst(Pool& pool, int count) {
-  float lo0 = 1e20f, lo1 = 1e20f, lo2 = 1e20f, hi0 = -1e20f, hi1 = -1e20f, hi2 = -1e20f;
-  pool.visitFirst(count, [&](const auto& r) {
-    lo0 = std::min(lo0, r.box.min[0]);
-    lo1 = std::min(lo1, r.box.min[1]);
-    lo2 = std::min(lo2, r.box.min[2]);
-    hi0 = std::max(hi0, r.box.max[0]);
-    hi1 = std::max(hi1, r.box.max[1]);
-    hi2 = std::max(hi2, r.box.max[2]);
-    return true;
-  });
-  SDBox box;
-  box.min[0] = lo0, box.min[1] = lo1, box.min[2] = lo2;
-  box.max[0] = hi0, box.max[1] = hi1, box.max[2] = hi2;
-  return box;
-}
-
 // Half the surface of a box of width w on the split axis and w0, w1 on the other two.
 inline float halfArea(float w, float w0, float w1) { return w * w0 + w0 * w1 + w * w1; }
 
@@ -189,6 +170,7 @@ void SDTree<F, FB, NB>::buildTree(KeloProgress* progress, ThreadManager* threadM
     if (progress) progress->log(30000, "Starting first thread.\n");
     Worker& first = *workers_[0];
     first.box = sceneBox_;
+    first.faces = faces;
     first.node = root_;
     first.depth = 1;
     first.level = 1;
@@ -201,7 +183,7 @@ void SDTree<F, FB, NB>::buildTree(KeloProgress* progress, ThreadManager* threadM
     for (auto& worker : workers_) worker->records.reset();
     if (failed_) throw _SequenceBlock<Record>::outOfMemory;
   } else {
-    buildNodeWithin(root_, sceneBox_, ownRecords, ownRecords.count(), faces, 1, progress, ownRecords, 1);
+    buildNode(root_, sceneBox_, ownRecords, ownRecords.count(), faces, 1, progress, ownRecords, 1);
   }
   logStatistics(progress);
 }
@@ -282,7 +264,7 @@ template <class Tree>
 void SDBuildThread<Tree>::run() {
   bool failed = false;
   try {
-    tree->buildNode(node, box, records, records.count(), depth, progress, records, level);
+    tree->buildNode(node, box, records, records.count(), faces, depth, progress, records, level);
   } catch (const char*) {
     // Out of memory on this thread: the builder throws it once every worker has returned.
     OutputDebugString("[SDTree] Error!\n");
@@ -308,16 +290,8 @@ void SDTree<F, FB, NB>::makeLeaf(Node* node, RecordPool& pool, int count, int de
 }
 
 template <class F, int FB, int NB>
-void SDTree<F, FB, NB>::buildNode(Node* node, SDBox box, RecordPool& pool, int count, int depth,
+void SDTree<F, FB, NB>::buildNode(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth,
                                   KeloProgress* progress, RecordPool& spare, int level) {
-  SDBox faces;
-  if (count > 0 && !stopped(progress)) faces = sdtree::boundFirst(pool, count);
-  buildNodeWithin(node, box, pool, count, faces, depth, progress, spare, level);
-}
-
-template <class F, int FB, int NB>
-void SDTree<F, FB, NB>::buildNodeWithin(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth,
-                                        KeloProgress* progress, RecordPool& spare, int level) {
   noteDepth(depth);
   if (count < 1 || stopped(progress)) return;
 
@@ -421,19 +395,20 @@ void SDTree<F, FB, NB>::buildNodeWithin(Node* node, SDBox box, RecordPool& pool,
 
   if (worker) {
     worker->box = upperBox;
+    worker->faces = upperFaces;
     worker->node = children + 1;
     worker->depth = childDepth;
     worker->level = level + 1;
     worker->progress = progress;
     startWorker(*worker);
-    buildNodeWithin(children, lowerBox, pool, lower, lowerFaces, childDepth, progress, spare, level + 1);
+    buildNode(children, lowerBox, pool, lower, lowerFaces, childDepth, progress, spare, level + 1);
     return;
   }
-  buildNodeWithin(children, lowerBox, pool, lower, lowerFaces, childDepth, progress, spare, level + 1);
+  buildNode(children, lowerBox, pool, lower, lowerFaces, childDepth, progress, spare, level + 1);
   if (stopped(progress)) return;
   // The upper records back at the front of the pool, last pushed first.
   for (int i = 0; i < upperCount; ++i) pool[i] = spare.pop();
-  buildNodeWithin(children + 1, upperBox, pool, upperCount, upperFaces, childDepth, progress, spare, level + 1);
+  buildNode(children + 1, upperBox, pool, upperCount, upperFaces, childDepth, progress, spare, level + 1);
 }
 
 }  // namespace KUtils
