@@ -40,64 +40,8 @@ std::shared_ptr<Event> find(HANDLE handle) {
   return it == all.live.end() ? nullptr : it->second;
 }
 
-}  // namespace
-
-// A zero-length sleep gives up the rest of the time slice, as the spin-then-block lock relies on.
-void Sleep(DWORD milliseconds) {
-  if (milliseconds == 0)
-    std::this_thread::yield();
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-HANDLE CreateEventA(LPVOID, BOOL manualReset, BOOL initialState, LPCSTR) {
-  auto event = std::make_shared<Event>();
-  event->manualReset = manualReset != FALSE;
-  event->signalled = initialState != FALSE;
-  Events& all = events();
-  std::lock_guard<std::mutex> guard(all.lock);
-  HANDLE handle = event.get();
-  all.live.emplace(handle, std::move(event));
-  return handle;
-}
-
-BOOL SetEvent(HANDLE handle) {
-  std::shared_ptr<Event> event = find(handle);
-  if (!event) return FALSE;
-  {
-    std::lock_guard<std::mutex> guard(event->lock);
-    event->signalled = true;
-  }
-  if (event->manualReset)
-    event->changed.notify_all();
-  else
-    event->changed.notify_one();
-  return TRUE;
-}
-
-BOOL ResetEvent(HANDLE handle) {
-  std::shared_ptr<Event> event = find(handle);
-  if (!event) return FALSE;
-  std::lock_guard<std::mutex> guard(event->lock);
-  event->signalled = false;
-  return TRUE;
-}
-
-BOOL PulseEvent(HANDLE handle) {
-  std::shared_ptr<Event> event = find(handle);
-  if (!event) return FALSE;
-  {
-    std::lock_guard<std::mutex> guard(event->lock);
-    event->signalled = false;
-    if (event->waiters == 0) return TRUE;
-    ++event->pulses;
-    event->pulseReleases = event->manualReset ? event->waiters : 1;
-  }
-  event->changed.notify_all();
-  return TRUE;
-}
-
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+// Waits until the event is signalled or pulsed, or the time is up.
+DWORD waitForEvent(HANDLE handle, DWORD milliseconds) {
   std::shared_ptr<Event> event = find(handle);
   if (!event) return WAIT_FAILED;
   std::unique_lock<std::mutex> guard(event->lock);
@@ -119,6 +63,41 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return WAIT_OBJECT_0;
 }
 
+}  // namespace
+
+// A zero-length sleep gives up the rest of the time slice, as the spin-then-block lock relies on.
+void Sleep(DWORD milliseconds) {
+  if (milliseconds == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+HANDLE CreateEventA(LPVOID, BOOL manualReset, BOOL initialState, LPCSTR) {
+  auto event = std::make_shared<Event>();
+  event->manualReset = manualReset != FALSE;
+  event->signalled = initialState != FALSE;
+  Events& all = events();
+  std::lock_guard<std::mutex> guard(all.lock);
+  HANDLE handle = event.get();
+  all.live.emplace(handle, std::move(event));
+  return handle;
+}
+
+BOOL PulseEvent(HANDLE handle) {
+  std::shared_ptr<Event> event = find(handle);
+  if (!event) return FALSE;
+  {
+    std::lock_guard<std::mutex> guard(event->lock);
+    event->signalled = false;
+    if (event->waiters == 0) return TRUE;
+    ++event->pulses;
+    event->pulseReleases = event->manualReset ? event->waiters : 1;
+  }
+  event->changed.notify_all();
+  return TRUE;
+}
+
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD) {
   if (count == 0) {
     if (milliseconds == INFINITE) return WAIT_FAILED;  // nothing could ever end the wait
@@ -126,7 +105,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     return WAIT_TIMEOUT;
   }
   if (count > 1 || waitAll || !handles) return WAIT_FAILED;
-  return WaitForSingleObject(handles[0], milliseconds);
+  return waitForEvent(handles[0], milliseconds);
 }
 
 BOOL CloseHandle(HANDLE handle) {

@@ -76,12 +76,6 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
   return first;
 }
 
-int ImageList_GetImageCount(HIMAGELIST list) {
-  ImageLists& all = lists();
-  std::lock_guard<std::mutex> guard(all.lock);
-  return isLive(all, list) ? static_cast<int>(list->images.size()) : 0;
-}
-
 BOOL ImageList_Destroy(HIMAGELIST list) {
   ImageLists& all = lists();
   std::lock_guard<std::mutex> guard(all.lock);

@@ -17,4 +17,3 @@ LRESULT SendDlgItemMessageA(HWND dialog, int controlId, UINT message, WPARAM wPa
 // A control's text (a button's caption); recorded (HostControl::DialogItemText).
 BOOL SetDlgItemTextA(HWND dialog, int controlId, LPCSTR text);
 #define SetDlgItemText SetDlgItemTextA
-#define SendDlgItemMessage SendDlgItemMessageA

@@ -12,7 +12,6 @@ struct DLGTEMPLATE {
   short cx;
   short cy;
 };
-typedef DLGTEMPLATE* LPDLGTEMPLATE;
 
 // Messages a dialog procedure receives: the dialog's start and a control's command.
 #define WM_INITDIALOG 0x0110

@@ -14,7 +14,6 @@ HIMAGELIST ImageList_Create(int width, int height, UINT flags, int initial, int 
 // Cuts `image` into images of the list's width and appends them; answers the index of the first one,
 // -1 on failure (no list, no bitmap, a bitmap of another height or of a width that is no multiple).
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
-int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_Destroy(HIMAGELIST list);
 
 // Common controls (comctl32): image lists, list views and the like.

@@ -6,13 +6,9 @@
 void OutputDebugStringA(LPCSTR text);
 #define OutputDebugString OutputDebugStringA
 
-#define MB_OK 0x0u
-#define MB_OKCANCEL 0x1u
 #define MB_YESNO 0x4u
 #define MB_ICONQUESTION 0x20u
-#define MB_ICONWARNING 0x30u
 #define IDOK 1
-#define IDCANCEL 2
 #define IDYES 6
 #define IDNO 7
 

@@ -5,16 +5,13 @@
 
 // Integer resource ids travel in the name argument, as on the real platform.
 #define MAKEINTRESOURCEA(id) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
 
 // Copies string resource `id` of the module into `buffer` (at most bufferMax - 1 characters and the
 // terminator); answers the number of characters copied, 0 when there is no such string.
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
-#define LoadString LoadStringA
 
 // Answers bitmap resource `name` (an integer id) of the module, null when there is none.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
-#define LoadBitmap LoadBitmapA
 
 struct ResourceDialog;
 // Dialog resource `id` of the module (its laid-out controls), null when there is none.

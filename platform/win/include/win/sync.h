@@ -12,15 +12,13 @@
 
 void Sleep(DWORD milliseconds);
 
-// Events: manual-reset ones stay signalled until reset; auto-reset ones release one waiter.
+// Events: a signalled manual-reset event releases every wait until a pulse resets it; a signalled auto-reset one
+// releases one wait.
 HANDLE CreateEventA(LPVOID attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 #define CreateEvent CreateEventA
-BOOL SetEvent(HANDLE event);
-BOOL ResetEvent(HANDLE event);
 // Releases the threads waiting at this moment (a manual-reset event) or one of them (an auto-reset one) and leaves
 // the event not signalled; without a waiter it only resets the event.
 BOOL PulseEvent(HANDLE event);
-DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds);
 // Waits for one of the events or for input to the thread's message queue. This platform has no message queue, so it
 // answers WAIT_OBJECT_0 + i for the event signalled, or WAIT_TIMEOUT; it waits on at most one event (WAIT_FAILED
 // for more, or for waitAll).

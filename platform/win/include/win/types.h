@@ -18,10 +18,8 @@ typedef unsigned short USHORT;
 typedef unsigned int UINT;
 typedef unsigned long ULONG;
 typedef unsigned int DWORD;
-typedef int INT;
 typedef long LONG;
 typedef std::uintptr_t ULONG_PTR;
-typedef std::uintptr_t DWORD_PTR;
 typedef std::intptr_t LONG_PTR;
 typedef std::intptr_t INT_PTR;
 typedef std::uintptr_t WPARAM;
@@ -29,7 +27,6 @@ typedef std::intptr_t LPARAM;
 typedef void* LPVOID;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
-typedef char CHAR;
 
 struct SIZE {
   LONG cx;
@@ -48,8 +45,6 @@ typedef void* HGDIOBJ;
 typedef void* HANDLE;
 
 #define WINAPI
-#define APIENTRY
-#define CALLBACK
 
 // Plug-in libraries mark their exports the Windows way; here that means default ELF visibility.
 #ifndef __declspec
