@@ -3,40 +3,23 @@
 #include <hostsdk.h>
 #include <host/camera_object.h>
 
-#include <cstring>
+#include "tools/kelohost/plugin_objects.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// A new camera object of the named class from the loaded libraries; null with a message when none offers it.
-GenCamera* newCamera(const LibraryLoader& loader, const char* className, std::string& error) {
-  for (const auto& library : loader.Libraries())
-    for (ClassDesc* desc : library->classes)
-      if (desc->SuperClassID() == CAMERA_CLASS_ID && desc->ClassName() && std::strcmp(desc->ClassName(), className) == 0) {
-        // Class descriptors hand out their objects as the host's root class.
-        auto* created = static_cast<Animatable*>(desc->Create(FALSE));
-        if (auto* camera = dynamic_cast<GenCamera*>(created))
-          return camera;
-        if (created)
-          created->DeleteThis();
-        error = std::string("the class ") + className + " made no camera";
-        return nullptr;
-      }
-  error = std::string("no plug-in library offers the camera class ") + className;
-  return nullptr;
-}
+constexpr char kDomeClass[] = "KeloDomeCamera";
 
 }  // namespace
 
 ChosenCamera::~ChosenCamera() {
   node_.reset();
-  if (camera_)
-    camera_->DeleteThis();
+  if (made_)
+    made_->DeleteThis();
 }
 
-bool ChosenCamera::setUp(const RenderCommandOptions& options, const LibraryLoader& loader, KUtils::RenderScene& scene,
-                         std::string& error) {
+bool ChosenCamera::setUp(const RenderCommandOptions& options, const LibraryLoader& loader, CameraObject* sceneCamera,
+                         KUtils::RenderScene& scene, std::string& error) {
   if (options.camera == "pinhole") {
     // A flat image plane holds less than half a turn.
     if (options.fovDegrees >= 180.0) {
@@ -47,12 +30,20 @@ bool ChosenCamera::setUp(const RenderCommandOptions& options, const LibraryLoade
       scene.camera.fov = float(options.fovDegrees) * kPi / 180.0f;
     return true;
   }
-  GenCamera* camera = newCamera(loader, "KeloDomeCamera", error);
-  if (!camera)
-    return false;
-  camera_ = camera;
-  // A half-sphere by default: the dome shows everything in front of the camera.
-  camera->SetFOV(0, options.fovDegrees > 0.0 ? float(options.fovDegrees) * kPi / 180.0f : kPi);
+  MSTR className;
+  if (sceneCamera)
+    sceneCamera->GetClassName(className);
+  auto* camera = dynamic_cast<GenCamera*>(className == kDomeClass ? sceneCamera : nullptr);
+  if (!camera) {
+    camera = createPluginObject<GenCamera>(loader, CAMERA_CLASS_ID, kDomeClass, error);
+    if (!camera)
+      return false;
+    made_ = camera;
+    // A half-sphere by default: the dome shows everything in front of the camera.
+    camera->SetFOV(0, kPi);
+  }
+  if (options.fovDegrees > 0.0)
+    camera->SetFOV(0, float(options.fovDegrees) * kPi / 180.0f);
   const KUtils::RenderCamera& view = scene.camera;
   const KUtils::SpaceTransform frame = KUtils::lookAtFrame(
       KUtils::TracePoint(view.position.x, view.position.y, view.position.z),

@@ -2,6 +2,7 @@
 // library placed at that view.
 #pragma once
 
+#include <host/camera_object.h>
 #include <host/library_loader.h>
 #include <kelorender/render_driver.h>
 
@@ -17,13 +18,13 @@ class ChosenCamera {
   ChosenCamera(const ChosenCamera&) = delete;
   ChosenCamera& operator=(const ChosenCamera&) = delete;
 
-  // Places the camera the options ask for at the scene's view and makes it the scene's camera node; false with a
-  // message when no loaded library offers it. The camera lives as long as this object, which must go before the
-  // libraries are unloaded.
-  bool setUp(const RenderCommandOptions& options, const LibraryLoader& loader, KUtils::RenderScene& scene,
-             std::string& error);
+  // Places the camera the options ask for at the scene's view and makes it the scene's camera node: the scene's
+  // own camera object when it is of that class, else a new one; false with a message when no loaded library offers
+  // it. A new camera lives as long as this object, which must go before the libraries are unloaded.
+  bool setUp(const RenderCommandOptions& options, const LibraryLoader& loader, CameraObject* sceneCamera,
+             KUtils::RenderScene& scene, std::string& error);
 
  private:
-  Object* camera_ = nullptr;
+  Object* made_ = nullptr;
   std::unique_ptr<INode> node_;
 };

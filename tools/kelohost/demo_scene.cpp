@@ -1,5 +1,7 @@
 #include "tools/kelohost/demo_scene.h"
 
+#include <host/camera_object.h>
+
 #include "tools/kelohost/demo_bake.h"
 #include "tools/kelohost/demo_lights.h"
 #include "tools/kelohost/demo_sky.h"
@@ -54,7 +56,11 @@ SceneObject buildDemoScene(const LibraryLoader& loader, const std::string& asset
   setPluginParam(sss, "backscatter_depth", 0.6f);
 
   // The infinite plane as the ground at z = 0, the two unit spheres resting on it side by side and the ball.
-  const SceneNode ground{"ground", {SceneShape::plane, Point3(), 0}, Matrix3(), -1};
+  auto* plane = createPluginObject<Object>(loader, GEOMOBJECT_CLASS_ID, "KeloPlane", error);
+  if (!plane)
+    return nullptr;
+  SceneNode ground{"ground", {SceneShape::plane, Point3(), 0}, Matrix3(), -1};
+  ground.objectSlot = scene->addObject(plane);
   const SceneNode carPaint{"car paint sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128},
                            translation(-1.15f, 0.0f, 1.0f), carPaintSlot};
   const SceneNode flakesBall{"flakes sphere", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 128},
@@ -70,6 +76,12 @@ SceneObject buildDemoScene(const LibraryLoader& loader, const std::string& asset
   scene->camera.target = Point3(0.0f, 0.0f, 1.2f);  // the horizon a third down the picture
   scene->camera.up = Point3(0.0f, 0.0f, 1.0f);
   scene->camera.fov = 0.78f;
+  // The dome camera that --camera dome looks through: a half-sphere at the scene's view.
+  auto* dome = createPluginObject<GenCamera>(loader, CAMERA_CLASS_ID, "KeloDomeCamera", error);
+  if (!dome)
+    return nullptr;
+  dome->SetFOV(0, 3.14159265f);
+  scene->setCameraObject(dome);
   // Exposed as a photographer would for a low late-afternoon sun: f/8 at 1/250 s and ISO 100 (EV 14, a stop under
   // the bright-sun rule), with a daylight white balance.
   auto* exposure = createPluginObject<ToneOperator>(loader, TONE_OPERATOR_CLASS_ID, "Kelo Exposure Control", error);

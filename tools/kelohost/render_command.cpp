@@ -66,7 +66,8 @@ class CurrentExposureControl {
   ExposureManager* manager_;
 };
 
-// Every material of the scene with a flake map size takes the given one.
+}  // namespace
+
 void setFlakeMapSize(SceneDescription& scene, int size) {
   for (int i = 0; i < scene.NumRefs(); ++i) {
     auto* material = dynamic_cast<Animatable*>(scene.GetReference(i));
@@ -80,9 +81,9 @@ void setFlakeMapSize(SceneDescription& scene, int size) {
   }
 }
 
-// Renders one view of the scene. False with a message on err when the view cannot be made.
-bool renderView(SceneDescription& scene, SceneView view, const RenderCommandOptions& options,
-                const LibraryLoader& loader, KUtils::RenderedImage& image, std::ostream& err, std::ostream* progress) {
+bool renderSceneView(SceneDescription& scene, SceneView view, const RenderCommandOptions& options,
+                     const LibraryLoader& loader, KUtils::RenderedImage& image, std::ostream& err,
+                     std::ostream* progress) {
   RenderableScene renderable;
   std::string error;
   if (!scene.makeRenderable(renderable, error, view)) {
@@ -91,7 +92,7 @@ bool renderView(SceneDescription& scene, SceneView view, const RenderCommandOpti
   }
   renderable.scene.settings.samplesPerPixel = options.samples;
   ChosenCamera camera;
-  if (view == SceneView::picture && !camera.setUp(options, loader, renderable.scene, error)) {
+  if (view == SceneView::picture && !camera.setUp(options, loader, scene.cameraObject(), renderable.scene, error)) {
     err << "kelohost: cannot use the " << options.camera << " camera: " << error << '\n';
     return false;
   }
@@ -112,8 +113,6 @@ bool renderView(SceneDescription& scene, SceneView view, const RenderCommandOpti
   printLog(log.warnings(), "renderer warning: ", err);
   return true;
 }
-
-}  // namespace
 
 bool renderScene(const RenderCommandOptions& options, const std::string& pluginsFolder, KUtils::RenderedImage& image,
                  std::ostream& err, std::ostream* progress, KUtils::RenderedImage* bake) {
@@ -151,11 +150,11 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
     err << "kelohost: cannot save the scene: " << error << '\n';
     return false;
   }
-  if (!renderView(*scene, SceneView::picture, options, loader, image, err, progress))
+  if (!renderSceneView(*scene, SceneView::picture, options, loader, image, err, progress))
     return false;
   if (bake)
     *bake = KUtils::RenderedImage();
-  return !bake || scene->bakeNode < 0 || renderView(*scene, SceneView::bake, options, loader, *bake, err, progress);
+  return !bake || scene->bakeNode < 0 || renderSceneView(*scene, SceneView::bake, options, loader, *bake, err, progress);
 }
 
 int runRenderCommand(const RenderCommandOptions& options, const std::string& pluginsFolder, std::ostream& out,

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <host/class_directory.h>
+#include <host/library_loader.h>
 #include <host/scene_file.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/host/test_temp.h"
+#include "tools/kelohost/scene_description.h"
 
 namespace {
 
@@ -81,6 +85,9 @@ TEST(RenderCommand, TheSameImageWhateverTheThreadCount) {
   EXPECT_TRUE(samePixels(render(one), render(many)));
 }
 
+// The scene file holds every class of the libraries, each saved and loaded through its own chunks: the loaded
+// scene renders the same pictures to the bit, through the scene's view and through its dome camera, and the same
+// bake, whose target is found again.
 TEST(RenderCommand, ASavedSceneRendersIdentically) {
   RenderCommandOptions saving = smallRender();
   saving.saveFile = HostTestPath("render-demo.scene");
@@ -91,9 +98,35 @@ TEST(RenderCommand, ASavedSceneRendersIdentically) {
   loading.sceneFile = saving.saveFile;
   const KUtils::RenderedImage loaded = render(loading, &loadedBake);
   EXPECT_TRUE(samePixels(built, loaded));
-  // The bake finds its target again in the loaded scene.
   ASSERT_FALSE(builtBake.pixels.empty());
   EXPECT_TRUE(samePixels(builtBake, loadedBake));
+  saving.saveFile.clear();
+  saving.camera = loading.camera = "dome";
+  EXPECT_TRUE(samePixels(render(saving), render(loading)));
+
+  LibraryLoader loader;
+  EXPECT_TRUE(loader.LoadFolder(PLUGINS_DIR).empty());
+  SceneDescriptionClassRegistration registration;
+  std::vector<SceneObject> roots;
+  ASSERT_EQ(LoadScene(loading.sceneFile, roots), IO_OK);
+  std::set<std::string> saved, offered;
+  std::vector<ReferenceTarget*> open = {roots.at(0).get()};
+  while (!open.empty()) {
+    ReferenceTarget* object = open.back();
+    open.pop_back();
+    if (ClassDesc* desc = ClassDirectory::Instance().Find(object->SuperClassID(), object->ClassID()))
+      saved.insert(desc->ClassName());
+    for (int i = 0; i < object->NumRefs(); ++i)
+      if (ReferenceTarget* target = object->GetReference(i))
+        open.push_back(target);
+  }
+  for (const auto& library : loader.Libraries())
+    for (ClassDesc* desc : library->classes)
+      offered.insert(desc->ClassName());
+  EXPECT_EQ(offered.size(), 15u);
+  for (const std::string& name : offered)
+    EXPECT_EQ(saved.count(name), 1u) << name;
+  roots.clear();
 }
 
 // Scene files are hostile input: each bad one gives a clear message and the failure status, never a crash.

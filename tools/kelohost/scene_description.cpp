@@ -1,5 +1,6 @@
 #include "tools/kelohost/scene_description.h"
 
+#include <host/camera_object.h>
 #include <host/class_directory.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ constexpr USHORT kHostLightChunk = 0x0108;      // slot, transform rows, target
 constexpr USHORT kEnvironmentMapChunk = 0x0109;  // the environment texture's slot
 constexpr USHORT kBakeNodeChunk = 0x010a;       // the bake node's index
 constexpr USHORT kNodeHandleChunk = 0x010b;     // in a node chunk: its host node's handle, by which parameters name it
+constexpr USHORT kNodeObjectChunk = 0x010c;     // in a node chunk: its object's slot
+constexpr USHORT kCameraObjectChunk = 0x010d;   // the camera object's slot
 
 // Fixed-size records, written and read field by field in this order.
 struct CameraRecord {
@@ -148,6 +151,11 @@ int SceneDescription::addReference(ReferenceTarget* target) {
   return int(materials_.size()) - 1;
 }
 
+CameraObject* SceneDescription::cameraObject() {
+  Object* object = cameraObjectSlot_ >= 0 ? dynamic_cast<Object*>(GetReference(cameraObjectSlot_)) : nullptr;
+  return object && object->SuperClassID() == CAMERA_CLASS_ID ? static_cast<CameraObject*>(object) : nullptr;
+}
+
 RefTargetHandle SceneDescription::GetReference(int i) {
   return i >= 0 && i < NumRefs() ? materials_[size_t(i)] : nullptr;
 }
@@ -169,7 +177,14 @@ bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error, 
         return false;
       }
     }
-    if (node.shape.kind == SceneShape::plane) {
+    Object* object = nullptr;
+    if (node.objectSlot >= 0) {
+      object = dynamic_cast<Object*>(GetReference(node.objectSlot));
+      if (!object) {
+        error = "the object of node \"" + node.name + "\" is missing or is no object";
+        return false;
+      }
+    } else if (node.shape.kind == SceneShape::plane) {
       Object* plane = newPlugInObject(GEOMOBJECT_CLASS_ID, "KeloPlane");
       if (!plane) {
         error = "no plug-in library offers the object class KeloPlane for node \"" + node.name + "\"";
@@ -185,7 +200,7 @@ bool SceneDescription::makeRenderable(RenderableScene& out, std::string& error, 
     INode& instance = *node.host;
     instance.SetName(node.name.c_str());
     instance.SetNodeTM(0, node.transform);
-    instance.SetObjectRef(out.objects.back().get());
+    instance.SetObjectRef(object ? object : out.objects.back().get());
     instance.SetMtl(material);
     out.sceneNodes.add(node.host);
     if ((int(n) == bakeNode) == (view == SceneView::bake))
@@ -260,6 +275,8 @@ IOResult SceneDescription::Save(ISave* save) {
     result = writeChunk(*save, kEnvironmentMapChunk, environmentMapSlot_);
   if (result == IO_OK && bakeNode >= 0)
     result = writeChunk(*save, kBakeNodeChunk, bakeNode);
+  if (result == IO_OK && cameraObjectSlot_ >= 0)
+    result = writeChunk(*save, kCameraObjectChunk, cameraObjectSlot_);
   for (const SceneHostLight& light : hostLights) {
     if (result != IO_OK)
       break;
@@ -291,6 +308,8 @@ IOResult SceneDescription::Save(ISave* save) {
       result = writeChunk(*save, kNodeBodyChunk, body);
     if (result == IO_OK)
       result = writeChunk(*save, kNodeHandleChunk, std::uint32_t(node.host->GetHandle()));
+    if (result == IO_OK && node.objectSlot >= 0)
+      result = writeChunk(*save, kNodeObjectChunk, node.objectSlot);
     save->EndChunk();
   }
   return result;
@@ -301,7 +320,7 @@ namespace {
 // A node chunk: its name and its body, each once, and the handle its host node had, which the load records for
 // the parameters that name the node.
 bool loadNode(ILoad& load, SceneNode& node) {
-  bool haveName = false, haveBody = false, haveHandle = false;
+  bool haveName = false, haveBody = false, haveHandle = false, haveObject = false;
   IOResult result;
   while ((result = load.OpenChunk()) == IO_OK) {
     if (load.CurChunkID() == kNodeNameChunk) {
@@ -327,6 +346,10 @@ bool loadNode(ILoad& load, SceneNode& node) {
         return false;
       load.RecordLoadedNode(handle, node.host.get());
       haveHandle = true;
+    } else if (load.CurChunkID() == kNodeObjectChunk) {
+      if (haveObject || !readChunk(load, node.objectSlot) || node.objectSlot < -1)
+        return false;
+      haveObject = true;
     }
     if (load.CloseChunk() != IO_OK)
       return false;
@@ -376,6 +399,9 @@ IOResult SceneDescription::Load(ILoad* load) {
       case kBakeNodeChunk:
         good = readChunk(*load, bakeNode) && bakeNode >= -1;
         break;
+      case kCameraObjectChunk:
+        good = readChunk(*load, cameraObjectSlot_) && cameraObjectSlot_ >= -1;
+        break;
       case kHostLightChunk: {
         HostLightRecord record;
         good = int(hostLights.size()) < maxLights && readChunk(*load, record) && allFinite(record.rows, 12) &&
@@ -414,9 +440,10 @@ IOResult SceneDescription::Load(ILoad* load) {
   if (result != IO_END || !haveSlots || !haveCamera)
     return IO_ERROR;
   for (const SceneNode& node : nodes)
-    if (node.materialSlot < -1 || node.materialSlot >= slots)
+    if (node.materialSlot < -1 || node.materialSlot >= slots || node.objectSlot >= slots)
       return IO_ERROR;
-  if (exposureSlot_ >= slots || environmentMapSlot_ >= slots || bakeNode >= int(nodes.size()))
+  if (exposureSlot_ >= slots || environmentMapSlot_ >= slots || cameraObjectSlot_ >= slots ||
+      bakeNode >= int(nodes.size()))
     return IO_ERROR;
   for (const SceneHostLight& light : hostLights)
     if (light.slot >= slots)

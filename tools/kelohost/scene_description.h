@@ -27,6 +27,9 @@ struct SceneNode {
   SceneShape shape;
   Matrix3 transform;
   std::int32_t materialSlot = -1;  // -1: no material
+  // The slot of a plug-in object the scene holds for the node (its infinite plane), saved with the scene through
+  // its own chunks; -1: an object made from the shape for each render.
+  std::int32_t objectSlot = -1;
   // The host's node of this scene node for the description's life (copies share it), so that a parameter can name
   // it before any render, as a bake names its target; each render gives it its object, transform and material.
   std::shared_ptr<INode> host = std::make_shared<INode>();
@@ -73,7 +76,7 @@ enum class SceneView { picture, bake };
 // The scene's objects and nodes made for the render driver, owned here. The host lights' nodes are in the host's
 // scene (children of its root) while they live, so that a sky finds its sun.
 struct RenderableScene {
-  std::vector<std::unique_ptr<Object, DeleteThisDeleter>> objects;  // one per scene node, in order
+  std::vector<std::unique_ptr<Object, DeleteThisDeleter>> objects;  // made from the nodes' shapes, in node order
   RenderedNodes sceneNodes;
   std::vector<std::unique_ptr<INode>> nodes;
   KUtils::RenderScene scene;
@@ -110,6 +113,12 @@ class SceneDescription : public ReferenceTarget {
   }
   // The environment texture, referenced from here on (in place of the environment colour); null: none.
   void setEnvironmentMap(Texmap* map) { environmentMapSlot_ = map ? addReference(map) : -1; }
+  // The slot of a node's object, referenced from here on.
+  int addObject(Object* object) { return addReference(object); }
+  // The camera object of the scene, referenced from here on: the one a render through a camera of its class looks
+  // through (placed at the scene's view); null: none.
+  void setCameraObject(CameraObject* camera) { cameraObjectSlot_ = camera ? addReference(camera) : -1; }
+  CameraObject* cameraObject();
   // The scene's objects and nodes for a view; false with a message when a node's material slot holds no material.
   // Every node gets its object, so that a material can read a node the view does not show.
   bool makeRenderable(RenderableScene& out, std::string& error, SceneView view = SceneView::picture);
@@ -131,9 +140,12 @@ class SceneDescription : public ReferenceTarget {
  private:
   int addReference(ReferenceTarget* target);
 
-  std::vector<ReferenceTarget*> materials_;  // held through the references: the materials, the exposure control
+  // Held through the references: the materials, the exposure control, the lights, the environment texture, the
+  // nodes' objects and the camera object.
+  std::vector<ReferenceTarget*> materials_;
   std::int32_t exposureSlot_ = -1;
   std::int32_t environmentMapSlot_ = -1;
+  std::int32_t cameraObjectSlot_ = -1;
 };
 
 // The class descriptor that lets the scene loader make scene descriptions.

@@ -24,6 +24,7 @@ struct RawNode {
   float rows[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   std::int32_t materialSlot = 0;
   int bodies = 1;
+  std::vector<std::int32_t> objectSlots;  // one object chunk each
 };
 struct RawHostLight {
   std::int32_t slot = 0;
@@ -42,6 +43,7 @@ struct RawScene {
   std::vector<std::int32_t> environmentMapSlots;  // one environment texture chunk each
   std::vector<RawHostLight> hostLights;
   std::vector<std::int32_t> bakeNodes;  // one bake node chunk each
+  std::vector<std::int32_t> cameraObjectSlots;  // one camera object chunk each
 };
 
 void writeBytes(ChunkFileWriter& writer, USHORT id, const void* data, ULONG bytes) {
@@ -66,6 +68,8 @@ IOResult loadRaw(const RawScene& raw, SceneDescription& scene) {
     writeBytes(writer, 0x0108, &light, sizeof light);
   for (const std::int32_t& node : raw.bakeNodes)
     writeBytes(writer, 0x010a, &node, sizeof node);
+  for (const std::int32_t& slot : raw.cameraObjectSlots)
+    writeBytes(writer, 0x010d, &slot, sizeof slot);
   for (const RawLight& light : raw.lights) {
     writer.BeginChunk(0x0102);
     ULONG written = 0;
@@ -89,6 +93,8 @@ IOResult loadRaw(const RawScene& raw, SceneDescription& scene) {
       writer.Write(&node.materialSlot, 4, &written);
       writer.EndChunk();
     }
+    for (const std::int32_t& slot : node.objectSlots)
+      writeBytes(writer, 0x010c, &slot, sizeof slot);
     writer.EndChunk();
   }
   writer.EndChunk();
@@ -197,6 +203,11 @@ TEST(SceneDescription, DamagedDataIsRefused) {
       {"infinite host light target",
        [](RawScene& s) { s.hostLights = {RawHostLight{0, {}, {0.0f, 0.0f, std::numeric_limits<float>::infinity()}}}; }},
       {"too many host lights", [](RawScene& s) { s.hostLights.resize(SceneDescription::maxLights + 1); }},
+      {"node object beyond the slots", [](RawScene& s) { s.nodes[0].objectSlots = {1}; }},
+      {"negative node object slot", [](RawScene& s) { s.nodes[0].objectSlots = {-2}; }},
+      {"node with two objects", [](RawScene& s) { s.nodes[0].objectSlots = {0, 0}; }},
+      {"camera object beyond the slots", [](RawScene& s) { s.cameraObjectSlots = {1}; }},
+      {"negative camera object slot", [](RawScene& s) { s.cameraObjectSlots = {-2}; }},
       {"bake node beyond the nodes", [](RawScene& s) { s.bakeNodes = {1}; }},
       {"negative bake node", [](RawScene& s) { s.bakeNodes = {-2}; }},
       {"node without body", [](RawScene& s) { s.nodes[0].bodies = 0; }},
@@ -241,6 +252,12 @@ TEST(SceneDescription, MakesNodesLightsAndCameraForTheRenderDriver) {
     EXPECT_FALSE(withSky.makeRenderable(renderable, error));
     EXPECT_EQ(error, "the environment texture is missing or is no texture");
     raw.environmentMapSlots = {};
+    raw.nodes[0].objectSlots = {0};
+    SceneDescription withPlane;
+    ASSERT_EQ(loadRaw(raw, withPlane), IO_OK);
+    EXPECT_FALSE(withPlane.makeRenderable(renderable, error));
+    EXPECT_EQ(error, "the object of node \"node\" is missing or is no object");
+    raw.nodes[0].objectSlots = {};
     raw.hostLights = {RawHostLight()};
     SceneDescription withSun;
     ASSERT_EQ(loadRaw(raw, withSun), IO_OK);
