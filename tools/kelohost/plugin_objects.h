@@ -3,6 +3,7 @@
 #pragma once
 
 #include <host/library_loader.h>
+#include <host/paramblock.h>
 
 #include <cstring>
 #include <string>

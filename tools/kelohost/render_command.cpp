@@ -154,7 +154,8 @@ bool renderScene(const RenderCommandOptions& options, const std::string& plugins
     return false;
   if (bake)
     *bake = KUtils::RenderedImage();
-  return !bake || scene->bakeNode < 0 || renderSceneView(*scene, SceneView::bake, options, loader, *bake, err, progress);
+  return !bake || scene->bakeNode < 0 ||
+         renderSceneView(*scene, SceneView::bake, options, loader, *bake, err, progress);
 }
 
 int runRenderCommand(const RenderCommandOptions& options, const std::string& pluginsFolder, std::ostream& out,
