@@ -57,7 +57,7 @@ void KeloSunObjLightDesc::updatePools(int threads) {
 KUtils::Color KeloSunObjLightDesc::directLight(const KUtils::KeloContext& rc, KUtils::BRDFSampler& brdf) {
   if (!model_)
     return KUtils::Color(0.0f);
-  return KUtils::sunDirectLight(*model_, rc, brdf, tracesShadows(rc), castAtmospheric);
+  return KUtils::sunDirectLight(*model_, rc, brdf, tracesShadows(rc), castAtmospheric, this);
 }
 
 bool KeloSunObjLightDesc::lightDirection(const KUtils::KeloContext& rc, KUtils::Vector& dir, float& dotNL) {
@@ -72,7 +72,7 @@ KUtils::Color KeloSunObjLightDesc::bridgedLight(const KUtils::KeloContext& rc, K
                                                 BOOL shadows) {
   if (!model_)
     return KUtils::Color(0.0f);
-  return KUtils::sunDirectLight(*model_, rc, white, shadows, castAtmospheric);
+  return KUtils::sunDirectLight(*model_, rc, white, shadows, castAtmospheric, this);
 }
 
 void KeloSunObjLightDesc::emitPhoton(KUtils::PhotonContext& pc, float powerScale) {

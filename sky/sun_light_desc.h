@@ -12,7 +12,7 @@
 
 class KeloSun;
 
-class KeloSunObjLightDesc : public KUtils::KeloLightDesc {
+class KeloSunObjLightDesc : public KUtils::KeloLightDesc, public KUtils::SunSkySetupContextProc {
  public:
   KeloSunObjLightDesc(INode* node, KeloSun* sun);
   ~KeloSunObjLightDesc() override;
@@ -25,6 +25,8 @@ class KeloSunObjLightDesc : public KUtils::KeloLightDesc {
   // Back to the calling thread's pool; null is ignored.
   void deleteLightSampler(const KUtils::KeloContext& rc, KUtils::LightSampler* sampler) override;
   int getLightKind() override { return 4; }
+  // The sun's shadow contexts know their light.
+  void setupContext(KUtils::KeloContext& spawned) override { spawned.setCastingLight(this); }
 
   const KUtils::SunSkyData* model() const { return model_.get(); }
   int castAtmospheric = 1;

@@ -102,6 +102,21 @@ TEST(KeloSunObjLightDesc, LightsWithItsOwnCopyOfTheSun) {
 
 // The exposure reaches the sun through the exposure control's colour mapper alone: the sun's own scale is pi over
 // the control's physical unit, whatever its exposure.
+TEST(KeloSunObjLightDesc, HandsItsShadowContextsItself) {
+  struct Recorder : KUtils::SunSkySetupContextProc {
+    KeloContext* spawned = nullptr;
+    void setupContext(KeloContext& context) override { spawned = &context; }
+  } recorder;
+  SunDesc s;
+  s.update();
+  KUtils::sunDirectLight(*s.desc->model(), s.rc, s.lambert, 1, 1, &recorder);
+  ASSERT_NE(recorder.spawned, nullptr);
+  EXPECT_EQ(recorder.spawned->parent, &s.rc);
+  EXPECT_EQ(recorder.spawned->castingLight, nullptr) << "a new shadow context has no light yet";
+  s.desc->setupContext(*recorder.spawned);
+  EXPECT_EQ(recorder.spawned->castingLight, static_cast<const KUtils::KRenderLight*>(s.desc.get()));
+}
+
 TEST(KeloSunObjLightDesc, TakesThePhysicalUnitNotTheExposure) {
   struct Exposed : ToneOperator {
     float GetPhysicalUnit(TimeValue, Interval*) override { return 1000.0f; }

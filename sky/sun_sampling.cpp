@@ -115,7 +115,7 @@ int sunLightFlags(const KeloContext& rc, const SunParams& params) {
 }
 
 Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows,
-                     int atmospheric) {
+                     int atmospheric, SunSkySetupContextProc* setupProc) {
   if (!sunAboveSurface(model, rc.normal))
     return Color(0.0f);
   SunSampler sampler(model, rc, brdf, traceShadows, atmospheric);
@@ -123,6 +123,8 @@ Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler
   multiplier = brdf.getLightMult(multiplier);
   KeloContext* ray = spawnShadowContext(rc, multiplier, model);
   ray->resultColor = ray->resultTransparency = Color(0.0f);
+  if (setupProc)
+    setupProc->setupContext(*ray);
   // A sun too small to sample is one direction: a single shadowed sample along it.
   if (model.cosSunRadius > pointSun)
     return sampler.sampleAlong(rc, *ray, model.params.sunDirection);

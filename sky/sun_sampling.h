@@ -28,11 +28,19 @@ Vector sunSampleOrigin(const KeloContext& rc, float shadowBias);
 // bounce when the renderer keeps glossy caustics off.
 int sunLightFlags(const KeloContext& rc, const SunParams& params);
 
+// Hands a context the sun spawned for its shadow rays to the light that casts them.
+class SunSkySetupContextProc {
+ public:
+  virtual ~SunSkySetupContextProc() = default;
+  virtual void setupContext(KeloContext& spawned) = 0;
+};
+
 // The direct light of the sun at the context's point through the BRDF: shadowSubdivs^2 samples in the cone, one
 // shadow ray each, and a single shadowed sample along the sun's direction for suns too small to sample. Shadow
-// rays go through the renderer's atmospheric path when asked, else they are fast shadow rays.
+// rays go through the renderer's atmospheric path when asked, else they are fast shadow rays. The context spawned
+// for the shadow rays goes to setupProc, when one is given.
 Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler& brdf, int traceShadows,
-                     int atmospheric = 0);
+                     int atmospheric = 0, SunSkySetupContextProc* setupProc = nullptr);
 
 // The pooled light sampler of the sun.
 class SunLightSampler : public LightSampler {

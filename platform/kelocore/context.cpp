@@ -69,6 +69,7 @@ KeloContext& KeloContext::prepareChild(std::unique_ptr<KeloContext>& slot, int k
   c.sampleColor = Color(1.0f);
   c.sunDiscWeight = 1e18f;
   c.skipPrimitiveId = primitiveId;
+  c.castingLight = nullptr;
   c.hasRayDerivs = 0;
   c.pixelX = pixelX;
   c.pixelY = pixelY;

@@ -83,6 +83,9 @@ class ExtraDataSink {
   ~ExtraDataSink() = default;
 };
 
+// The renderer light interface of a light (its own library's type; the context only carries it).
+class KRenderLight;
+
 class KeloContext {
  public:
   KeloContext() = default;
@@ -114,6 +117,9 @@ class KeloContext {
   // rays that no light sampling competes with, such as the camera's).
   float sunDiscWeight = 1e18f;
   int skipPrimitiveId = -1;
+  // The light whose shadow rays this context traces, when a light spawned it and said so; null otherwise.
+  const KRenderLight* castingLight = nullptr;
+  void setCastingLight(const KRenderLight* light) { castingLight = light; }
 
   // Ray differentials along screen x and y (origin and direction) and the hit position's.
   int hasRayDerivs = 0;
