@@ -65,7 +65,8 @@ class CoreInterface : public IObjParam {
  public:
   TimeValue GetTime() override { return time.load(); }
   void SetTime(TimeValue t) override { time.store(t); }
-  Renderer* GetCurrentRenderer() override { return renderer.load(); }
+  // No renderer is chosen in this headless host.
+  Renderer* GetCurrentRenderer() override { return nullptr; }
   void ConvertNameTabToExclList(const NameTab* names, ExclList& list) override {
     list.SetSize(0);
     if (!names)
@@ -180,7 +181,6 @@ class CoreInterface : public IObjParam {
   }
 
   std::atomic<TimeValue> time{0};
-  std::atomic<Renderer*> renderer{nullptr};
   INode root;
   std::vector<CommandMode*> modes;
   ViewExp viewport;
@@ -224,7 +224,6 @@ FPInterface* GetCOREInterface(Interface_ID id) {
 }
 
 int GetFrameRate() { return frameRate.load(); }
-int GetTicksPerFrame() { return TIME_TICKSPERSEC / GetFrameRate(); }
 
 namespace HostControl {
 
@@ -233,6 +232,5 @@ void SetFrameRate(int framesPerSecond) {
     frameRate.store(framesPerSecond);
 }
 
-void SetCurrentRenderer(Renderer* renderer) { core().renderer.store(renderer); }
 
 }  // namespace HostControl

@@ -9,9 +9,8 @@ namespace {
 
 TEST(CoreInterface, FrameRateAndTime) {
   EXPECT_EQ(GetFrameRate(), 30);
-  EXPECT_EQ(GetTicksPerFrame(), 160);
   HostControl::SetFrameRate(25);
-  EXPECT_EQ(GetTicksPerFrame(), 192);
+  EXPECT_EQ(GetFrameRate(), 25);
   HostControl::SetFrameRate(0);
   HostControl::SetFrameRate(7);  // does not divide a second's ticks
   EXPECT_EQ(GetFrameRate(), 25);

@@ -21,8 +21,6 @@ TEST(Interval, EmptyAndInfiniteForms) {
   Interval set(0, 10);
   set.SetEmpty();
   EXPECT_TRUE(set.Empty());
-  set.SetInfinite();
-  EXPECT_EQ(set, FOREVER);
 }
 
 TEST(Interval, ContainsItsEnds) {

@@ -43,7 +43,6 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   ParamBlockDesc2* GetDesc() override { return desc; }
   // The maker it was made for; a block loaded from a scene answers the maker that holds it.
   ReferenceMaker* GetOwner() override { return owner ? owner : GetDependent(0); }
-  int NumParams() override { return desc->Count(); }
   ParamID LastNotifyParamID() override { return lastNotified; }
 
   // One reference per parameter index: a texture-map parameter's texture, a float parameter's controller.

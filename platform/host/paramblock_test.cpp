@@ -21,7 +21,6 @@ TEST(IParamBlock2, StartsWithTheDefaults) {
   EXPECT_EQ(block->ID(), 0);
   EXPECT_EQ(block->GetDesc(), &testBlockDesc);
   EXPECT_EQ(block->GetOwner(), mtl.get());
-  EXPECT_EQ(block->NumParams(), 5);
   EXPECT_EQ(block->GetColor(kColor), Color(0.3f, 0.4f, 0.5f));
   EXPECT_FLOAT_EQ(block->GetFloat(kAmount), 0.5f);
   EXPECT_EQ(block->GetInt(kCount), 8);

@@ -10,7 +10,6 @@ class ParamMap2 : public IParamMap2 {
  public:
   ParamMap2(MapID mapId, IParamBlock2* block, size_t record) : mapId(mapId), block(block), record(record) {}
 
-  MapID GetMapID() override { return mapId; }
   IParamBlock2* GetParamBlock() override { return block; }
   // Null detaches the map from its block (the block is going away).
   void SetParamBlock(IParamBlock2* newBlock) override {

@@ -22,7 +22,6 @@ TEST_F(ParamMaps, CreationRecordsTheRollOutAndRegistersTheMap) {
   IParamMap2* map = CreateMParamMap2(4, mtl->pblock, &editor, instance, nullptr, nullptr, nullptr, &dialogTemplate,
                                      "Maps", 0, nullptr, nullptr, ROLLUP_CAT_STANDARD);
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->GetMapID(), 4);
   EXPECT_EQ(map->GetParamBlock(), mtl->pblock);
   EXPECT_EQ(mtl->pblock->GetMap(4), map);
   EXPECT_EQ(mtl->pblock->GetMap(0), nullptr);

@@ -19,7 +19,6 @@ class IParamBlock2;
 class IParamMap2;
 class IMtlParams;
 class ParamMap2UserDlgProc;
-class Renderer;
 
 namespace HostControl {
 
@@ -108,8 +107,6 @@ void SetAnimating(bool on);
 // The scene's frame rate (frames per second; 30 at start). A rate that does not divide the ticks of a second
 // evenly is ignored.
 void SetFrameRate(int framesPerSecond);
-// The renderer the core interface answers as the current one (not owned; null: none).
-void SetCurrentRenderer(Renderer* renderer);
 
 // Metres per scene unit (1 at start).
 void SetMasterScale(double metres);

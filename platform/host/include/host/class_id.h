@@ -9,8 +9,6 @@ class Class_ID {
   constexpr Class_ID(ULONG partA, ULONG partB) : a(partA), b(partB) {}
   constexpr ULONG PartA() const { return a; }
   constexpr ULONG PartB() const { return b; }
-  void SetPartA(ULONG value) { a = value; }
-  void SetPartB(ULONG value) { b = value; }
   constexpr bool operator==(const Class_ID& other) const { return a == other.a && b == other.b; }
   constexpr bool operator!=(const Class_ID& other) const { return !(*this == other); }
   constexpr bool operator<(const Class_ID& other) const { return a < other.a || (a == other.a && b < other.b); }

@@ -94,6 +94,5 @@ Interface* GetCOREInterface();
 // The host interface with this id, null when the host has none.
 FPInterface* GetCOREInterface(Interface_ID id);
 
-// Frames per second of the scene, and ticks per frame.
+// Frames per second of the scene.
 int GetFrameRate();
-int GetTicksPerFrame();

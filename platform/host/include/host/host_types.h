@@ -23,7 +23,7 @@ typedef short MapID;
 #define RENDERER_CLASS_ID 0x00000f00
 
 // Answers of a reference maker to a change message.
-enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_DONTCARE = 2, REF_STOP = 3, REF_INVALID = 4 };
+enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_STOP = 3 };
 
 // Change messages and parts.
 #define REFMSG_CHANGE 0x00000050u

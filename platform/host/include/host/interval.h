@@ -10,10 +10,7 @@ class Interval {
   constexpr Interval(TimeValue s, TimeValue e) : start(s), end(e) {}
 
   void Set(TimeValue s, TimeValue e) { start = s; end = e; }
-  void SetStart(TimeValue s) { start = s; }
-  void SetEnd(TimeValue e) { end = e; }
   void SetEmpty() { start = end = TIME_NegInfinity; }
-  void SetInfinite() { start = TIME_NegInfinity; end = TIME_PosInfinity; }
   void SetInstant(TimeValue t) { start = end = t; }
   TimeValue Start() const { return start; }
   TimeValue End() const { return end; }

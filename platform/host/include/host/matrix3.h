@@ -20,7 +20,6 @@ class Matrix3 {
     for (int i = 0; i < 3; ++i)
       rows_[i] = rows_[i] * s[i];
   }
-  void Translate(const Point3& p) { rows_[3] = rows_[3] + p; }
   // Makes the three axis rows of unit length, keeping their directions and the translation.
   void NoScale() {
     for (int i = 0; i < 3; ++i)

@@ -26,5 +26,3 @@ class MSTR {
 };
 typedef MSTR TSTR;
 typedef char MCHAR;
-#define _M(text) text
-#define _T(text) text

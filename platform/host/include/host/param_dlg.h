@@ -13,8 +13,6 @@ class MtlBase;
 class IMtlParams {
  public:
   virtual ~IMtlParams() = default;
-  virtual void MtlChanged() {}
-  virtual HWND GetMtlEditorHWnd() { return nullptr; }
   virtual TimeValue GetTime() { return 0; }
 };
 

@@ -16,7 +16,6 @@ class IParamBlock2 : public ReferenceTarget {
   virtual BlockID ID() = 0;
   virtual ParamBlockDesc2* GetDesc() = 0;
   virtual ReferenceMaker* GetOwner() = 0;
-  virtual int NumParams() = 0;
   // The id of the parameter whose change was notified last; -1 after a change of the whole block.
   virtual ParamID LastNotifyParamID() = 0;
 

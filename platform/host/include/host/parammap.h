@@ -31,7 +31,6 @@ class ParamMap2UserDlgProc {
 class IParamMap2 {
  public:
   virtual ~IParamMap2() = default;
-  virtual MapID GetMapID() = 0;
   virtual IParamBlock2* GetParamBlock() = 0;
   // Shows another block of the same descriptor; null leaves the map without a block.
   virtual void SetParamBlock(IParamBlock2* block) = 0;

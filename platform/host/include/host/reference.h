@@ -34,7 +34,6 @@ class ReferenceMaker : public Animatable {
   RefResult ReplaceReference(int i, RefTargetHandle target, BOOL deleteOld = TRUE);
   // Drops every reference this maker holds.
   void DeleteAllRefsFromMe();
-  RefResult DeleteReference(int i) { return ReplaceReference(i, nullptr); }
 
   // A target of this maker changed: interval of the change, the target, part and message.
   virtual RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partId,

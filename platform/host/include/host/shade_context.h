@@ -9,19 +9,15 @@
 class INode;
 
 // Reference frames of the conversion calls.
-#define REF_CAMERA 0
 #define REF_WORLD 1
-#define REF_OBJECT 2
 
 struct ShadeOutput {
   Color c;  // colour
   Color t;  // transparency
-  float ior = 1.0f;
   int gbufId = 0;
   void Reset() {
     c = Color();
     t = Color();
-    ior = 1.0f;
     gbufId = 0;
   }
 };
@@ -34,8 +30,6 @@ class ShadeContext {
 
   ShadeOutput out;
   int mtlNum = 0;
-  BOOL doMaps = TRUE;
-  BOOL filterMaps = TRUE;
   BOOL shadow = FALSE;
   BOOL backFace = FALSE;
 
@@ -43,7 +37,6 @@ class ShadeContext {
   virtual void SetGBufferID(int id) { out.gbufId = id; }
   virtual TimeValue CurTime() { return 0; }
   virtual INode* Node() { return nullptr; }
-  virtual int NodeID() { return -1; }
   virtual Point3 P() { return Point3(); }
   virtual Point3 Normal() { return Point3(0.0f, 0.0f, 1.0f); }
   virtual Point3 V() { return Point3(0.0f, 0.0f, -1.0f); }

@@ -21,7 +21,6 @@ class Tab {
       items_.erase(items_.begin() + start, items_.begin() + start + count);
   }
   void SetCount(int count) { items_.resize(count > 0 ? size_t(count) : 0u); }
-  void ZeroCount() { items_.clear(); }
 
  private:
   std::vector<T> items_;
