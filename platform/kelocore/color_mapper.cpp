@@ -26,9 +26,7 @@ void KeloColorMapper::frameBegin(KeloRenderer* renderer) {
 }
 
 void* FrameInterfaces::getInterface(int id) {
-  if (id == ColorMultipliers::interfaceId)
-    return &core_.colorMultipliers();
-  return core_.getInterface(id);
+  return id == ColorMultipliers::interfaceId ? &core_.colorMultipliers() : nullptr;
 }
 
 }  // namespace KUtils

@@ -1,7 +1,5 @@
-// Photon emission and the emit-and-trace run.
+// Photon emission.
 #include "kelocore/photon.h"
-
-#include "kelocore/renderer.h"
 
 namespace KUtils {
 
@@ -21,26 +19,6 @@ void PhotonContext::startPhoton(const TracePoint& o, const Vector& d, float t, d
   time = t;
   maxDist = maxDistance;
   color = c;
-}
-
-std::vector<PhotonHit> emitAndTracePhotons(KeloRenderer& renderer, const std::function<void(PhotonContext&)>& emit,
-                                           int count, uint32_t seed) {
-  std::vector<PhotonHit> hits;
-  const RayServer& server = renderer.getCore()->getRayServer();
-  for (int i = 0; i < count; ++i) {
-    PhotonContext pc(&renderer, (uint64_t(seed) << 32) ^ uint64_t(i) * 0x9e3779b97f4a7c15ull);
-    emit(pc);
-    if (!pc.started)
-      continue;
-    RayRecord ray;
-    ray.origin = pc.origin;
-    ray.dir = pc.dir;
-    ray.tMin = 0.0;
-    ray.tMax = ray.tHit = pc.maxDist;
-    if (server.intersect(ray))
-      hits.push_back(PhotonHit{pointAlong(pc.origin, pc.dir, ray.tHit).toVector(), pc.dir, pc.power});
-  }
-  return hits;
 }
 
 }  // namespace KUtils

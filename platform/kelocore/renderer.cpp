@@ -16,11 +16,6 @@ void KeloCore::setLogAvailable(bool on) {
 }
 KeloCore::~KeloCore() = default;
 
-void* KeloCore::getInterface(int id) const {
-  const auto found = interfaces_.find(id);
-  return found == interfaces_.end() ? nullptr : found->second;
-}
-
 int KeloCore::trace(const KeloContext& rc, RayRecord& hit) const {
   hit = RayRecord();
   hit.origin = rc.rayOrigin;

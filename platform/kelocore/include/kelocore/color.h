@@ -21,7 +21,6 @@ struct Color {
 
   float intensity() const { return (r + g + b) * (1.0f / 3.0f); }
   float maxComponent() const { return r > g ? (r > b ? r : b) : (g > b ? g : b); }
-  void makeZero() { r = g = b = 0.0f; }
 };
 
 inline Color operator+(Color a, const Color& b) { return a += b; }

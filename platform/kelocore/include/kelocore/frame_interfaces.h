@@ -1,5 +1,4 @@
-// What the renderer answers by integer id during a render: the frame's colour multipliers, and whatever was
-// registered with the core.
+// What the renderer answers by integer id during a render: the frame's colour multipliers.
 #pragma once
 
 #include "context.h"
@@ -15,7 +14,7 @@ struct ColorMultipliers {
   float r = 1.0f, g = 1.0f, b = 1.0f;
 };
 
-// The renderer's interface source: the core's colour multipliers, then the interfaces registered with the core.
+// The renderer's interface source: the core's colour multipliers.
 class FrameInterfaces : public InterfaceSource {
  public:
   explicit FrameInterfaces(KeloCore& core) : core_(core) {}

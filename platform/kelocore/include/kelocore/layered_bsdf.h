@@ -34,7 +34,6 @@ class LayeredBSDF : public BRDFSampler, public BSDFSampler {
   // Render-channel ids that the forward trace writes the stack's result colour to.
   void setRenderChannels(const Table<int, 100>& channels) { channels_ = &channels; }
 
-  int getNumBSDFs() const { return count_; }
   // The weight of layer i for the side last asked with getBRDF.
   Color layerWeight(int i) const;
 

@@ -1,10 +1,7 @@
-// Photons: the context a light emits a photon into, and the renderer's emit-and-trace run that records where the
-// photons land.
+// Photons: the context a light emits a photon into.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "color.h"
 #include "trace_point.h"
@@ -44,17 +41,5 @@ class PhotonContext {
  private:
   uint64_t state_;
 };
-
-// Where a photon landed: the first surface its ray hit.
-struct PhotonHit {
-  Vector point;
-  Vector dir;
-  Color power;
-};
-
-// Emits count photons through emit (one call per photon, each with its own random sequence), traces each started
-// photon to the first surface it hits and records the hits; photons that hit nothing are dropped.
-std::vector<PhotonHit> emitAndTracePhotons(KeloRenderer& renderer, const std::function<void(PhotonContext&)>& emit,
-                                           int count, uint32_t seed);
 
 }  // namespace KUtils

@@ -1,7 +1,6 @@
 // The renderer: the core object with the scene and the renderer's services, and the render in progress.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -66,7 +65,6 @@ class KeloCore {
 
   // The camera of the render (not owned) and the frame it renders.
   void setCamera(KeloCamera* camera) { camera_ = camera; }
-  KeloCamera* getCamera() const { return camera_; }
   FrameData& frameData() { return frame_; }
   const FrameData& frameData() const { return frame_; }
   const SpaceTransform& getCameraToWorld() const { return frame_.cameraToWorld(); }
@@ -87,10 +85,6 @@ class KeloCore {
   IrradianceMap* getIrradianceMap(const KeloContext&, int handle) const { return irradianceMaps_.map(handle); }
   IrradianceMapRegistry& irradianceMaps() { return irradianceMaps_; }
 
-  // Interfaces the renderer answers by integer id (not owned).
-  void setInterface(int id, void* iface) { interfaces_[id] = iface; }
-  void* getInterface(int id) const;
-
  private:
   RayServer rayServer_;
   KeloLog log_;
@@ -104,7 +98,6 @@ class KeloCore {
   KeloColorMapper defaultMapper_;
   KeloColorMapper* mapper_ = nullptr;
   ColorMultipliers multipliers_;
-  std::map<int, void*> interfaces_;
   ThreadManager threadManager_;
   IrradianceMapRegistry irradianceMaps_;
 };

@@ -22,7 +22,6 @@ struct Vector {
 
   float lengthSqr() const { return x * x + y * y + z * z; }
   float length() const { return std::sqrt(lengthSqr()); }
-  void makeZero() { x = y = z = 0.0f; }
 };
 
 inline Vector operator+(Vector a, const Vector& b) { return a += b; }

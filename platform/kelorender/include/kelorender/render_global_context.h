@@ -10,7 +10,6 @@ class KeloRenderer;
 class KRenderGlobalContext : public RenderGlobalContext {
  public:
   explicit KRenderGlobalContext(KeloRenderer& renderer) : renderer_(renderer) {}
-  KeloRenderer& getRenderer() const { return renderer_; }
   int getNumThreads() const;
 
  private:

@@ -24,8 +24,6 @@ class KRenderMtl {
   // Gives back a BSDF from acquireBSDF on the same thread; null is allowed.
   virtual void releaseBSDF(const KeloContext& context, BSDFSampler* bsdf) = 0;
   virtual void addRenderChannelId(int) {}
-  // A further interface of the material by id; none by default.
-  virtual void* getRenderInterface(int) { return nullptr; }
 
   // Shades the host shading context's point through acquireBSDF and releaseBSDF.
   void shade(ShadeContext& context);

@@ -60,7 +60,6 @@ class KRenderInstance : public RenderInstance {
 
   KRenderObject* renderObject() const { return object_; }
   KeloCore* core() const { return core_; }
-  TimeValue frameTime() const { return time_; }
 
  protected:
   int renderId_ = 0;
