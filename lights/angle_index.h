@@ -16,6 +16,12 @@ class AngleIndex {
     if (a >= t[n - 1]) return n - 1;
     const int bucket = int((a - t[0]) * scale_);
     int k = start_[bucket < lastBucket_ ? bucket : lastBucket_];
+    if (narrow_) {
+      // At most one entry lies between a bucket's start and the angle, even when rounding picked the
+      // neighbouring bucket: one step either way, taken without a branch that random directions mispredict.
+      k -= int(t[k] > a);
+      return k + int(t[k + 1] <= a);
+    }
     while (k > 0 && t[k] > a) --k;  // rounding at a bucket's edge
     while (t[k + 1] <= a) ++k;      // stops below n - 1 since a < t[n - 1]
     return k;
@@ -25,4 +31,5 @@ class AngleIndex {
   std::vector<int> start_;
   float scale_ = 0.0f;
   int lastBucket_ = 0;
+  bool narrow_ = false;  // buckets at most a third of the narrowest interval wide
 };

@@ -26,12 +26,15 @@ Angles anglesOf(const IESProfile& profile, const KUtils::Vector& d) {
     if (profile.mirror1) y = std::fabs(y);
     // Profiles of 90 to 270 degrees are symmetric about that plane: directions fold onto its -x side.
     if (profile.mirror2) x = profile.horizontalOffset != 0.0f ? -std::fabs(x) : std::fabs(x);
-    h = std::atan2(y, x);
-    if (h < 0.0f) h += kTwoPi;
+    // One plane makes the lookup independent of the horizontal angle: its arctangent is skipped.
+    if (profile.horizontalCount > 1) {
+      h = std::atan2(y, x);
+      h += kTwoPi * float(h < 0.0f);  // no branch: half of all directions need it
+    }
     v = std::acos(clampSigned(-d.z));
   } else {
     const bool typeB = profile.type == 2;
-    h = std::atan2(typeB ? d.y : d.x, -d.z);
+    if (profile.horizontalCount > 1) h = std::atan2(typeB ? d.y : d.x, -d.z);
     v = std::asin(clampSigned(typeB ? d.x : d.y));
     if (profile.mirror1) h = std::fabs(h);
   }
@@ -110,47 +113,6 @@ float bilinear(const Table& table, const Blend& h, const Blend& v) {
   return lerp(near, far, h.fraction);
 }
 
-// Where the query lies on the smooth step over four knots: the curve parameter and the tangent scale. It depends
-// on the knots' positions only, so the rows that share them compute it once.
-struct SmoothStep {
-  bool flat = true;  // the result is the current knot's value
-  float s = 0.0f, t = 0.0f;
-};
-
-// Positions and the query relative to the previous knot.
-SmoothStep smoothStep(float aCur, float aNext, float aFar, float q) {
-  SmoothStep step;
-  const float w = aNext - aCur;
-  if (w < 1e-5f) return step;
-  q = holdInside(q, aCur, aNext);  // interpolates, never extrapolates
-  const float span = aNext + (aFar - aCur);
-  // Knots out of order (a mirrored end) give no tangent: the step becomes a straight line.
-  step.s = span > 1e-5f ? w / span : 0.0f;
-  const float p1 = aCur + step.s * aNext;
-  const float p2 = aNext - step.s * (aFar - aCur);
-  const float a = aCur + aNext - p1 - p2;
-  const float b = (p1 + p2) / 2.0f - aCur;
-  if (std::fabs(a) <= 1e-5f) {
-    if (std::fabs(b) <= 1e-5f) return step;
-    step.t = (q - aCur) * 0.5f / b;
-  } else {
-    const float discriminant = b * b - (aCur - q) * a;
-    if (discriminant < 0.0f) return step;
-    step.t = (std::sqrt(discriminant) - b) / a;
-  }
-  step.flat = false;
-  return step;
-}
-
-float smoothValue(const SmoothStep& step, float yPrev, float yCur, float yNext, float yFar) {
-  if (step.flat) return yCur;
-  const float c1 = yCur + step.s * (yNext - yPrev);
-  const float c2 = yNext - step.s * (yFar - yCur);
-  const float l1 = yCur + (c1 - yCur) * step.t;
-  const float l2 = c2 + (yNext - c2) * step.t;
-  return l1 + (l2 - l1) * step.t;
-}
-
 struct KnotRow {
   Knot prev, cur, next, far;
 };
@@ -164,58 +126,67 @@ KnotRow horizontalKnots(const Table& table, int i) {
   return {prev, {i, table.horizontal[i]}, next, far};
 }
 
-SmoothStep horizontalStep(const KnotRow& k, float h) {
+// The horizontal step's shape over interval i, its knots measured from the previous one modulo 360.
+SmoothStepShape horizontalShape(const Table& table, int i) {
+  const KnotRow k = horizontalKnots(table, i);
   const float base = k.prev.position;
-  return smoothStep(reduce360(k.cur.position - base), reduce360(k.next.position - base),
-                    reduce360(k.far.position - base), reduce360(h - base));
-}
-
-float horizontalSmooth(const Table& table, const KnotRow& k, const SmoothStep& step, int row) {
-  return smoothValue(step, table.at(k.prev.index, row), table.at(k.cur.index, row), table.at(k.next.index, row),
-                     table.at(k.far.index, row));
+  return makeSmoothStepShape(base, reduce360(k.cur.position - base), reduce360(k.next.position - base),
+                             reduce360(k.far.position - base));
 }
 
 // The four vertical knots around j: previous, current, next, second next, held at the table's ends.
-void verticalKnots(const Table& table, int j, int rows[4]) {
-  const int last = table.verticalCount - 1;
+void verticalKnots(int count, int j, int rows[4]) {
+  const int last = count - 1;
   rows[0] = j == 0 ? 0 : j - 1;
   rows[1] = j;
   rows[2] = j == last ? last : j + 1;
   rows[3] = rows[2] == last ? last : rows[2] + 1;
 }
 
-float verticalSmooth(const Table& table, const int rows[4], const float values[4], float v) {
-  const float base = table.vertical[rows[0]];
-  const SmoothStep step = smoothStep(table.vertical[rows[1]] - base, table.vertical[rows[2]] - base,
-                                     table.vertical[rows[3]] - base, reduce360(v - base));
-  return smoothValue(step, values[0], values[1], values[2], values[3]);
+// Only the query's distance from the previous knot is reduced modulo 360 vertically; the knots' are used as
+// they are.
+SmoothStepShape verticalShape(const Table& table, int j) {
+  int rows[4];
+  verticalKnots(table.verticalCount, j, rows);
+  const float* v = table.vertical;
+  const float base = v[rows[0]];
+  return makeSmoothStepShape(base, v[rows[1]] - base, v[rows[2]] - base, v[rows[3]] - base);
 }
 
-float smooth(const Table& table, int i, int j, float h, float v) {
+float smooth(const IESProfile& profile, const Table& table, int i, int j, float h, float v) {
   const bool smoothHorizontal = table.horizontalCount >= 4, smoothVertical = table.verticalCount >= 4;
   if (!smoothHorizontal && !smoothVertical) return bilinear(table, table.horizontalBlend(i, h, false),
                                                             table.verticalBlend(j, v));
-  if (!smoothVertical) {
-    const KnotRow knots = horizontalKnots(table, i);
-    const SmoothStep step = horizontalStep(knots, h);
-    const Blend vb = table.verticalBlend(j, v);
-    return lerp(horizontalSmooth(table, knots, step, vb.first), horizontalSmooth(table, knots, step, vb.second),
-                vb.fraction);
-  }
-  int rows[4];
-  verticalKnots(table, j, rows);
-  float values[4];
+  KnotRow knots{};
+  const SmoothStepShape* hStep = nullptr;
+  float th = 0.0f;
+  bool placed = false;
+  Blend hb{};
   if (smoothHorizontal) {
-    const KnotRow knots = horizontalKnots(table, i);
-    const SmoothStep step = horizontalStep(knots, h);
-    for (int r = 0; r < 4; ++r) values[r] = horizontalSmooth(table, knots, step, rows[r]);
+    knots = horizontalKnots(table, i);
+    hStep = &profile.horizontalSteps[std::size_t(i)];
+    placed = placeOnStep(*hStep, reduce360(h - hStep->base), th);
   } else {
-    const Blend hb = table.horizontalBlend(i, h, true);
-    for (int r = 0; r < 4; ++r) {
-      values[r] = lerp(table.at(hb.first, rows[r]), table.at(hb.second, rows[r]), hb.fraction);
-    }
+    hb = table.horizontalBlend(i, h, true);
   }
-  return verticalSmooth(table, rows, values, v);
+  // A row's value at the horizontal angle: across the horizontal knots, or a straight blend on small tables.
+  const auto row = [&](int r) {
+    if (!smoothHorizontal) return lerp(table.at(hb.first, r), table.at(hb.second, r), hb.fraction);
+    const float cur = table.at(knots.cur.index, r);
+    if (!placed) return cur;
+    return blendOnStep(*hStep, th, table.at(knots.prev.index, r), cur, table.at(knots.next.index, r),
+                       table.at(knots.far.index, r));
+  };
+  if (!smoothVertical) {
+    const Blend vb = table.verticalBlend(j, v);
+    return lerp(row(vb.first), row(vb.second), vb.fraction);
+  }
+  const SmoothStepShape& vStep = profile.verticalSteps[std::size_t(j)];
+  float tv = 0.0f;
+  if (!placeOnStep(vStep, reduce360(v - vStep.base), tv)) return row(j);
+  int rows[4];
+  verticalKnots(table.verticalCount, j, rows);
+  return blendOnStep(vStep, tv, row(rows[0]), row(rows[1]), row(rows[2]), row(rows[3]));
 }
 
 }  // namespace
@@ -233,7 +204,7 @@ float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int
     angles.horizontal = holdInside(angles.horizontal, table.horizontal[0], 1e30f);
     const int i = profile.horizontalIndex.find(table.horizontal, table.horizontalCount, angles.horizontal);
     const int j = profile.verticalIndex.find(table.vertical, table.verticalCount, angles.vertical);
-    value = smooth(table, i, j, angles.horizontal, angles.vertical);
+    value = smooth(profile, table, i, j, angles.horizontal, angles.vertical);
   } else {
     const int i = profile.horizontalIndex.find(table.horizontal, table.horizontalCount, angles.horizontal);
     const int j = profile.verticalIndex.find(table.vertical, table.verticalCount, angles.vertical);
@@ -243,4 +214,18 @@ float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int
   // The smooth step may overshoot its knots; no direction is brighter than the table's brightest entry.
   if (!(value > 0.0f)) return 0.0f;
   return (value < profile.maxCandela ? value : profile.maxCandela) / kPi;
+}
+
+void prepareCandelaLookup(IESProfile& profile) {
+  profile.horizontalIndex.build(profile.horizontalAngles);
+  profile.verticalIndex.build(profile.verticalAngles);
+  const Table table(profile);
+  profile.horizontalSteps.clear();
+  profile.verticalSteps.clear();
+  if (table.horizontalCount >= 4) {
+    for (int i = 0; i < table.horizontalCount; ++i) profile.horizontalSteps.push_back(horizontalShape(table, i));
+  }
+  if (table.verticalCount >= 4) {
+    for (int j = 0; j < table.verticalCount; ++j) profile.verticalSteps.push_back(verticalShape(table, j));
+  }
 }

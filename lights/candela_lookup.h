@@ -12,3 +12,7 @@ constexpr int kCandelaSmooth = 2;
 // The intensity divided by pi for a unit direction; exactly 1 without a table or for an unknown photometric type.
 // Never negative, never above the table's largest value / pi; reads the profile only.
 float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int mode);
+
+// Builds what lookups read besides the tables: the angle indexes and the smooth steps' shapes. The reader calls
+// it once the tables are whole.
+void prepareCandelaLookup(IESProfile& profile);

@@ -1,5 +1,7 @@
 #include "lights/ies_profile.h"
 
+#include "lights/candela_lookup.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -243,10 +245,9 @@ KUtils::ErrorChain parseIESText(IESProfile& profile, const std::string& text, co
     if (!std::isfinite(value)) return failure(kFormatError, path);
     if (value > maxCandela) maxCandela = value;
   }
-  profile.horizontalIndex.build(profile.horizontalAngles);
-  profile.verticalIndex.build(profile.verticalAngles);
   profile.candela = std::move(candela);
   profile.maxCandela = maxCandela;
+  prepareCandelaLookup(profile);
   return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "kelocore/vector.h"
 #include "lights/angle_index.h"
+#include "lights/smooth_step.h"
 #include "runtime/error_chain.h"
 
 struct IESProfile {
@@ -28,6 +29,8 @@ struct IESProfile {
   int units = 2;                                      // 1 feet, 2 metres
   float maxCandela = 0.0f;  // the table's largest value: no lookup exceeds it
   AngleIndex horizontalIndex, verticalIndex;  // built with the table
+  // The smooth lookup's step over each interval, for axes of four angles or more; built with the table.
+  std::vector<SmoothStepShape> horizontalSteps, verticalSteps;
 
   // Back to the empty state: no tables, a point of size 0 in metres.
   void release();

@@ -25,10 +25,9 @@ class ElementPool {
   // given: the caller sets them up again.
   PoolElement<T>* take() {
     PoolElement<T>* element = freeList_;
-    if (element)
-      freeList_ = element->nextFree;
-    else
-      element = blocks_.newElement();
+    if (!element)
+      return fresh();
+    freeList_ = element->nextFree;
     element->nextFree = nullptr;
     return element;
   }
@@ -45,6 +44,13 @@ class ElementPool {
   const Sequence<PoolElement<T>>& blocks() const { return blocks_; }
 
  private:
+  // Out of line, so that a take from the free list saves no registers for the block allocation.
+  [[gnu::noinline]] PoolElement<T>* fresh() {
+    PoolElement<T>* element = blocks_.newElement();
+    element->nextFree = nullptr;
+    return element;
+  }
+
   PoolElement<T>* freeList_ = nullptr;
   Sequence<PoolElement<T>> blocks_;
 };

@@ -241,14 +241,16 @@ void KeloIESObjLightDesc::emitPhoton(PhotonContext& pc, float powerScale) {
   }
 }
 
-LightSampler* KeloIESObjLightDesc::newLightSampler(const KeloContext& rc) {
-  if (!poolsReady_.load(std::memory_order_acquire)) {
-    SpinLockGuard guard(poolLock_);
-    if (!poolsReady_.load(std::memory_order_relaxed)) {
-      pools_.init(rc.renderer ? rc.renderer->getNumThreads() : 0);
-      poolsReady_.store(true, std::memory_order_release);
-    }
+void KeloIESObjLightDesc::makePools(const KeloContext& rc) {
+  SpinLockGuard guard(poolLock_);
+  if (!poolsReady_.load(std::memory_order_relaxed)) {
+    pools_.init(rc.renderer ? rc.renderer->getNumThreads() : 0);
+    poolsReady_.store(true, std::memory_order_release);
   }
+}
+
+LightSampler* KeloIESObjLightDesc::newLightSampler(const KeloContext& rc) {
+  if (!poolsReady_.load(std::memory_order_acquire)) makePools(rc);
   ElementPool<IESSoftShadowSampler>* pool = pools_.pool(rc.threadIndex);
   if (!pool)
     return nullptr;

@@ -87,6 +87,9 @@ class KeloIESObjLightDesc : public KUtils::KeloLightDesc {
                            int traceShadows);
   KUtils::Color shapeLight(const KUtils::KeloContext& rc, KUtils::BRDFSampler& brdf, const KUtils::Vector& p,
                            int traceShadows);
+  // The pools for the renderer's threads, made by the first thread that asks; kept out of line so that taking
+  // a sampler saves no registers for it.
+  [[gnu::noinline]] void makePools(const KUtils::KeloContext& rc);
 
   KUtils::CriticalSection poolLock_{KUtils::CriticalSection::initSpin};
   std::atomic<bool> poolsReady_{false};
