@@ -6,26 +6,45 @@ namespace KUtils {
 
 namespace {
 
-INode* search(ReferenceTarget* target, std::set<ReferenceTarget*>& seen) {
+// Adds the nodes among the target's dependents, and among theirs, in the order met; stops after the first when
+// one is enough.
+void search(ReferenceTarget* target, std::set<ReferenceTarget*>& seen, std::vector<INode*>& found, bool first) {
   // A cycle of references must not send the search round for ever.
   if (!seen.insert(target).second)
-    return nullptr;
+    return;
   DependentIterator dependents(target);
   while (ReferenceMaker* maker = dependents.Next()) {
-    if (maker->SuperClassID() == BASENODE_CLASS_ID)
-      return static_cast<INode*>(maker);
-    if (maker->IsRefTarget())
-      if (INode* found = search(static_cast<ReferenceTarget*>(maker), seen))
-        return found;
+    if (first && !found.empty())
+      return;
+    if (maker->SuperClassID() == BASENODE_CLASS_ID) {
+      auto* node = static_cast<INode*>(maker);
+      bool known = false;
+      for (INode* n : found)
+        known = known || n == node;
+      if (!known)
+        found.push_back(node);
+    } else if (maker->IsRefTarget()) {
+      search(static_cast<ReferenceTarget*>(maker), seen, found, first);
+    }
   }
-  return nullptr;
 }
 
 }  // namespace
 
 INode* findReferencingNode(ReferenceTarget* object) {
   std::set<ReferenceTarget*> seen;
-  return object ? search(object, seen) : nullptr;
+  std::vector<INode*> found;
+  if (object)
+    search(object, seen, found, true);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::vector<INode*> findReferencingNodes(ReferenceTarget* object) {
+  std::set<ReferenceTarget*> seen;
+  std::vector<INode*> found;
+  if (object)
+    search(object, seen, found, false);
+  return found;
 }
 
 }  // namespace KUtils

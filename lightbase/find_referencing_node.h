@@ -1,12 +1,16 @@
-// The scene node that shows an object: the first node among its dependents, searched through the dependents that
-// are referenced in turn.
+// The scene nodes that show an object: the nodes among its dependents, searched through the dependents that are
+// referenced in turn.
 #pragma once
+
+#include <vector>
 
 #include "host/node.h"
 
 namespace KUtils {
 
-// Null when no node shows the object.
+// The first node found; null when no node shows the object.
 INode* findReferencingNode(ReferenceTarget* object);
+// Every node found, each once, in the order met.
+std::vector<INode*> findReferencingNodes(ReferenceTarget* object);
 
 }  // namespace KUtils

@@ -20,16 +20,24 @@ BaseInterface* KeloLight::GetInterface(Interface_ID id) {
 
 namespace {
 
-// The lights' roll-outs hand their start to the light that owns the block.
+// The lights' roll-outs hand their start to the light that owns the block; the "Exclude..." button opens the
+// host's include/exclude dialog on the light's list, shadows included.
 class LightRolloutProc : public ParamMap2UserDlgProc {
  public:
-  INT_PTR DlgProc(TimeValue, IParamMap2* map, HWND, UINT message, WPARAM, LPARAM) override {
+  INT_PTR DlgProc(TimeValue, IParamMap2* map, HWND, UINT message, WPARAM wParam, LPARAM) override {
     IParamBlock2* block = map ? map->GetParamBlock() : nullptr;
     auto* light = block ? dynamic_cast<KeloLight*>(block->GetOwner()) : nullptr;
-    if (message != WM_INITDIALOG || !light)
+    if (!light)
       return FALSE;
-    light->initRollout(map);
-    return TRUE;
+    if (message == WM_INITDIALOG) {
+      light->initRollout(map);
+      return TRUE;
+    }
+    if (message == WM_COMMAND && light->excludeButtonId != 0 && LOWORD(wParam) == light->excludeButtonId) {
+      GetCOREInterface()->DoExclusionListDialog(&light->exclusionList, TRUE);
+      return TRUE;
+    }
+    return FALSE;
   }
 };
 LightRolloutProc rolloutProc;
@@ -37,6 +45,7 @@ LightRolloutProc rolloutProc;
 }  // namespace
 
 void KeloLight::openRollout(IObjParam* ip, HINSTANCE instance, const char* caption, int excludeButtonId) {
+  this->excludeButtonId = excludeButtonId;
   const TemplateExtraControl exclude{TemplateExtraControl::Button, excludeButtonId, "Exclude..."};
   DLGTEMPLATE* layout = Pb2TemplateGenerator::GenerateTemplateEx(pblock, caption, 108, &exclude, 1);
   paramMap = CreateCPParamMap2(0, pblock, ip, instance, layout, caption, 0, &rolloutProc, nullptr, ROLLUP_CAT_STANDARD);

@@ -64,6 +64,7 @@ class KeloLight : public OneBlockReferences<KRenderLightInterface> {
   // The lights' descriptors read the block.
   using OneBlockReferences::pblock;
   IParamMap2* paramMap = nullptr;  // the roll-out while it is open
+  int excludeButtonId = 0;         // the roll-out's "Exclude..." button; 0 before it first opened
   // Sets the roll-out's controls up when it opens.
   virtual void initRollout(IParamMap2*) {}
 

@@ -7,6 +7,11 @@
 
 #include <windows.h>
 
+#include "host/animate.h"
+#include "host/control.h"
+#include "host/core_interface.h"
+#include "host/node.h"
+#include "lightbase/find_referencing_node.h"
 #include "lights/color_temperature.h"
 #include "lights/ies/ies_light_desc.h"
 #include "lights/ies/ies_params.h"
@@ -17,6 +22,11 @@
 namespace {
 
 int blockRegistered = 0;
+
+// Tells the views that the object's parts (here its target) changed.
+constexpr RefMessage kSubObjectTypesChanged = 529;
+// The light state's extra flags: a question the viewport asks with exactly 0x100, and the IES light's answer.
+constexpr DWORD kExtraFlagsQuestion = 0x100, kExtraFlagsAnswer = 0x20;
 
 }  // namespace
 
@@ -84,7 +94,13 @@ float KeloIES::GetTDist(TimeValue t, Interval& valid) {
   pblock->GetValue(pb_target_distance, t, d, valid);
   return d;
 }
-void KeloIES::SetTDist(TimeValue t, float distance) { pblock->SetValue(pb_target_distance, t, distance); }
+void KeloIES::SetTDist(TimeValue t, float distance) {
+  // The distance follows where the target is: it is never a key of an animation.
+  SuspendAnimate();
+  AnimateOff();
+  pblock->SetValue(pb_target_distance, t, distance);
+  ResumeAnimate();
+}
 float KeloIES::GetMapBias(TimeValue t, Interval& valid) {
   float bias = 0.0f;
   pblock->GetValue(pb_shadow_bias, t, bias, valid);
@@ -157,6 +173,8 @@ RefResult KeloIES::EvalLightState(TimeValue t, Interval& valid, LightState* ls) 
   ls->affectDiffuse = pblock->GetInt(pb_affect_diffuse, t);
   ls->affectSpecular = pblock->GetInt(pb_affect_specular, t);
   ls->ambientOnly = FALSE;
+  if (ls->extra == kExtraFlagsQuestion)
+    ls->extra |= kExtraFlagsAnswer;
   return REF_SUCCEED;
 }
 
@@ -174,6 +192,9 @@ RefResult KeloIES::notifyLight(const Interval&, RefTargetHandle target, PartID&,
     case pb_color_mode:
       colorChanged(GetCOREInterface()->GetTime());
       enableColorControls(paramMap);
+      break;
+    case pb_targeted:
+      targetedChanged(GetCOREInterface()->GetTime());
       break;
     default:
       break;
@@ -201,4 +222,77 @@ void KeloIES::colorChanged(TimeValue t) {
   const float largest = std::max(c.r, std::max(c.g, c.b));
   if (largest > 0.0f)
     pblock->SetValue(pb_color, t, ::Color(c.r / largest, c.g / largest, c.b / largest));
+}
+
+void KeloIES::targetedChanged(TimeValue t) {
+  const bool targeted = pblock->GetInt(pb_targeted, t) != 0;
+  for (INode* node : KUtils::findReferencingNodes(this)) {
+    if (targeted)
+      createTarget(node, t);
+    else
+      removeTarget(node, t);
+  }
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  NotifyDependents(FOREVER, PART_ALL, kSubObjectTypesChanged);
+  GetCOREInterface()->RedrawViews(t);
+}
+
+void KeloIES::createTarget(INode* node, TimeValue t) {
+  if (node->GetTarget())
+    return;
+  Interval valid = FOREVER;
+  Matrix3 tm = node->GetNodeTM(t);
+  tm.PreTranslate(Point3(0.0f, 0.0f, -GetTDist(t, valid)));
+  Interface* core = GetCOREInterface();
+  auto* target = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, Class_ID(TARGET_CLASS_ID, 0)));
+  if (!target)
+    return;
+  INode* targetNode = core->CreateObjectNode(target);
+  targetNode->SetName((std::string(node->GetName()) + ".Target").c_str());
+  targetNode->SetNodeTM(t, tm);
+  Control* lookat = CreateLookatControl();
+  lookat->SetTarget(targetNode);
+  lookat->Copy(node->GetTMController());
+  node->SetTMController(lookat);
+  targetNode->SetIsTarget(TRUE);
+}
+
+void KeloIES::removeTarget(INode* node, TimeValue t) {
+  INode* target = node->GetTarget();
+  if (!target)
+    return;
+  const float distance = (node->GetNodeTM(t).GetTrans() - target->GetNodeTM(t).GetTrans()).Length();
+  // Copied while the target still aims the node, so that the node keeps the transform it shows.
+  Control* plain = NewDefaultMatrix3Controller();
+  plain->Copy(node->GetTMController());
+  node->SetTMController(plain);
+  GetCOREInterface()->DeleteNode(target);  // and the target object
+  SetTDist(t, distance);
+}
+
+MSTR FileAssetAccessor::GetPath() const {
+  const char* file = light_.pblock ? light_.pblock->GetStr(pb_ies_file, 0) : nullptr;
+  return MSTR(file ? file : "");
+}
+
+bool FileAssetAccessor::SetPath(const MSTR& path) {
+  if (!light_.pblock)
+    return false;
+  light_.pblock->SetValue(pb_ies_file, 0, path.str().c_str());
+  return true;
+}
+
+void KeloIES::EnumAuxFiles(AssetEnumCallback& nameEnum, DWORD flags) {
+  const char* file = pblock->GetStr(pb_ies_file, 0);
+  if (!file || !*file)
+    return;
+  if (flags & FILE_ENUM_ACCESSOR_INTERFACE) {
+    FileAssetAccessor accessor(*this);
+    // Only an enumerator that takes accessors is asked with this flag; another one gets nothing.
+    auto* declare = dynamic_cast<IEnumAuxAssetsCallback*>(&nameEnum);
+    if (declare && !accessor.GetPath().isNull())
+      declare->DeclareAsset(accessor);
+    return;
+  }
+  IPathConfigMgr::GetPathConfigMgr()->RecordInputAsset(MSTR(file), nameEnum, flags);
 }

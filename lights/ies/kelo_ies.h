@@ -4,6 +4,8 @@
 
 #include <hostsdk.h>
 
+#include "host/asset_enum.h"
+
 #include <memory>
 #include <string>
 
@@ -54,6 +56,9 @@ class KeloIES : public KUtils::KeloLight {
   int GetUseGlobal() override { return 0; }
   int GetAbsMapBias() override { return 0; }
 
+  // Asset tracking: the profile file, as an accessor when the enumerator takes them.
+  void EnumAuxFiles(AssetEnumCallback& nameEnum, DWORD flags) override;
+
   // Reads `ies_file` once it resolves: nothing while the profile of the current file is loaded or there is no
   // file; an unresolved path is tried again next time. With setPower, a successful read of a file that states
   // its lumens sets `power` to them.
@@ -78,6 +83,11 @@ class KeloIES : public KUtils::KeloLight {
 
   void fileChanged();
   void colorChanged(TimeValue t);
+  // `targeted` switched: every node that shows the light gets a target at the target distance along its -z, which
+  // a look-at controller aims it at, or loses it (the distance to it becomes the target distance).
+  void targetedChanged(TimeValue t);
+  void createTarget(INode* node, TimeValue t);
+  void removeTarget(INode* node, TimeValue t);
 
   std::shared_ptr<const IESProfile> profile_ = std::make_shared<IESProfile>();
 };
@@ -95,6 +105,18 @@ class KeloIESClassDesc : public ClassDesc2 {
 };
 
 extern KeloIESClassDesc iesClassDesc;
+
+// The profile file of a light as asset tracking sees it: the value of `ies_file`, set at time 0.
+class FileAssetAccessor : public IAssetAccessor {
+ public:
+  explicit FileAssetAccessor(KeloIES& light) : light_(light) {}
+  MSTR GetPath() const override;
+  bool SetPath(const MSTR& path) override;
+  int GetAssetType() const override { return kPhotometricAsset; }
+
+ private:
+  KeloIES& light_;
+};
 
 // The file-name part of a path: what follows the last "/" or "\".
 std::string fileNamePart(const std::string& path);

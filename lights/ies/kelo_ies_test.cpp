@@ -6,8 +6,13 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "host/animate.h"
 #include "host/chunk_file.h"
+#include "host/core_interface.h"
+#include "host/node.h"
 #include "lights/ies/ies_params.h"
 #include "lights/ies/param_ids.h"
 #include "lights/ies/test_profiles.h"
@@ -127,6 +132,102 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   light.ies->EvalLightState(0, valid, &state);
   EXPECT_FALSE(state.on);
   EXPECT_EQ(state.intens, 0.0f);
+
+  // The extra flags gain 0x20 only when they are exactly 0x100.
+  for (const auto& [asked, answered] : {std::pair<DWORD, DWORD>{0x100, 0x120}, {0x0, 0x0}, {0x101, 0x101}}) {
+    state.extra = asked;
+    light.ies->EvalLightState(0, valid, &state);
+    EXPECT_EQ(state.extra, answered) << asked;
+  }
+}
+
+// A light node in the scene, looking down from (0, 0, 10).
+struct SceneLight : Light {
+  SceneLight() {
+    node = GetCOREInterface()->CreateObjectNode(ies);
+    Matrix3 tm;
+    tm.SetTrans(Point3(0.0f, 0.0f, 10.0f));
+    node->SetNodeTM(0, tm);
+  }
+  ~SceneLight() { GetCOREInterface()->DeleteNode(node); }
+  void target(bool on) { ies->pblock->SetValue(pb_targeted, 0, on ? TRUE : FALSE); }
+  INode* node = nullptr;
+};
+
+TEST(KeloIES, TargetedMakesAndRemovesTheTargetAtTheTargetDistance) {
+  HostControl::ClearRecords();
+  SceneLight light;
+  light.target(false);  // no target yet: nothing to remove
+  EXPECT_EQ(light.node->GetTarget(), nullptr);
+  light.ies->SetTDist(0, 4.0f);
+  light.target(true);
+  INode* target = light.node->GetTarget();
+  ASSERT_NE(target, nullptr);
+  EXPECT_STREQ(target->GetName(), "KeloIES.Target");
+  EXPECT_TRUE(target->IsTarget());
+  EXPECT_EQ((target->GetNodeTM(0).GetTrans() - Point3(0.0f, 0.0f, 6.0f)).Length(), 0.0f) << "4 along -z";
+  EXPECT_FALSE(HostControl::Redraws().empty());
+
+  // The look-at aims the light at the target wherever it goes.
+  Matrix3 aside;
+  aside.SetTrans(Point3(3.0f, 0.0f, 6.0f));
+  target->SetNodeTM(0, aside);
+  const Point3 aim = light.node->GetNodeTM(0).VectorTransform(Point3(0.0f, 0.0f, -1.0f));
+  EXPECT_NEAR(aim.x, 0.6f, 1e-5f);
+  EXPECT_NEAR(aim.z, -0.8f, 1e-5f);
+
+  // Switched off (while animating): the target goes, the light keeps its aim, the distance becomes the target
+  // distance without a key.
+  HostControl::SetAnimating(true);
+  const ULONG handle = target->GetHandle();
+  light.target(false);
+  EXPECT_TRUE(Animating()) << "the animate mode comes back";
+  HostControl::SetAnimating(false);
+  EXPECT_EQ(GetINodeByHandle(handle), nullptr);
+  EXPECT_EQ(light.node->GetTarget(), nullptr);
+  EXPECT_NEAR(light.ies->pblock->GetFloat(pb_target_distance, 0), 5.0f, 1e-5f);
+  EXPECT_FALSE(light.ies->pblock->GetControllerByID(pb_target_distance)) << "no animation";
+  const Point3 kept = light.node->GetNodeTM(0).VectorTransform(Point3(0.0f, 0.0f, -1.0f));
+  EXPECT_NEAR((kept - aim).Length(), 0.0f, 1e-5f);
+
+  // On again: a new target 5 along the light's -z.
+  light.target(true);
+  ASSERT_NE(light.node->GetTarget(), nullptr);
+  const Point3 again = light.node->GetTarget()->GetNodeTM(0).GetTrans();
+  EXPECT_NEAR((again - (Point3(0.0f, 0.0f, 10.0f) + aim * 5.0f)).Length(), 0.0f, 1e-4f);
+}
+
+// Asset tracking sees the profile file: as an accessor that reads and sets `ies_file` when the enumerator takes
+// accessors, else as the file's path found through the external-file folders.
+TEST(KeloIES, AssetTrackingNamesTheProfileFile) {
+  struct Enumerator : IEnumAuxAssetsCallback {
+    void RecordAsset(const MSTR& path) override { paths.push_back(path.str()); }
+    void DeclareAsset(IAssetAccessor& accessor) override {
+      paths.push_back(accessor.GetPath().str());
+      types.push_back(accessor.GetAssetType());
+      accessor.SetPath(MSTR("moved.ies"));
+    }
+    std::vector<std::string> paths;
+    std::vector<int> types;
+  };
+  Light light;
+  Enumerator none;
+  light.ies->EnumAuxFiles(none, FILE_ENUM_ACCESSOR_INTERFACE);
+  light.ies->EnumAuxFiles(none, 0);
+  EXPECT_TRUE(none.paths.empty()) << "no file, no asset";
+
+  const std::string path = writeFile("assets", "lamp.ies", uniformProfile(10.0f));
+  light.choose("lamp.ies");
+  HostControl::SetExternalFileFolders({HostTestPath("assets")});
+  Enumerator paths;
+  light.ies->EnumAuxFiles(paths, 0);
+  EXPECT_EQ(paths.paths, std::vector<std::string>{path});
+
+  Enumerator accessors;
+  light.ies->EnumAuxFiles(accessors, FILE_ENUM_ACCESSOR_INTERFACE);
+  EXPECT_EQ(accessors.paths, std::vector<std::string>{"lamp.ies"});
+  EXPECT_EQ(accessors.types, std::vector<int>{kPhotometricAsset});
+  EXPECT_STREQ(light.ies->pblock->GetStr(pb_ies_file, 0), "moved.ies");
 }
 
 TEST(KeloIES, TheRolloutShowsTheFileAndTheColourControlsOfTheMode) {
@@ -135,7 +236,7 @@ TEST(KeloIES, TheRolloutShowsTheFileAndTheColourControlsOfTheMode) {
   light.ies->BeginEditParams(nullptr, 0, nullptr);
   std::vector<HostControl::Rollout> rollouts = HostControl::Rollouts();
   ASSERT_EQ(rollouts.size(), 1u);
-  const HostControl::Rollout& rollout = rollouts[0];
+  const HostControl::Rollout rollout = rollouts[0];  // a copy: the list is read again below
   EXPECT_TRUE(rollout.open);
   EXPECT_EQ(rollout.title, "KeloIES Parameters");
   EXPECT_EQ(rollout.category, 4000);
@@ -152,6 +253,16 @@ TEST(KeloIES, TheRolloutShowsTheFileAndTheColourControlsOfTheMode) {
   rollouts = HostControl::Rollouts();
   EXPECT_FALSE(rollouts[0].enabled.at(pb_color));
   EXPECT_TRUE(rollouts[0].enabled.at(pb_color_temperature));
+
+  // The "Exclude..." button opens the host's include/exclude dialog on the light's list, shadows included.
+  auto* proc = const_cast<ParamMap2UserDlgProc*>(rollout.dialogProc);
+  auto* map = const_cast<IParamMap2*>(rollout.map);
+  EXPECT_EQ(proc->DlgProc(0, map, rollout.window, WM_COMMAND, WPARAM(iesExcludeButtonId - 1), 0), FALSE);
+  EXPECT_EQ(proc->DlgProc(0, map, rollout.window, WM_COMMAND, WPARAM(iesExcludeButtonId), 0), TRUE);
+  const std::vector<HostControl::ExclusionDialogCall> dialogs = HostControl::ExclusionDialogCalls();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].list, light.ies->GetExclList());
+  EXPECT_EQ(dialogs[0].doShadows, TRUE);
   light.ies->EndEditParams(nullptr, 0, nullptr);
   EXPECT_FALSE(HostControl::Rollouts()[0].open);
 }

@@ -1,14 +1,21 @@
 // Evaluation of animation tracks, and the animate mode.
 #include "animation_track.h"
 
+#include "host/animate.h"
 #include "hostsdk_control.h"
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 std::atomic<bool> animating{false};
+
+// The animate modes that SuspendAnimate saved, the latest last.
+std::mutex suspendedLock;
+std::vector<bool> suspended;
 
 ParamValue interpolate(const ParamValue& a, const ParamValue& b, float f, ParamStorage storage) {
   ParamValue result = a;
@@ -53,6 +60,23 @@ ParamValue AnimationTrack::Evaluate(TimeValue t, ParamStorage storage, Interval&
 }
 
 bool IsAnimating() { return animating.load(); }
+
+void SuspendAnimate() {
+  std::lock_guard<std::mutex> guard(suspendedLock);
+  suspended.push_back(animating.load());
+}
+
+void ResumeAnimate() {
+  std::lock_guard<std::mutex> guard(suspendedLock);
+  if (suspended.empty())
+    return;
+  animating.store(suspended.back());
+  suspended.pop_back();
+}
+
+void AnimateOn() { animating.store(true); }
+void AnimateOff() { animating.store(false); }
+BOOL Animating() { return animating.load() ? TRUE : FALSE; }
 
 namespace HostControl {
 void SetAnimating(bool on) { animating.store(on); }

@@ -7,8 +7,10 @@
 #include "host/hold.h"
 #include "host/mtl.h"
 #include "host/node.h"
+#include "win/messages.h"
 
 #include "host/tone_operator.h"
+#include "host_records.h"
 #include "hostsdk_control.h"
 
 #include <algorithm>
@@ -167,7 +169,15 @@ class CoreInterface : public IObjParam {
       node->SetTarget(target);
   }
   void AddLightToScene(INode*) override {}
-  void RedrawViews(TimeValue) override {}
+  void RedrawViews(TimeValue t) override {
+    std::lock_guard<std::mutex> guard(hostRecords().lock);
+    hostRecords().redraws.push_back(t);
+  }
+  int DoExclusionListDialog(ExclList* list, BOOL doShadows) override {
+    std::lock_guard<std::mutex> guard(hostRecords().lock);
+    hostRecords().exclusionDialogs.push_back({list, doShadows});
+    return IDOK;
+  }
   // The construction plane is the world's XY plane.
   void SetNodeTMRelConstPlane(INode* node, Matrix3& tm) override {
     if (node)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/animate.h"
 #include "host/tone_operator.h"
 #include "hostsdk_control.h"
 
@@ -20,6 +21,22 @@ TEST(CoreInterface, FrameRateAndTime) {
   GetCOREInterface()->SetTime(0);
   EXPECT_EQ(GetCOREInterface()->GetCurrentRenderer(), nullptr);
   EXPECT_EQ(GetCOREInterface(Interface_ID(1, 2)), nullptr);
+}
+
+TEST(CoreInterface, AnimateSuspensionsNestAndRestore) {
+  HostControl::SetAnimating(true);
+  SuspendAnimate();
+  AnimateOff();
+  EXPECT_FALSE(Animating());
+  SuspendAnimate();
+  AnimateOn();
+  ResumeAnimate();
+  EXPECT_FALSE(Animating());
+  ResumeAnimate();
+  EXPECT_TRUE(Animating());
+  ResumeAnimate();  // nothing saved: stays
+  EXPECT_TRUE(Animating());
+  HostControl::SetAnimating(false);
 }
 
 class PlainToneOperator : public ToneOperator {

@@ -34,11 +34,25 @@ std::vector<Rollout> Rollouts() {
   return records.rollouts;
 }
 
+std::vector<ExclusionDialogCall> ExclusionDialogCalls() {
+  HostRecords& records = hostRecords();
+  std::lock_guard<std::mutex> guard(records.lock);
+  return records.exclusionDialogs;
+}
+
+std::vector<TimeValue> Redraws() {
+  HostRecords& records = hostRecords();
+  std::lock_guard<std::mutex> guard(records.lock);
+  return records.redraws;
+}
+
 void ClearRecords() {
   HostRecords& records = hostRecords();
   std::lock_guard<std::mutex> guard(records.lock);
   records.invalidateUI.clear();
   records.rollouts.clear();
+  records.exclusionDialogs.clear();
+  records.redraws.clear();
 }
 
 }  // namespace HostControl

@@ -11,6 +11,8 @@ struct HostRecords {
   std::vector<HostControl::InvalidateUICall> invalidateUI;
   std::vector<HostControl::Rollout> rollouts;
   int customControlsCalls = 0;
+  std::vector<HostControl::ExclusionDialogCall> exclusionDialogs;
+  std::vector<TimeValue> redraws;
 };
 
 HostRecords& hostRecords();

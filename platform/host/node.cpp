@@ -1,6 +1,8 @@
 // Nodes' handles, their registry and the scene hierarchy.
 #include "host/node.h"
 
+#include "host/control.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -37,9 +39,65 @@ INode::~INode() {
     detach(parent_->children_, this);
   for (INode* child : children_)
     child->parent_ = nullptr;
-  Registry& r = registry();
-  std::lock_guard<std::mutex> guard(r.lock);
-  r.nodes.erase(handle_);
+  std::vector<INode*> lookers;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.nodes.erase(handle_);
+    for (const auto& entry : r.nodes)
+      lookers.push_back(entry.second);
+  }
+  // Nodes that look at this one forget it.
+  for (INode* node : lookers) {
+    if (node->target_ == this)
+      node->target_ = nullptr;
+    if (node->tmControl_ && node->tmControl_->GetTarget() == this)
+      node->tmControl_->SetTarget(nullptr);
+  }
+}
+
+RefTargetHandle INode::GetReference(int i) { return i == 0 ? tmControl_ : nullptr; }
+
+void INode::SetReference(int i, RefTargetHandle target) {
+  if (i == 0)
+    tmControl_ = static_cast<Control*>(target);
+}
+
+INode* INode::GetTarget() const {
+  if (target_)
+    return target_;
+  return tmControl_ ? tmControl_->GetTarget() : nullptr;
+}
+
+Control* INode::GetTMController() {
+  if (!tmControl_) {
+    Control* control = NewDefaultMatrix3Controller();
+    control->SetValue(0, &transform_);
+    ReplaceReference(0, control);
+  }
+  return tmControl_;
+}
+
+void INode::SetTMController(Control* control) {
+  if (control && control->SuperClassID() == CTRL_MATRIX3_CLASS_ID)
+    ReplaceReference(0, control);
+}
+
+Matrix3 INode::GetNodeTM(TimeValue t, Interval*) const {
+  if (!tmControl_)
+    return transform_;
+  Matrix3 tm;
+  Interval valid = FOREVER;
+  tmControl_->GetValue(t, &tm, valid);
+  return tm;
+}
+
+void INode::SetNodeTM(TimeValue t, const Matrix3& tm) {
+  transform_ = tm;
+  if (tmControl_) {
+    Matrix3 value = tm;
+    tmControl_->SetValue(t, &value);
+  }
 }
 
 void INode::AttachChild(INode* child) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/asset_enum.h"
 #include "host/path_config.h"
 #include "host/units.h"
 #include "hostsdk_control.h"
@@ -53,6 +54,13 @@ BOOL IPathConfigMgr::SearchForExternalFiles(MSTR& path) {
     }
   }
   return FALSE;
+}
+
+void IPathConfigMgr::RecordInputAsset(const MSTR& path, AssetEnumCallback& enumerator, DWORD) {
+  if (path.isNull())
+    return;
+  MSTR found = path;
+  enumerator.RecordAsset(SearchForExternalFiles(found) ? found : path);
 }
 
 namespace HostControl {

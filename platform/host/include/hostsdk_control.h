@@ -14,6 +14,7 @@
 #include <vector>
 
 class ClassDesc2;
+class ExclList;
 class ParamBlockDesc2;
 class IParamBlock2;
 class IParamMap2;
@@ -103,6 +104,14 @@ std::vector<Rollout> Rollouts();
 
 // The host's animate mode: while on, setting an animatable parameter sets a key at that time.
 void SetAnimating(bool on);
+
+// The include/exclude dialogs opened, in order, and the times the viewports were redrawn at.
+struct ExclusionDialogCall {
+  const ExclList* list = nullptr;
+  BOOL doShadows = FALSE;
+};
+std::vector<ExclusionDialogCall> ExclusionDialogCalls();
+std::vector<TimeValue> Redraws();
 
 // The scene's frame rate (frames per second; 30 at start). A rate that does not divide the ticks of a second
 // evenly is ignored.

@@ -6,6 +6,7 @@
 #include "host/host_types.h"
 #include "host/mstr.h"
 
+class AssetEnumCallback;
 class BaseInterface;
 class IParamBlock2;
 
@@ -31,6 +32,9 @@ class Animatable : public MaxHeapOperators {
   virtual int NumParamBlocks() { return 0; }
   virtual IParamBlock2* GetParamBlock(int) { return nullptr; }
   virtual IParamBlock2* GetParamBlockByID(BlockID) { return nullptr; }
+
+  // Hands the files the object uses to the enumerator; flags as the host's enumeration gives them.
+  virtual void EnumAuxFiles(AssetEnumCallback& /*nameEnum*/, DWORD /*flags*/) {}
 
   // The host's older query by a 32-bit id: answers a part of the object, or null.
   virtual void* GetInterface(ULONG id);

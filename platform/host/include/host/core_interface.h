@@ -83,6 +83,8 @@ class Interface {
   // Tells the scene that the node is a light.
   virtual void AddLightToScene(INode* node) = 0;
   virtual void RedrawViews(TimeValue t) = 0;
+  // The include/exclude dialog on a light's list, with or without the shadow choice; IDOK when it was accepted.
+  virtual int DoExclusionListDialog(ExclList* list, BOOL doShadows = TRUE) = 0;
   // Sets the node's transform from one relative to the construction plane.
   virtual void SetNodeTMRelConstPlane(INode* node, Matrix3& tm) = 0;
 };

@@ -35,6 +35,7 @@ struct LightState {
   float aspect = 1.0f;
   BOOL overshoot = FALSE, shadow = FALSE, on = FALSE;
   BOOL affectDiffuse = TRUE, affectSpecular = TRUE, ambientOnly = FALSE;
+  DWORD extra = 0;  // further flags the asker and the light exchange
 };
 
 // What a render hands every light descriptor's update.

@@ -20,6 +20,8 @@ class Matrix3 {
     for (int i = 0; i < 3; ++i)
       rows_[i] = rows_[i] * s[i];
   }
+  // A translation by p in the transform's own frame first, then the transform: the origin moves to p * M.
+  void PreTranslate(const Point3& p) { rows_[3] = PointTransform(p); }
   // Makes the three axis rows of unit length, keeping their directions and the translation.
   void NoScale() {
     for (int i = 0; i < 3; ++i)

@@ -8,13 +8,15 @@
 #include "host/host_types.h"
 #include "host/object.h"
 
+class Control;
 class Mtl;
 
 // Super class id of scene nodes.
 #define BASENODE_CLASS_ID 0x00000001
 
 // A node is a reference maker as the host's are, so that it shows among its object's dependents; the stand-in's
-// node does not own its object (NumRefs is 0) and its messages change nothing.
+// node does not own its object. Its one reference is its transform controller, made on first use; its messages
+// change nothing.
 class INode : public ReferenceMaker {
  public:
   // Every node has a handle of its own for its lifetime, by which scene files name it.
@@ -27,11 +29,21 @@ class INode : public ReferenceMaker {
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
     return REF_SUCCEED;
   }
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle target) override;
 
   ULONG GetHandle() const { return handle_; }
-  // The node a target object's node is bound to look at; null when none.
-  INode* GetTarget() const { return target_; }
+  // The node this one looks at: the one bound to it, else its look-at controller's target; null when none.
+  INode* GetTarget() const;
   void SetTarget(INode* target) { target_ = target; }
+  // Whether the node is a target that another looks at.
+  BOOL IsTarget() const { return isTarget_; }
+  void SetIsTarget(BOOL on) { isTarget_ = on ? TRUE : FALSE; }
+  // What gives the node its transform: at first a default controller holding the transform the node had; a new
+  // one replaces the old (deleted when nothing else holds it).
+  Control* GetTMController();
+  void SetTMController(Control* control);
   // The scene hierarchy: a node's children, last attached last.
   INode* GetParentNode() const { return parent_; }
   int NumberOfChildren() const { return int(children_.size()); }
@@ -43,10 +55,10 @@ class INode : public ReferenceMaker {
   void SetName(const char* name) { name_ = name ? name : ""; }
   // Object to world (the stand-in has no space warps and no pivot offset: all three transforms are one). Its
   // transforms are not animated: they hold forever and leave a validity interval as it is.
-  Matrix3 GetNodeTM(TimeValue, Interval* /*valid*/ = nullptr) const { return transform_; }
-  Matrix3 GetObjectTM(TimeValue) const { return transform_; }
-  Matrix3 GetObjTMAfterWSM(TimeValue) const { return transform_; }
-  void SetNodeTM(TimeValue, const Matrix3& tm) { transform_ = tm; }
+  Matrix3 GetNodeTM(TimeValue t, Interval* /*valid*/ = nullptr) const;
+  Matrix3 GetObjectTM(TimeValue t) const { return GetNodeTM(t); }
+  Matrix3 GetObjTMAfterWSM(TimeValue t) const { return GetNodeTM(t); }
+  void SetNodeTM(TimeValue t, const Matrix3& tm);
   Object* GetObjectRef() const { return object_; }
   void SetObjectRef(Object* object) { object_ = object; }
   // The object's state at t (the stand-in has no modifiers or space warps: the object itself evaluated).
@@ -75,6 +87,8 @@ class INode : public ReferenceMaker {
   int gbufferId_ = 0;
   ULONG handle_;
   INode* target_ = nullptr;  // not owned
+  BOOL isTarget_ = FALSE;
+  Control* tmControl_ = nullptr;  // reference 0
   INode* parent_ = nullptr;
   std::vector<INode*> children_;  // not owned
 };
