@@ -129,7 +129,7 @@ void KeloLight::GetWorldBoundBox(TimeValue t, INode* node, ViewExp* view, Box3& 
     return;
   Box3 local;
   GetLocalBoundBox(t, node, view, local);
-  box = local * node->GetObjectTM(t);
+  box = local * worldBoxTransform(t, node);
 }
 
 int KeloLight::Display(TimeValue t, INode* node, ViewExp* vpt, int) {
@@ -154,6 +154,8 @@ int KeloLight::HitTest(TimeValue t, INode* node, int type, int crossing, int, IP
   gw->setHitRegion(nullptr);
   return hit ? 1 : 0;
 }
+
+Matrix3 KeloLight::worldBoxTransform(TimeValue t, INode* node) { return node->GetObjectTM(t); }
 
 FPStatus KeloLight::Invoke(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
   // The first parameter of the given type, or null.

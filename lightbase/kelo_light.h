@@ -77,6 +77,8 @@ class KeloLight : public OneBlockReferences<KRenderLightInterface> {
   // The light's viewport figure in the node's object space. When hitTest is set the window picks with its hit
   // region, and the answer is whether the figure was hit.
   virtual bool drawFigure(TimeValue, INode*, ViewExp*, bool /*hitTest*/) { return false; }
+  // What takes the local box into the world: the node's object transform.
+  virtual Matrix3 worldBoxTransform(TimeValue t, INode* node);
   // The light's own change handling.
   virtual RefResult notifyLight(const Interval&, RefTargetHandle, PartID&, RefMessage) { return REF_SUCCEED; }
   // The callback a load registers, null for lights without one.

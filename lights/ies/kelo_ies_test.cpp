@@ -5,6 +5,7 @@
 #include <hostsdk_control.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,17 +142,18 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   }
 }
 
-// A light node in the scene, looking down from (0, 0, 10).
+// A node of the light, looking down from (0, 0, 10); the target the scene makes for it goes at the end.
 struct SceneLight : Light {
   SceneLight() {
-    node = GetCOREInterface()->CreateObjectNode(ies);
+    node->SetName("lamp");
+    node->SetObjectRef(ies);
     Matrix3 tm;
     tm.SetTrans(Point3(0.0f, 0.0f, 10.0f));
     node->SetNodeTM(0, tm);
   }
-  ~SceneLight() { GetCOREInterface()->DeleteNode(node); }
+  ~SceneLight() { target(false); }
   void target(bool on) { ies->pblock->SetValue(pb_targeted, 0, on ? TRUE : FALSE); }
-  INode* node = nullptr;
+  std::unique_ptr<INode> node = std::make_unique<INode>();
 };
 
 TEST(KeloIES, TargetedMakesAndRemovesTheTargetAtTheTargetDistance) {
@@ -163,7 +165,7 @@ TEST(KeloIES, TargetedMakesAndRemovesTheTargetAtTheTargetDistance) {
   light.target(true);
   INode* target = light.node->GetTarget();
   ASSERT_NE(target, nullptr);
-  EXPECT_STREQ(target->GetName(), "KeloIES.Target");
+  EXPECT_STREQ(target->GetName(), "lamp.Target");
   EXPECT_TRUE(target->IsTarget());
   EXPECT_EQ((target->GetNodeTM(0).GetTrans() - Point3(0.0f, 0.0f, 6.0f)).Length(), 0.0f) << "4 along -z";
   EXPECT_FALSE(HostControl::Redraws().empty());

@@ -5,6 +5,7 @@
 
 #include "lights/texlight/param_ids.h"
 #include "lights/texlight/tex_light_desc.h"
+#include "lights/texlight/tex_light_icon.h"
 #include "lights/texlight/tex_light_params.h"
 #include "plugin/module.h"
 #include "plugin/param_block_registration.h"
@@ -73,4 +74,21 @@ RefResult KeloTexLight::notifyLight(const Interval&, RefTargetHandle target, Par
   if (id == pb_mode)
     enableDistance(paramMap);
   return REF_SUCCEED;
+}
+
+void KeloTexLight::GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) {
+  const float s = texLightIconSize(t, node, vpt);
+  box = Box3(Point3(-s, -s, -s), Point3(s, s, s));
+}
+
+Matrix3 KeloTexLight::worldBoxTransform(TimeValue t, INode* node) {
+  Matrix3 tm = node->GetObjectTM(t);
+  tm.NoScale();
+  return tm;
+}
+
+CreateMouseCallBack* KeloTexLight::GetCreateMouseCallBack() {
+  static TexLightCreateCallback callback;
+  callback.setLight(this);
+  return &callback;
 }

@@ -21,6 +21,9 @@ class KeloTexLight : public KUtils::KeloLight {
   ReferenceTarget* Clone(RemapDir& remap) override;
   void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
   void EndEditParams(IObjParam*, ULONG, Animatable*) override { closeRollout(); }
+  // The icon's cube.
+  void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
+  CreateMouseCallBack* GetCreateMouseCallBack() override;
 
   // Host light.
   RefResult EvalLightState(TimeValue t, Interval& valid, LightState* ls) override;
@@ -45,6 +48,8 @@ class KeloTexLight : public KUtils::KeloLight {
   int GetAbsMapBias() override { return 0; }
 
  protected:
+  // The world box leaves the node's scale out, as the icon does.
+  Matrix3 worldBoxTransform(TimeValue t, INode* node) override;
   RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;
   void initRollout(IParamMap2* map) override { enableDistance(map); }
 
