@@ -12,7 +12,9 @@
 #include "host/core_interface.h"
 #include "host/node.h"
 #include "lightbase/find_referencing_node.h"
+#include "lightbase/light_figure.h"
 #include "lights/color_temperature.h"
+#include "lights/ies/ies_figure.h"
 #include "lights/ies/ies_light_desc.h"
 #include "lights/ies/ies_params.h"
 #include "lights/ies/param_ids.h"
@@ -295,4 +297,20 @@ void KeloIES::EnumAuxFiles(AssetEnumCallback& nameEnum, DWORD flags) {
     return;
   }
   IPathConfigMgr::GetPathConfigMgr()->RecordInputAsset(MSTR(file), nameEnum, flags);
+}
+
+void KeloIES::GetLocalBoundBox(TimeValue t, INode* node, ViewExp*, Box3& box) {
+  box = iesLocalBox(*profile_, sceneMetresPerUnit(), KUtils::targetLineLength(t, node));
+}
+
+bool KeloIES::drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool hitTest) {
+  GraphicsWindow* gw = vpt->getGW();
+  const bool enabled = pblock->GetInt(pb_enabled, t) != 0;
+  gw->setTransform(node->GetObjectTM(t));
+  gw->clearHitCode();
+  gw->setColor(LINE_COLOR, KUtils::lightFigureColor(node, enabled));
+  drawLuminousOutline(gw, *profile_, sceneMetresPerUnit());
+  KUtils::drawLightArrow(gw, -kIESArrowLength);
+  KUtils::drawTargetLine(t, node, gw, enabled, hitTest);
+  return gw->checkHitCode() != 0;
 }

@@ -56,6 +56,8 @@ class KeloIES : public KUtils::KeloLight {
   int GetUseGlobal() override { return 0; }
   int GetAbsMapBias() override { return 0; }
 
+  // The viewport figure's box: the luminous shape, the arrow and the line to the target.
+  void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
   // Asset tracking: the profile file, as an accessor when the enumerator takes them.
   void EnumAuxFiles(AssetEnumCallback& nameEnum, DWORD flags) override;
 
@@ -72,6 +74,8 @@ class KeloIES : public KUtils::KeloLight {
  protected:
   RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;
   PostLoadCallback* postLoadCallback() override { return &afterLoad_; }
+  // The luminous shape's outline, an arrow along -z and the line to the target.
+  bool drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool hitTest) override;
   void initRollout(IParamMap2* map) override;
 
  private:

@@ -199,6 +199,40 @@ TEST(KeloIES, TargetedMakesAndRemovesTheTargetAtTheTargetDistance) {
   EXPECT_NEAR((again - (Point3(0.0f, 0.0f, 10.0f) + aim * 5.0f)).Length(), 0.0f, 1e-4f);
 }
 
+// The figure in a front view (world z up the screen, 20 pixels a unit): a point shape's three ellipses, the arrow
+// with its marker and the line to the target; picking finds the light and its target line, nothing aside.
+TEST(KeloIES, TheFigureShowsAndPicksTheShapeTheArrowAndTheTargetLine) {
+  SceneLight light;
+  light.ies->SetTDist(0, 4.0f);
+  light.target(true);
+  ViewExp vpt;
+  GraphicsWindow* gw = vpt.getGW();
+  gw->setView(Matrix3(Point3(1, 0, 0), Point3(0, 0, -1), Point3(0, 1, 0), Point3(0, 0, 0)), 20.0f, 640, 480);
+  light.node->SetSelected(1);
+  EXPECT_EQ(light.ies->Display(0, light.node.get(), &vpt, 0), 1);
+  int polylines = 0, markers = 0;
+  for (const GWDrawCall& call : gw->drawCalls()) {
+    polylines += call.kind == GWDrawCall::Polyline;
+    markers += call.kind == GWDrawCall::Marker;
+    if (call.kind == GWDrawCall::Marker) {
+      EXPECT_EQ(call.lineColor, GetUIColor(0)) << "selected";
+    }
+  }
+  EXPECT_EQ(polylines, 3 + 3 + 1);
+  EXPECT_EQ(markers, 1);
+
+  auto picks = [&](const Point3& world) {
+    IPoint2 p = gw->worldToScreen(world);
+    return light.ies->HitTest(0, light.node.get(), POINT_RGN, 0, 0, &p, &vpt);
+  };
+  EXPECT_EQ(picks(Point3(0.0f, 0.0f, 10.0f)), 1) << "the light";
+  EXPECT_EQ(picks(Point3(0.0f, 0.0f, 8.0f)), 1) << "its target line";
+  EXPECT_EQ(picks(Point3(3.0f, 0.0f, 8.0f)), 0) << "aside";
+  Box3 box;
+  light.ies->GetLocalBoundBox(0, light.node.get(), &vpt, box);
+  EXPECT_FLOAT_EQ(box.pmin.z, -4.0f) << "down to the target";
+}
+
 // Asset tracking sees the profile file: as an accessor that reads and sets `ies_file` when the enumerator takes
 // accessors, else as the file's path found through the external-file folders.
 TEST(KeloIES, AssetTrackingNamesTheProfileFile) {

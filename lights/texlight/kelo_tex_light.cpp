@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "lightbase/light_figure.h"
 #include "lights/texlight/param_ids.h"
 #include "lights/texlight/tex_light_desc.h"
 #include "lights/texlight/tex_light_icon.h"
@@ -91,4 +92,13 @@ CreateMouseCallBack* KeloTexLight::GetCreateMouseCallBack() {
   static TexLightCreateCallback callback;
   callback.setLight(this);
   return &callback;
+}
+
+bool KeloTexLight::drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool) {
+  GraphicsWindow* gw = vpt->getGW();
+  gw->setTransform(worldBoxTransform(t, node));
+  gw->clearHitCode();
+  gw->setColor(LINE_COLOR, KUtils::lightFigureColor(node, pblock->GetInt(pb_enabled, t) != 0));
+  drawTexLightIcon(gw, texLightIconSize(t, node, vpt));
+  return gw->checkHitCode() != 0;
 }

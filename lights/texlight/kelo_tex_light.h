@@ -48,6 +48,8 @@ class KeloTexLight : public KUtils::KeloLight {
   int GetAbsMapBias() override { return 0; }
 
  protected:
+  // Three circles round the node, without its scale.
+  bool drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool hitTest) override;
   // The world box leaves the node's scale out, as the icon does.
   Matrix3 worldBoxTransform(TimeValue t, INode* node) override;
   RefResult notifyLight(const Interval&, RefTargetHandle target, PartID&, RefMessage message) override;

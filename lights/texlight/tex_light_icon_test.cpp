@@ -44,6 +44,16 @@ TEST(TexLightIcon, KeepsItsSizeOnScreenAndLeavesTheScaleOut) {
     EXPECT_EQ(circle.points.size(), 20u);
     for (const Point3& p : circle.points) EXPECT_NEAR(p.Length(), 20.0f, 1e-4f);
   }
+  // Picking in this top view finds the circles of radius 20 round the node (two of them edge-on), not the places
+  // the node's scale would put them.
+  auto picks = [&](const Point3& world) {
+    IPoint2 p = view.vpt.getGW()->worldToScreen(world);
+    return light->HitTest(0, &node, POINT_RGN, 0, 0, &p, &view.vpt);
+  };
+  EXPECT_EQ(picks(Point3(120.0f, 0.0f, 0.0f)), 1);
+  EXPECT_EQ(picks(Point3(110.0f, 10.0f, 0.0f)), 0) << "inside, 6 pixels and more from every circle";
+  EXPECT_EQ(picks(Point3(160.0f, 0.0f, 0.0f)), 0);
+  EXPECT_EQ(light->Display(0, &node, &view.vpt, 0), 1);
   light->DeleteThis();
 }
 
