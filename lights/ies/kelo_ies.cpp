@@ -12,8 +12,10 @@
 #include "host/core_interface.h"
 #include "host/node.h"
 #include "lightbase/find_referencing_node.h"
+#include "lightbase/light_create_callback.h"
 #include "lightbase/light_figure.h"
 #include "lights/color_temperature.h"
+#include "lights/ies/ies_create_mode.h"
 #include "lights/ies/ies_figure.h"
 #include "lights/ies/ies_light_desc.h"
 #include "lights/ies/ies_params.h"
@@ -65,6 +67,13 @@ void enableColorControls(IParamMap2* map) {
 void* KeloIESClassDesc::Create(BOOL) { return new (std::nothrow) KeloIES(); }
 
 HINSTANCE KeloIESClassDesc::HInstance() { return hInstance; }
+
+int KeloIESClassDesc::BeginCreate(Interface* ip) { return keloIESCreateMode.begin(ip); }
+
+int KeloIESClassDesc::EndCreate(Interface* ip) {
+  keloIESCreateMode.end(ip);
+  return TRUE;
+}
 
 KeloIES::KeloIES() : KeloLight(&iesClassDesc) {
   initPBlockDescOnce(iesParams, blockRegistered);
@@ -314,3 +323,5 @@ bool KeloIES::drawFigure(TimeValue t, INode* node, ViewExp* vpt, bool hitTest) {
   KUtils::drawTargetLine(t, node, gw, enabled, hitTest);
   return gw->checkHitCode() != 0;
 }
+
+CreateMouseCallBack* KeloIES::GetCreateMouseCallBack() { return &KUtils::lightCreateMouseCallback(this); }

@@ -56,6 +56,8 @@ class KeloIES : public KUtils::KeloLight {
   int GetUseGlobal() override { return 0; }
   int GetAbsMapBias() override { return 0; }
 
+  // For the host's own creation calls: one click places the light.
+  CreateMouseCallBack* GetCreateMouseCallBack() override;
   // The viewport figure's box: the luminous shape, the arrow and the line to the target.
   void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
   // Asset tracking: the profile file, as an accessor when the enumerator takes them.
@@ -106,6 +108,9 @@ class KeloIESClassDesc : public ClassDesc2 {
   const char* Category() override { return "Kelo"; }
   const char* InternalName() override { return "KeloIES"; }
   HINSTANCE HInstance() override;
+  // IES lights are created with their own creation mode.
+  int BeginCreate(Interface* ip) override;
+  int EndCreate(Interface* ip) override;
 };
 
 extern KeloIESClassDesc iesClassDesc;
