@@ -33,7 +33,8 @@ class LightRolloutProc : public ParamMap2UserDlgProc {
       light->initRollout(map);
       return TRUE;
     }
-    if (message == WM_COMMAND && light->excludeButtonId != 0 && LOWORD(wParam) == light->excludeButtonId) {
+    // A command's low 16 bits are the control's id.
+    if (message == WM_COMMAND && light->excludeButtonId != 0 && int(wParam & 0xffff) == light->excludeButtonId) {
       GetCOREInterface()->DoExclusionListDialog(&light->exclusionList, TRUE);
       return TRUE;
     }

@@ -33,10 +33,6 @@ struct SIZE {
   LONG cy;
 };
 
-// The low and high 16 bits of a message word (a command's control id and notification).
-#define LOWORD(w) (WORD(DWORD_PTR(w) & 0xffff))
-#define HIWORD(w) (WORD((DWORD_PTR(w) >> 16) & 0xffff))
-
 // Handles are distinct opaque pointer types, as on the real platform.
 struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
