@@ -55,6 +55,24 @@ class AutoEParamDlg : public IAutoEParamDlg {
   IAutoMParamDlg* maps;
 };
 
+// Calls `open(map, block, title)` for every roll-out of the object's automatic-UI blocks, its title loaded from
+// the library's strings.
+template <typename Open>
+void forEachAutoMap(const std::vector<ParamBlockDesc2*>& descs, HINSTANCE strings, ReferenceMaker* object,
+                    Open open) {
+  if (object == nullptr) return;
+  for (ParamBlockDesc2* desc : descs) {
+    IParamBlock2* block = object->GetParamBlockByID(desc->ID);
+    if ((desc->flags & P_AUTO_UI) == 0 || block == nullptr) continue;
+    for (int m = 0; m < desc->NumMaps(); ++m) {
+      const ParamMapDesc& map = desc->GetMapDesc(m);
+      char title[256] = "";
+      LoadStringA(strings, static_cast<UINT>(map.title), title, sizeof title);
+      open(map, block, title);
+    }
+  }
+}
+
 }  // namespace
 
 IAutoEParamDlg* ClassDesc2::CreateParamDialog(IRendParams*, ReferenceTarget* object) {
@@ -63,19 +81,11 @@ IAutoEParamDlg* ClassDesc2::CreateParamDialog(IRendParams*, ReferenceTarget* obj
 }
 
 void ClassDesc2::BeginEditParams(IObjParam* ip, ReferenceMaker* object, ULONG, Animatable*) {
-  if (object == nullptr) return;
-  for (ParamBlockDesc2* desc : blockDescs) {
-    IParamBlock2* block = object->GetParamBlockByID(desc->ID);
-    if ((desc->flags & P_AUTO_UI) == 0 || block == nullptr) continue;
-    for (int m = 0; m < desc->NumMaps(); ++m) {
-      const ParamMapDesc& map = desc->GetMapDesc(m);
-      char title[256] = "";
-      LoadStringA(HInstance(), static_cast<UINT>(map.title), title, sizeof title);
-      if (IParamMap2* open = CreateCPParamMap2(map.id, block, ip, HInstance(), MAKEINTRESOURCEA(map.dialogTemplate),
-                                                title, static_cast<DWORD>(map.rollupFlags), map.dialogProc))
-        editMaps.push_back(open);
-    }
-  }
+  forEachAutoMap(blockDescs, HInstance(), object, [&](const ParamMapDesc& map, IParamBlock2* block, const char* title) {
+    if (IParamMap2* open = CreateCPParamMap2(map.id, block, ip, HInstance(), MAKEINTRESOURCEA(map.dialogTemplate),
+                                              title, static_cast<DWORD>(map.rollupFlags), map.dialogProc))
+      editMaps.push_back(open);
+  });
 }
 
 void ClassDesc2::EndEditParams(IObjParam*, ReferenceMaker*, ULONG, Animatable*) {
@@ -90,17 +100,10 @@ void ClassDesc2::EndEditParams(IObjParam*, ReferenceMaker*, ULONG, Animatable*) 
 IAutoMParamDlg* ClassDesc2::CreateParamDlgs(HWND editor, IMtlParams* materialParams, ReferenceTarget* object) {
   if (object == nullptr) return nullptr;
   auto* dlg = new AutoMParamDlg(object);
-  for (ParamBlockDesc2* desc : blockDescs) {
-    IParamBlock2* block = object->GetParamBlockByID(desc->ID);
-    if ((desc->flags & P_AUTO_UI) == 0 || block == nullptr) continue;
-    for (int m = 0; m < desc->NumMaps(); ++m) {
-      const ParamMapDesc& map = desc->GetMapDesc(m);
-      char title[256] = "";
-      LoadStringA(HInstance(), static_cast<UINT>(map.title), title, sizeof title);
-      dlg->Add(CreateMParamMap2(map.id, block, materialParams, HInstance(), editor, nullptr, nullptr,
-                                MAKEINTRESOURCEA(map.dialogTemplate), title, static_cast<DWORD>(map.rollupFlags),
-                                map.dialogProc));
-    }
-  }
+  forEachAutoMap(blockDescs, HInstance(), object, [&](const ParamMapDesc& map, IParamBlock2* block, const char* title) {
+    dlg->Add(CreateMParamMap2(map.id, block, materialParams, HInstance(), editor, nullptr, nullptr,
+                              MAKEINTRESOURCEA(map.dialogTemplate), title, static_cast<DWORD>(map.rollupFlags),
+                              map.dialogProc));
+  });
   return dlg;
 }
