@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sky/spectral_curves.h"
+#include "sky/wavelength_color.h"
 #include "sky/sun_sky_constants.h"
 
 namespace KUtils {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sky/spectral_curves.h"
+#include "sky/wavelength_color.h"
 
 namespace KUtils {
 namespace {

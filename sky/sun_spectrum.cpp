@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sky/spectral_curves.h"
+#include "sky/wavelength_color.h"
 #include "sky/sun_sky.h"
 #include "sky/sun_sky_constants.h"
 

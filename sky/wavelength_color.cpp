@@ -1,5 +1,5 @@
 // Spectra and their colour.
-#include "sky/spectral_curves.h"
+#include "sky/wavelength_color.h"
 
 namespace KUtils {
 

@@ -1,4 +1,4 @@
-#include "sky/spectral_curves.h"
+#include "sky/wavelength_color.h"
 
 #include <gtest/gtest.h>
 
