@@ -27,9 +27,9 @@ TEST(INode, ChildrenMoveBetweenParentsAndNoCycleForms) {
   EXPECT_EQ(root.GetChildNode(1), &b);
   a.AttachChild(&b);
   EXPECT_EQ(root.NumberOfChildren(), 1);
-  EXPECT_EQ(b.GetParentNode(), &a);
+  EXPECT_EQ(a.GetChildNode(0), &b);
   b.AttachChild(&root);  // root is b's ancestor
-  EXPECT_EQ(root.GetParentNode(), nullptr);
+  EXPECT_EQ(b.NumberOfChildren(), 0);
   {
     INode child;
     b.AttachChild(&child);

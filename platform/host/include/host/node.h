@@ -45,7 +45,6 @@ class INode : public ReferenceMaker {
   Control* GetTMController();
   void SetTMController(Control* control);
   // The scene hierarchy: a node's children, last attached last.
-  INode* GetParentNode() const { return parent_; }
   int NumberOfChildren() const { return int(children_.size()); }
   INode* GetChildNode(int i) const { return i >= 0 && i < NumberOfChildren() ? children_[size_t(i)] : nullptr; }
   // Makes the node a child of this one (detaching it from its former parent).
@@ -67,19 +66,19 @@ class INode : public ReferenceMaker {
   void SetMtl(Mtl* material) { material_ = material; }
   int GetGBufID() const { return gbufferId_; }
   void SetGBufID(int id) { gbufferId_ = id; }
-  // How the viewports show the node: its wire colour (0x00BBGGRR), selected, frozen, shown as a dependent.
+  // How the viewports show the node: its wire colour (0x00BBGGRR), selected, frozen, shown as a dependent (the
+  // headless host shows no node as one).
   DWORD GetWireColor() const { return wireColor_; }
   void SetWireColor(DWORD color) { wireColor_ = color; }
   int Selected() const { return selected_; }
   void SetSelected(int on) { selected_ = on; }
   int IsFrozen() const { return frozen_; }
   void SetFrozen(int on) { frozen_ = on; }
-  int Dependent() const { return dependent_; }
-  void SetDependent(int on) { dependent_ = on; }
+  int Dependent() const { return 0; }
 
  private:
   DWORD wireColor_ = 0;
-  int selected_ = 0, frozen_ = 0, dependent_ = 0;
+  int selected_ = 0, frozen_ = 0;
   std::string name_;
   Matrix3 transform_;
   Object* object_ = nullptr;      // not owned
