@@ -2,6 +2,7 @@
 // profile reader against bare number conversion of the same text.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -32,10 +33,15 @@ std::string profileText(int horizontal, int vertical) {
   return text;
 }
 
+// Enough directions that none repeats within a run: over a short cycle (a few thousand) the branch predictor
+// learns the outcomes of the angle functions' branches, which makes the bare loop below twice as fast as it is
+// on fresh directions and measures the predictor instead of the lookup.
+constexpr std::size_t kDirectionCount = std::size_t(1) << 18;
+
 std::vector<KUtils::Vector> directions() {
   std::mt19937 rng(7);
   std::normal_distribution<float> n;
-  std::vector<KUtils::Vector> result(4096);
+  std::vector<KUtils::Vector> result(kDirectionCount);
   for (KUtils::Vector& d : result) {
     d = KUtils::Vector(n(rng), n(rng), n(rng));
     d = d / d.length();
@@ -45,6 +51,20 @@ std::vector<KUtils::Vector> directions() {
 
 const std::vector<KUtils::Vector> kDirections = directions();
 
+// Lookups are timed in blocks, each followed by a block of the bare angle functions over the same directions in a
+// loop of the same shape, so that the ratio of the two ("vsBare") is taken under the same load. The time column
+// is the candela blocks' only; "ns" and "bareNs" are per lookup.
+constexpr int kBlock = 256;
+
+template <typename Lookup>
+double timeBlock(std::size_t first, const Lookup& lookup) {
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t k = first; k < first + kBlock; ++k) {
+    benchmark::DoNotOptimize(lookup(kDirections[k & (kDirectionCount - 1)]));
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void candela(benchmark::State& state) {
   static const IESProfile profiles[] = {
       [] { IESProfile p; parseIESText(p, profileText(1, 19), "b"); return p; }(),
@@ -53,20 +73,31 @@ void candela(benchmark::State& state) {
   };
   const IESProfile& profile = profiles[state.range(0)];
   const int mode = int(state.range(1));
-  std::size_t k = std::size_t(state.thread_index()) * 97;
+  std::size_t first = std::size_t(state.thread_index()) * 97;
+  double candelaSeconds = 0.0, bareSeconds = 0.0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(getCandela(profile, kDirections[k++ & 4095], mode));
+    const double seconds =
+        timeBlock(first, [&](const KUtils::Vector& d) { return getCandela(profile, d, mode); });
+    bareSeconds += timeBlock(first, [](const KUtils::Vector& d) { return std::atan2(d.y, d.x) + std::acos(-d.z); });
+    state.SetIterationTime(seconds);
+    candelaSeconds += seconds;
+    first += kBlock;
   }
-  state.SetItemsProcessed(state.iterations());
+  const double lookups = double(state.iterations()) * kBlock;
+  state.SetItemsProcessed(int64_t(lookups));
+  state.counters["ns"] = benchmark::Counter(candelaSeconds * 1e9 / lookups, benchmark::Counter::kAvgThreads);
+  state.counters["bareNs"] = benchmark::Counter(bareSeconds * 1e9 / lookups, benchmark::Counter::kAvgThreads);
+  state.counters["vsBare"] = benchmark::Counter(candelaSeconds / bareSeconds, benchmark::Counter::kAvgThreads);
   state.SetLabel(state.range(0) == 0 ? "1x19" : (state.range(0) == 1 ? "73x37" : "361x181"));
 }
-BENCHMARK(candela)->ArgsProduct({{0, 1, 2}, {1, 2}})->Threads(1)->Threads(allCores);
+BENCHMARK(candela)->ArgsProduct({{0, 1, 2}, {1, 2}})->UseManualTime()->Threads(1)->Threads(allCores);
 
-// The least any lookup must do: the two angles of the direction.
+// The least any lookup must do: the two angles of the direction (its scaling over threads, against the rows
+// above).
 void bareAngles(benchmark::State& state) {
   std::size_t k = std::size_t(state.thread_index()) * 97;
   for (auto _ : state) {
-    const KUtils::Vector& d = kDirections[k++ & 4095];
+    const KUtils::Vector& d = kDirections[k++ & (kDirectionCount - 1)];
     benchmark::DoNotOptimize(std::atan2(d.y, d.x) + std::acos(-d.z));
   }
   state.SetItemsProcessed(state.iterations());

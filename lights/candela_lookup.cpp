@@ -12,7 +12,6 @@ constexpr float kTwoPi = 6.28318531f;
 // x held in [lo, hi]; NaN becomes lo. Comparisons, not fmin/fmax, which are library calls here.
 float holdInside(float x, float lo, float hi) { return !(x > lo) ? lo : (x > hi ? hi : x); }
 float clampSigned(float x) { return holdInside(x, -1.0f, 1.0f); }
-float clampUnit(float x) { return holdInside(x, 0.0f, 1.0f); }
 float reduce360(float d) { return d - 360.0f * std::floor(d * 0.0027777778f); }
 
 struct Angles {
@@ -46,12 +45,7 @@ struct Knot {
   float position;
 };
 
-// Two table entries and the fraction between them.
-struct Blend {
-  int first, second;
-  float fraction;
-};
-
+// The table's neighbours as a lookup sees them, for building what lookups read.
 class Table {
  public:
   explicit Table(const IESProfile& profile)
@@ -60,8 +54,6 @@ class Table {
         vertical(profile.verticalAngles.data()),
         horizontalCount(profile.horizontalCount),
         verticalCount(profile.verticalCount) {}
-
-  float at(int i, int j) const { return profile_.candela[std::size_t(i) * std::size_t(verticalCount) + j]; }
 
   // The plane after the last: the one before it mirrored about the last when the profile ends on a symmetry
   // plane, else plane 0 at 360 degrees.
@@ -83,20 +75,66 @@ class Table {
   }
 
   // Fractions are held in [0, 1]: beyond the table the edge value holds instead of growing without bound.
-  Blend horizontalBlend(int i, float h, bool reduceWidth) const {
-    if (horizontalCount == 1) return {i, i, 0.0f};
+  LinearBlend horizontalBlend(int i, bool reduceWidth) const {
+    LinearBlend blend{horizontal[i], INFINITY, row(i), row(i)};
+    if (horizontalCount == 1) return blend;
     const Knot next = nextHorizontal(i);
     float width = next.position - horizontal[i];
     if (reduceWidth) width = reduce360(width);
-    return {i, next.index, width > 1e-6f ? clampUnit((h - horizontal[i]) / width) : 0.0f};
+    blend.neighbour = row(next.index);
+    if (width > 1e-6f) blend.width = width;
+    return blend;
   }
 
-  Blend verticalBlend(int j, float v) const {
-    if (verticalCount == 1) return {j, j, 0.0f};
+  LinearBlend verticalBlend(int j) const {
+    LinearBlend blend{vertical[j], INFINITY, j, j};
+    if (verticalCount == 1) return blend;
     const int j2 = j < verticalCount - 1 ? j + 1 : verticalCount - 1;
     const float width = vertical[j2] - vertical[j];
-    return {j, j2, width > 1e-6f ? clampUnit((v - vertical[j]) / width) : 0.0f};
+    blend.neighbour = j2;
+    if (width > 1e-6f) blend.width = width;
+    return blend;
   }
+
+  struct KnotRow {
+    Knot prev, cur, next, far;
+  };
+
+  KnotRow horizontalKnots(int i) const {
+    const Knot prev = i == 0 ? Knot{1, -horizontal[1]} : Knot{i - 1, horizontal[i - 1]};
+    const Knot next = nextHorizontal(i);
+    const Knot far =
+        next.index < horizontalCount - 1 ? Knot{next.index + 1, horizontal[next.index + 1]} : beyondLast();
+    return {prev, {i, horizontal[i]}, next, far};
+  }
+
+  // The horizontal step over interval i, its knots measured from the previous one modulo 360.
+  SmoothStepShape horizontalStep(int i) const {
+    const KnotRow k = horizontalKnots(i);
+    const float base = k.prev.position;
+    SmoothStepShape step = makeSmoothStepShape(base, reduce360(k.cur.position - base),
+                                               reduce360(k.next.position - base), reduce360(k.far.position - base));
+    const Knot knots[4] = {k.prev, k.cur, k.next, k.far};
+    for (int m = 0; m < 4; ++m) step.knots[m] = row(knots[m].index);
+    return step;
+  }
+
+  // The vertical step over interval j: previous, current, next and second next knots, held at the table's ends.
+  // Only the query's distance from the previous knot is reduced modulo 360 vertically; the knots' are used as
+  // they are.
+  SmoothStepShape verticalStep(int j) const {
+    const int last = verticalCount - 1;
+    const int next = j == last ? last : j + 1;
+    const int knots[4] = {j == 0 ? 0 : j - 1, j, next, next == last ? last : next + 1};
+    const float base = vertical[knots[0]];
+    SmoothStepShape step = makeSmoothStepShape(base, vertical[knots[1]] - base, vertical[knots[2]] - base,
+                                               vertical[knots[3]] - base);
+    for (int m = 0; m < 4; ++m) step.knots[m] = knots[m];
+    return step;
+  }
+
+ private:
+  std::int32_t row(int i) const { return std::int32_t(i) * verticalCount; }
 
   const IESProfile& profile_;
   const float* horizontal;
@@ -107,110 +145,73 @@ class Table {
 // Written as a + (b - a) f so that equal values blend to exactly themselves.
 float lerp(float a, float b, float f) { return a + (b - a) * f; }
 
-float bilinear(const Table& table, const Blend& h, const Blend& v) {
-  const float near = lerp(table.at(h.first, v.first), table.at(h.first, v.second), v.fraction);
-  const float far = lerp(table.at(h.second, v.first), table.at(h.second, v.second), v.fraction);
-  return lerp(near, far, h.fraction);
+float bilinear(const float* candela, const LinearBlend& h, const LinearBlend& v, float hf, float vf) {
+  const float near = lerp(candela[h.entry + v.entry], candela[h.entry + v.neighbour], vf);
+  const float far = lerp(candela[h.neighbour + v.entry], candela[h.neighbour + v.neighbour], vf);
+  return lerp(near, far, hf);
 }
 
-struct KnotRow {
-  Knot prev, cur, next, far;
-};
-
-KnotRow horizontalKnots(const Table& table, int i) {
-  const Knot prev = i == 0 ? Knot{1, -table.horizontal[1]} : Knot{i - 1, table.horizontal[i - 1]};
-  const Knot next = table.nextHorizontal(i);
-  const Knot far = next.index < table.horizontalCount - 1
-                       ? Knot{next.index + 1, table.horizontal[next.index + 1]}
-                       : table.beyondLast();
-  return {prev, {i, table.horizontal[i]}, next, far};
+float bilinear(const IESProfile& profile, float h, float v) {
+  const int i = profile.horizontalIndex.find(profile.horizontalAngles.data(), profile.horizontalCount, h);
+  const int j = profile.verticalIndex.find(profile.verticalAngles.data(), profile.verticalCount, v);
+  const LinearBlend& hb = profile.horizontalBlends[std::size_t(i)];
+  const LinearBlend& vb = profile.verticalBlends[std::size_t(j)];
+  return bilinear(profile.candela.data(), hb, vb, blendFraction(hb, h), blendFraction(vb, v));
 }
 
-// The horizontal step's shape over interval i, its knots measured from the previous one modulo 360.
-SmoothStepShape horizontalShape(const Table& table, int i) {
-  const KnotRow k = horizontalKnots(table, i);
-  const float base = k.prev.position;
-  return makeSmoothStepShape(base, reduce360(k.cur.position - base), reduce360(k.next.position - base),
-                             reduce360(k.far.position - base));
-}
-
-// The four vertical knots around j: previous, current, next, second next, held at the table's ends.
-void verticalKnots(int count, int j, int rows[4]) {
-  const int last = count - 1;
-  rows[0] = j == 0 ? 0 : j - 1;
-  rows[1] = j;
-  rows[2] = j == last ? last : j + 1;
-  rows[3] = rows[2] == last ? last : rows[2] + 1;
-}
-
-// Only the query's distance from the previous knot is reduced modulo 360 vertically; the knots' are used as
-// they are.
-SmoothStepShape verticalShape(const Table& table, int j) {
-  int rows[4];
-  verticalKnots(table.verticalCount, j, rows);
-  const float* v = table.vertical;
-  const float base = v[rows[0]];
-  return makeSmoothStepShape(base, v[rows[1]] - base, v[rows[2]] - base, v[rows[3]] - base);
-}
-
-float smooth(const IESProfile& profile, const Table& table, int i, int j, float h, float v) {
-  const bool smoothHorizontal = table.horizontalCount >= 4, smoothVertical = table.verticalCount >= 4;
-  if (!smoothHorizontal && !smoothVertical) return bilinear(table, table.horizontalBlend(i, h, false),
-                                                            table.verticalBlend(j, v));
-  KnotRow knots{};
+// Out of line, so that the bilinear lookup keeps a small frame.
+[[gnu::noinline]] float smooth(const IESProfile& profile, float h, float v) {
+  const float* horizontal = profile.horizontalAngles.data();
+  const float* vertical = profile.verticalAngles.data();
+  const int horizontalCount = profile.horizontalCount, verticalCount = profile.verticalCount;
+  // The smooth step measures the query from its previous knot modulo 360: outside the table that would wrap
+  // round to the far end, so the angles are held at the table's edges first.
+  v = holdInside(v, vertical[0], vertical[verticalCount - 1]);
+  h = holdInside(h, horizontal[0], 1e30f);
+  const bool smoothHorizontal = horizontalCount >= 4, smoothVertical = verticalCount >= 4;
+  if (!smoothHorizontal && !smoothVertical) return bilinear(profile, h, v);
+  const int i = profile.horizontalIndex.find(horizontal, horizontalCount, h);
+  const int j = profile.verticalIndex.find(vertical, verticalCount, v);
+  const float* candela = profile.candela.data();
   const SmoothStepShape* hStep = nullptr;
   float th = 0.0f;
   bool placed = false;
-  Blend hb{};
+  LinearBlend hb{};
+  float hf = 0.0f;
   if (smoothHorizontal) {
-    knots = horizontalKnots(table, i);
     hStep = &profile.horizontalSteps[std::size_t(i)];
     placed = placeOnStep(*hStep, reduce360(h - hStep->base), th);
   } else {
-    hb = table.horizontalBlend(i, h, true);
+    // Small tables blend across the plane beyond the last with its width reduced modulo 360.
+    hb = Table(profile).horizontalBlend(i, true);
+    hf = blendFraction(hb, h);
   }
   // A row's value at the horizontal angle: across the horizontal knots, or a straight blend on small tables.
-  const auto row = [&](int r) {
-    if (!smoothHorizontal) return lerp(table.at(hb.first, r), table.at(hb.second, r), hb.fraction);
-    const float cur = table.at(knots.cur.index, r);
+  const auto row = [&](std::int32_t r) {
+    if (!smoothHorizontal) return lerp(candela[hb.entry + r], candela[hb.neighbour + r], hf);
+    const float cur = candela[hStep->knots[1] + r];
     if (!placed) return cur;
-    return blendOnStep(*hStep, th, table.at(knots.prev.index, r), cur, table.at(knots.next.index, r),
-                       table.at(knots.far.index, r));
+    return blendOnStep(*hStep, th, candela[hStep->knots[0] + r], cur, candela[hStep->knots[2] + r],
+                       candela[hStep->knots[3] + r]);
   };
   if (!smoothVertical) {
-    const Blend vb = table.verticalBlend(j, v);
-    return lerp(row(vb.first), row(vb.second), vb.fraction);
+    const LinearBlend& vb = profile.verticalBlends[std::size_t(j)];
+    return lerp(row(vb.entry), row(vb.neighbour), blendFraction(vb, v));
   }
   const SmoothStepShape& vStep = profile.verticalSteps[std::size_t(j)];
   float tv = 0.0f;
   if (!placeOnStep(vStep, reduce360(v - vStep.base), tv)) return row(j);
-  int rows[4];
-  verticalKnots(table.verticalCount, j, rows);
-  return blendOnStep(vStep, tv, row(rows[0]), row(rows[1]), row(rows[2]), row(rows[3]));
+  return blendOnStep(vStep, tv, row(vStep.knots[0]), row(vStep.knots[1]), row(vStep.knots[2]),
+                     row(vStep.knots[3]));
 }
 
 }  // namespace
 
 float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int mode) {
   if (!profile.hasTable() || profile.type < 1 || profile.type > 3) return 1.0f;
-  const Table table(profile);
-  Angles angles = anglesOf(profile, direction);
-  float value = 0.0f;
-  if (mode == kCandelaSmooth) {
-    // The smooth step measures the query from its previous knot modulo 360: outside the table that would wrap
-    // round to the far end, so the angles are held at the table's edges first.
-    const float* v = table.vertical;
-    angles.vertical = holdInside(angles.vertical, v[0], v[table.verticalCount - 1]);
-    angles.horizontal = holdInside(angles.horizontal, table.horizontal[0], 1e30f);
-    const int i = profile.horizontalIndex.find(table.horizontal, table.horizontalCount, angles.horizontal);
-    const int j = profile.verticalIndex.find(table.vertical, table.verticalCount, angles.vertical);
-    value = smooth(profile, table, i, j, angles.horizontal, angles.vertical);
-  } else {
-    const int i = profile.horizontalIndex.find(table.horizontal, table.horizontalCount, angles.horizontal);
-    const int j = profile.verticalIndex.find(table.vertical, table.verticalCount, angles.vertical);
-    value = bilinear(table, table.horizontalBlend(i, angles.horizontal, false),
-                     table.verticalBlend(j, angles.vertical));
-  }
+  const Angles angles = anglesOf(profile, direction);
+  const float value = mode == kCandelaSmooth ? smooth(profile, angles.horizontal, angles.vertical)
+                                             : bilinear(profile, angles.horizontal, angles.vertical);
   // The smooth step may overshoot its knots; no direction is brighter than the table's brightest entry.
   if (!(value > 0.0f)) return 0.0f;
   return (value < profile.maxCandela ? value : profile.maxCandela) / kPi;
@@ -220,12 +221,17 @@ void prepareCandelaLookup(IESProfile& profile) {
   profile.horizontalIndex.build(profile.horizontalAngles);
   profile.verticalIndex.build(profile.verticalAngles);
   const Table table(profile);
+  const int horizontalCount = profile.horizontalCount, verticalCount = profile.verticalCount;
+  profile.horizontalBlends.clear();
+  profile.verticalBlends.clear();
   profile.horizontalSteps.clear();
   profile.verticalSteps.clear();
-  if (table.horizontalCount >= 4) {
-    for (int i = 0; i < table.horizontalCount; ++i) profile.horizontalSteps.push_back(horizontalShape(table, i));
+  for (int i = 0; i < horizontalCount; ++i) profile.horizontalBlends.push_back(table.horizontalBlend(i, false));
+  for (int j = 0; j < verticalCount; ++j) profile.verticalBlends.push_back(table.verticalBlend(j));
+  if (horizontalCount >= 4) {
+    for (int i = 0; i < horizontalCount; ++i) profile.horizontalSteps.push_back(table.horizontalStep(i));
   }
-  if (table.verticalCount >= 4) {
-    for (int j = 0; j < table.verticalCount; ++j) profile.verticalSteps.push_back(verticalShape(table, j));
+  if (verticalCount >= 4) {
+    for (int j = 0; j < verticalCount; ++j) profile.verticalSteps.push_back(table.verticalStep(j));
   }
 }

@@ -7,6 +7,7 @@
 
 #include "kelocore/vector.h"
 #include "lights/angle_index.h"
+#include "lights/linear_blend.h"
 #include "lights/smooth_step.h"
 #include "runtime/error_chain.h"
 
@@ -29,6 +30,8 @@ struct IESProfile {
   int units = 2;                                      // 1 feet, 2 metres
   float maxCandela = 0.0f;  // the table's largest value: no lookup exceeds it
   AngleIndex horizontalIndex, verticalIndex;  // built with the table
+  // Each entry's straight blend towards its neighbour; built with the table.
+  std::vector<LinearBlend> horizontalBlends, verticalBlends;
   // The smooth lookup's step over each interval, for axes of four angles or more; built with the table.
   std::vector<SmoothStepShape> horizontalSteps, verticalSteps;
 

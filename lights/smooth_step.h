@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 struct SmoothStepShape {
   enum Kind : int { kFlat, kLinear, kQuadratic };  // flat: the result is the current knot's value
@@ -13,6 +14,8 @@ struct SmoothStepShape {
   float s = 0.0f;                 // tangent scale
   float a = 0.0f, b = 0.0f;       // the curve's position polynomial
   float scale = 0.0f;             // 0.5 / b on a straight step, 1 / a on a curved one
+  // Candela offsets of the previous, current, next and second next knots.
+  std::int32_t knots[4] = {0, 0, 0, 0};
 };
 
 // Positions relative to the previous knot: the current, next and second next.
