@@ -67,9 +67,9 @@ Mesh quads(const std::vector<Quad>& list, const std::vector<int>& channels = {1}
 // A bake material aimed at a target node that holds the mesh under a transform.
 struct Bake {
   explicit Bake(Mesh mesh, Matrix3 tm = Matrix3()) : object(std::move(mesh)) {
-    node.SetObjectRef(&object);
-    node.SetNodeTM(0, tm);
-    block()->SetValue(pb_target_geometry, 0, &node);
+    node->SetObjectRef(&object);
+    node->SetNodeTM(0, tm);
+    block()->SetValue(pb_target_geometry, 0, node.get());
   }
   IParamBlock2* block() { return material->GetParamBlock(0); }
   void update() {
@@ -90,7 +90,7 @@ struct Bake {
 
   BakePtr material{static_cast<KeloVectorDisplBake*>(vectorDisplBakeClassDesc.Create(FALSE))};
   SimpleMeshObject object;
-  INode node;
+  std::unique_ptr<INode> node = std::make_unique<INode>();
 };
 
 void expectColour(const Color& got, const Color& expected) {
@@ -172,13 +172,32 @@ TEST(KeloVectorDisplBake, AChannelTheTargetLacksGivesTheMissColour) {
   }
 }
 
+// The target emptied or its node deleted: the old tree is gone, and nothing reads the node that was.
 TEST(KeloVectorDisplBake, WithoutATargetTheOldTreeIsGone) {
-  Bake bake(quads({Quad{Point3(1, 0, 0)}}));
-  bake.update();
-  EXPECT_FLOAT_EQ(bake.shade(0.5f, 0.5f, Vector(0.5f, 0.5f, 0)).r, 1.0f);
-  bake.block()->SetValue(pb_target_geometry, 0, static_cast<INode*>(nullptr));
+  for (const bool deleted : {false, true}) {
+    Bake bake(quads({Quad{Point3(1, 0, 0)}}));
+    bake.update();
+    EXPECT_FLOAT_EQ(bake.shade(0.5f, 0.5f, Vector(0.5f, 0.5f, 0)).r, 1.0f);
+    if (deleted)
+      bake.node.reset();
+    else
+      bake.block()->SetValue(pb_target_geometry, 0, static_cast<INode*>(nullptr));
+    EXPECT_EQ(bake.block()->GetINode(pb_target_geometry), nullptr);
+    bake.update();
+    EXPECT_FLOAT_EQ(bake.shade(0.5f, 0.5f, Vector(0.5f, 0.5f, 0)).r, 0.5f) << (deleted ? "deleted" : "emptied");
+  }
+}
+
+// The tree is taken in world space: moving the target node rebuilds it.
+TEST(KeloVectorDisplBake, FollowsItsTargetNodeWhenItMoves) {
+  Bake bake(quads({Quad{Point3(0, 0, 0)}}));
   bake.update();
   EXPECT_FLOAT_EQ(bake.shade(0.5f, 0.5f, Vector(0.5f, 0.5f, 0)).r, 0.5f);
+  Matrix3 moved;
+  moved.SetTrans(Point3(1, 0, 0));
+  bake.node->SetNodeTM(0, moved);
+  bake.update();
+  EXPECT_FLOAT_EQ(bake.shade(0.5f, 0.5f, Vector(0.5f, 0.5f, 0)).r, 1.0f);
 }
 
 TEST(KeloVectorDisplBake, DegenerateFramesAndAZeroAmountGiveFiniteColours) {

@@ -95,8 +95,11 @@ Matrix3 INode::GetNodeTM(TimeValue t, Interval*) const {
 void INode::SetNodeTM(TimeValue t, const Matrix3& tm) {
   transform_ = tm;
   if (tmControl_) {
+    // The controller tells the node, which passes the change on.
     Matrix3 value = tm;
     tmControl_->SetValue(t, &value);
+  } else {
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   }
 }
 

@@ -1,4 +1,4 @@
-// Parameter blocks: one value per declared parameter, the sub-textures held as references.
+// Parameter blocks: one value per declared parameter; sub-textures, controllers and nodes held as references.
 #include "host/paramblock.h"
 
 #include "host/class_directory.h"
@@ -45,26 +45,37 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   ReferenceMaker* GetOwner() override { return owner ? owner : GetDependent(0); }
   ParamID LastNotifyParamID() override { return lastNotified; }
 
-  // One reference per parameter index: a texture-map parameter's texture, a float parameter's controller.
+  // One reference per parameter index: a texture-map parameter's texture, a float parameter's controller, a node
+  // parameter's node.
   int NumRefs() override { return desc->Count(); }
   RefTargetHandle GetReference(int i) override {
     if (!InRange(i)) return nullptr;
-    if (texmaps[static_cast<size_t>(i)]) return texmaps[static_cast<size_t>(i)];
-    return controls[static_cast<size_t>(i)];
+    const size_t at = static_cast<size_t>(i);
+    if (texmaps[at]) return texmaps[at];
+    if (nodes[at]) return nodes[at];
+    return controls[at];
   }
   void SetReference(int i, RefTargetHandle target) override {
     if (!InRange(i)) return;
     const ParamType2 type = desc->GetParamDefByIndex(i).type;
     if (type == TYPE_TEXMAP)
       texmaps[static_cast<size_t>(i)] = dynamic_cast<Texmap*>(target);
+    else if (type == TYPE_INODE)
+      nodes[static_cast<size_t>(i)] = dynamic_cast<INode*>(target);
     else if (StorageOf(type) == ParamStorage::Float)
       controls[static_cast<size_t>(i)] = dynamic_cast<Control*>(target);
   }
-  // A controller's change is its parameter's: the message goes on to the block's dependents with that parameter.
+  // A reference's change is its parameter's: the message goes on to the block's dependents with that parameter. A
+  // reference deleted elsewhere empties its parameter, which the dependents hear as a change of it.
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message, BOOL) override {
-    if (message == REFMSG_CHANGE)
-      for (size_t i = 0; i < controls.size(); ++i)
-        if (target && controls[i] == target) lastNotified = desc->IndextoID(static_cast<int>(i));
+    const int i = target ? IndexOfReference(target) : -1;
+    if (i < 0) return REF_SUCCEED;
+    if (message == REFMSG_TARGET_DELETED) {
+      ReplaceReference(i, nullptr);
+      Changed(desc->IndextoID(i));
+    } else if (message == REFMSG_CHANGE) {
+      lastNotified = desc->IndextoID(i);
+    }
     return REF_SUCCEED;
   }
 
@@ -135,8 +146,7 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   }
   BOOL SetValue(ParamID id, TimeValue, INode* v, int) override {
     const int i = Index(id, ParamStorage::Node);
-    if (i < 0) return FALSE;
-    nodes[static_cast<size_t>(i)] = v;
+    if (i < 0 || ReplaceReference(i, v) != REF_SUCCEED) return FALSE;
     return Changed(id);
   }
 
@@ -182,9 +192,10 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
     auto* copy = new ParamBlock2(desc, nullptr);
     copy->values = values;
     copy->tracks = tracks;
-    copy->nodes = nodes;
+    // Textures and controllers are the block's own and are cloned; a node is the scene's and is shared.
     for (int i = 0; i < desc->Count(); ++i)
-      if (RefTargetHandle target = GetReference(i)) copy->ReplaceReference(i, remap.CloneRef(target));
+      if (RefTargetHandle target = GetReference(i))
+        copy->ReplaceReference(i, nodes[static_cast<size_t>(i)] ? target : remap.CloneRef(target));
     BaseClone(this, copy, remap);
     return copy;
   }
@@ -198,7 +209,7 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
     const std::vector<std::pair<size_t, ULONG>> saved = std::move(savedNodes);
     savedNodes.clear();
     for (const auto& [i, handle] : saved) {
-      nodes[i] = load->LoadedNode(handle);
+      ReplaceReference(static_cast<int>(i), load->LoadedNode(handle));
       Changed(desc->GetParamDefByIndex(static_cast<int>(i)).id);
     }
   }
@@ -214,6 +225,12 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
  private:
   static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
   bool InRange(int i) const { return i >= 0 && i < desc->Count(); }
+  // The parameter index whose reference `target` is, else -1.
+  int IndexOfReference(RefTargetHandle target) {
+    for (int i = 0; i < desc->Count(); ++i)
+      if (GetReference(i) == target) return i;
+    return -1;
+  }
   // The index of parameter `id` when it stores values of `storage`, else -1.
   int Index(ParamID id, ParamStorage storage) const {
     const int i = desc->IDtoIndex(id);
@@ -295,7 +312,6 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   void ResetIndex(int i) {
     values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));
     tracks[static_cast<size_t>(i)].Clear();
-    nodes[static_cast<size_t>(i)] = nullptr;
     if (GetReference(i)) ReplaceReference(i, nullptr);
   }
   BOOL Changed(ParamID id) {
@@ -309,8 +325,8 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   std::vector<ParamValue> values;
   std::vector<Texmap*> texmaps;  // mirrors the references
   std::vector<Control*> controls;  // mirrors the references
+  std::vector<INode*> nodes;     // mirrors the references; the scene owns the nodes
   std::vector<AnimationTrack> tracks;
-  std::vector<INode*> nodes;     // not owned
   std::vector<std::pair<size_t, ULONG>> savedNodes;  // node parameters read from a scene: index, saved handle
   std::map<MapID, IParamMap2*> maps;
   std::map<std::string, ParamID> aliases;
@@ -319,8 +335,9 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
 };
 
 // Scene data of a block: the descriptor's identity, then one chunk per parameter: its constant value,
-// or its keys. Texture maps are references and are saved by the scene writer; a node is saved as its handle (0 for
-// none) and found again, once the whole scene has loaded, among the nodes the loading recreated.
+// or its keys. Texture maps are references and are saved by the scene writer; a node, though a reference too, is
+// the scene's: it is saved as its handle (0 for none) and found again, once the whole scene has loaded, among the
+// nodes the loading recreated.
 constexpr USHORT kDescriptorChunk = 0x0001;
 constexpr USHORT kValueChunk = 0x0002;
 constexpr USHORT kKeysChunk = 0x0003;

@@ -324,4 +324,50 @@ TEST(IParamBlock2, NodesAreSavedByHandleAndFoundAgainAfterLoading) {
   ClassDirectory::Instance().Remove(&nodeMtlDesc);
 }
 
+// A node parameter holds its node as a reference: the owner hears of the node's changes as the parameter's, the
+// parameter empties when the node is deleted, and neither the block nor a replaced value deletes a node, which the
+// scene owns.
+TEST(IParamBlock2, HoldsNodesAsReferencesThatTheSceneOwns) {
+  ASSERT_TRUE(nodeBlockDesc.IsValid()) << nodeBlockDesc.Error();
+  INode kept;
+  auto target = std::make_unique<INode>();
+  {
+    TestMtlPtr mtl(static_cast<TestMtl*>(nodeMtlDesc.Create(FALSE)));
+    IParamBlock2* block = mtl->pblock;
+    ASSERT_TRUE(block->SetValue(1, 0, &kept));
+    ASSERT_TRUE(block->SetValue(0, 0, target.get()));
+    EXPECT_EQ(block->GetINode(0), target.get());
+    EXPECT_EQ(block->GetReference(nodeBlockDesc.IDtoIndex(0)), target.get());
+    EXPECT_EQ(target->NumDependents(), 1);
+
+    Matrix3 moved;
+    moved.SetTrans(Point3(1.0f, 2.0f, 3.0f));
+    mtl->lastChanged = -1;
+    kept.SetNodeTM(0, moved);
+    EXPECT_EQ(mtl->lastChanged, 1) << "a node moved";
+    target->GetTMController();
+    target->SetNodeTM(0, moved);
+    EXPECT_EQ(mtl->lastChanged, 0) << "a node moved through its controller";
+
+    RemapDir remap;
+    TestMtlPtr copy(static_cast<TestMtl*>(remap.CloneRef(mtl.get())));
+    EXPECT_EQ(copy->pblock->GetINode(0), target.get()) << "a clone shares the scene's node";
+    EXPECT_EQ(target->NumDependents(), 2);
+    copy.reset();
+
+    block->SetValue(0, 0, &kept);
+    EXPECT_EQ(target->NumDependents(), 0) << "replaced, and still alive";
+    block->SetValue(0, 0, target.get());
+    const int before = mtl->changeMessages;
+    mtl->lastChanged = -1;
+    target.reset();
+    EXPECT_EQ(block->GetINode(0), nullptr);
+    EXPECT_EQ(block->GetReference(nodeBlockDesc.IDtoIndex(0)), nullptr);
+    EXPECT_EQ(mtl->changeMessages, before + 1);
+    EXPECT_EQ(mtl->lastChanged, 0) << "the owner hears the parameter emptied";
+    EXPECT_EQ(block->GetINode(1), &kept);
+  }
+  EXPECT_EQ(kept.NumDependents(), 0) << "the block's end releases the node it held, which lives on";
+}
+
 }  // namespace

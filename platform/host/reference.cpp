@@ -19,8 +19,12 @@ ReferenceMaker::~ReferenceMaker() {
   // Release what this maker holds without calling the (already destroyed) derived class.
   std::map<int, ReferenceTarget*> held;
   held.swap(heldReferences);
-  for (auto& [index, target] : held)
-    if (dropDependent(target->dependents, this)) target->DeleteThis();
+  for (auto& [index, target] : held) Release(target, true);
+}
+
+void ReferenceMaker::Release(ReferenceTarget* target, bool deleteOrphan) {
+  if (dropDependent(target->dependents, this) && deleteOrphan && !target->deleting && target->IsOwnedByReferences())
+    target->DeleteThis();
 }
 
 bool ReferenceMaker::Reaches(ReferenceMaker* target, const ReferenceMaker* maker) {
@@ -52,7 +56,7 @@ RefResult ReferenceMaker::ReplaceReference(int i, RefTargetHandle target, BOOL d
     heldReferences.erase(i);
   }
   SetReference(i, target);
-  if (old && dropDependent(old->dependents, this) && deleteOld) old->DeleteThis();
+  if (old) Release(old, deleteOld);
   return REF_SUCCEED;
 }
 
@@ -63,6 +67,19 @@ void ReferenceMaker::DeleteAllRefsFromMe() {
 }
 
 ReferenceTarget::~ReferenceTarget() {
+  // Makers hear of the deletion while they still hold the target, so that they can tell which of their references
+  // goes; one that lets go of it meanwhile does not delete it a second time.
+  deleting = true;
+  const std::vector<ReferenceMaker*> holding = dependents;
+  std::vector<ReferenceMaker*> told;
+  for (ReferenceMaker* maker : holding) {
+    if (std::find(told.begin(), told.end(), maker) != told.end() ||
+        std::find(dependents.begin(), dependents.end(), maker) == dependents.end())
+      continue;
+    told.push_back(maker);
+    PartID part = PART_ALL;
+    maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED, FALSE);
+  }
   // Makers that still hold this target forget it.
   std::vector<ReferenceMaker*> holders;
   holders.swap(dependents);

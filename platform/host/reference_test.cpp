@@ -19,8 +19,12 @@ class Node : public ReferenceTarget {
   void SetReference(int i, RefTargetHandle target) override { refs[static_cast<size_t>(i)] = target; }
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message, BOOL) override {
     messages.push_back({target, message});
+    if (message == REFMSG_TARGET_DELETED && letGoOfDeleted)
+      for (int i = 0; i < NumRefs(); ++i)
+        if (refs[static_cast<size_t>(i)] == target) ReplaceReference(i, nullptr);
     return answer;
   }
+  BOOL IsOwnedByReferences() override { return ownedByReferences; }
   ReferenceTarget* Clone(RemapDir& remap) override {
     auto* copy = new Node(NumRefs(), destroyed);
     for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneRef(refs[static_cast<size_t>(i)]));
@@ -30,6 +34,8 @@ class Node : public ReferenceTarget {
   std::vector<RefTargetHandle> refs;
   std::vector<std::pair<RefTargetHandle, RefMessage>> messages;
   RefResult answer = REF_SUCCEED;
+  bool letGoOfDeleted = false;
+  BOOL ownedByReferences = TRUE;
   int* destroyed;
 };
 
@@ -87,15 +93,43 @@ TEST(References, ALoopIsRefused) {
   EXPECT_EQ(c->NumDependents(), 2);
 }
 
-TEST(References, ADeletedTargetLeavesItsMakers) {
-  NodePtr a = makeNode(1);
+// Each maker hears once that a target it holds is deleted, while it still holds it; one that lets go of it then
+// does not delete it again, and one that does nothing forgets it all the same.
+TEST(References, ADeletedTargetTellsAndLeavesItsMakers) {
+  NodePtr a = makeNode(2);
   NodePtr b = makeNode(1);
-  Node* shared = new Node(0);
+  int destroyed = 0;
+  Node* shared = new Node(0, &destroyed);
   a->ReplaceReference(0, shared);
+  a->ReplaceReference(1, shared);
   b->ReplaceReference(0, shared);
+  b->letGoOfDeleted = true;
   shared->DeleteThis();
+  EXPECT_EQ(destroyed, 1);
+  for (Node* maker : {a.get(), b.get()}) {
+    ASSERT_EQ(maker->messages.size(), 1u);
+    EXPECT_EQ(maker->messages[0].first, shared);
+    EXPECT_EQ(maker->messages[0].second, REFMSG_TARGET_DELETED);
+  }
   EXPECT_EQ(a->GetReference(0), nullptr);
+  EXPECT_EQ(a->GetReference(1), nullptr);
   EXPECT_EQ(b->GetReference(0), nullptr);
+}
+
+// A target that lives apart from its makers (a scene node) outlives its last reference, whether replaced or
+// released with its maker.
+TEST(References, ATargetOwnedElsewhereOutlivesItsReferences) {
+  int destroyed = 0;
+  NodePtr apart = makeNode(0, &destroyed);
+  apart->ownedByReferences = FALSE;
+  {
+    NodePtr maker = makeNode(1);
+    maker->ReplaceReference(0, apart.get());
+    maker->ReplaceReference(0, nullptr);
+    maker->ReplaceReference(0, apart.get());
+  }
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(apart->NumDependents(), 0);
 }
 
 TEST(References, ChangeMessagesReachDependentsAndPassOn) {

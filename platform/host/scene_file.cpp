@@ -25,7 +25,8 @@ IOResult fail(std::string* error, const std::string& why) {
   return IO_ERROR;
 }
 
-// Numbers objects children first, each once.
+// Numbers objects children first, each once. A referenced target that lives apart from its makers (a scene node)
+// is not one of them: its maker saves what names it.
 struct ObjectTable {
   std::map<ReferenceTarget*, int> numbers;
   std::vector<ReferenceTarget*> order;
@@ -35,10 +36,17 @@ struct ObjectTable {
     if (found != numbers.end()) return found->second;
     numbers[object] = -1;  // in progress: a cycle is caught by the loader's back-reference rule
     for (int i = 0; i < object->NumRefs(); ++i)
-      if (ReferenceTarget* target = object->GetReference(i); target && numbers.count(target) == 0) Add(target);
+      if (ReferenceTarget* target = object->GetReference(i);
+          target && target->IsOwnedByReferences() && numbers.count(target) == 0)
+        Add(target);
     numbers[object] = static_cast<int>(order.size());
     order.push_back(object);
     return numbers[object];
+  }
+  // The number of a saved object; -1 for none and for a target that is not saved.
+  std::int32_t NumberOf(ReferenceTarget* target) const {
+    const auto found = target ? numbers.find(target) : numbers.end();
+    return found == numbers.end() ? -1 : found->second;
   }
 };
 
@@ -165,7 +173,7 @@ IOResult SaveScene(const std::string& path, const std::vector<ReferenceTarget*>&
     std::vector<std::int32_t> references;
     for (int i = 0; i < object->NumRefs(); ++i) {
       ReferenceTarget* target = object->GetReference(i);
-      references.push_back(target ? table.numbers[target] : -1);
+      references.push_back(table.NumberOf(target));
     }
     writer.BeginChunk(kReferencesChunk);
     result = writeWords(writer, references);
@@ -174,7 +182,7 @@ IOResult SaveScene(const std::string& path, const std::vector<ReferenceTarget*>&
     if (result != IO_OK) return fail(error, "cannot write a reference list");
   }
   std::vector<std::int32_t> rootNumbers;
-  for (ReferenceTarget* root : roots) rootNumbers.push_back(root ? table.numbers[root] : -1);
+  for (ReferenceTarget* root : roots) rootNumbers.push_back(table.NumberOf(root));
   writer.BeginChunk(kRootsChunk);
   result = writeWords(writer, rootNumbers);
   writer.EndChunk();

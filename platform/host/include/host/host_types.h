@@ -27,6 +27,8 @@ enum RefResult { REF_FAIL = 0, REF_SUCCEED = 1, REF_STOP = 3 };
 
 // Change messages and parts.
 #define REFMSG_CHANGE 0x00000050u
+// Sent to each maker that still holds a target being deleted, before its reference is cleared.
+#define REFMSG_TARGET_DELETED 0x00000090u
 #define PART_ALL 0x7fffffffu
 
 // Results of scene file reads and writes.

@@ -14,10 +14,11 @@ class Mtl;
 // Super class id of scene nodes.
 #define BASENODE_CLASS_ID 0x00000001
 
-// A node is a reference maker as the host's are, so that it shows among its object's dependents; the stand-in's
-// node does not own its object. Its one reference is its transform controller, made on first use; its messages
-// change nothing.
-class INode : public ReferenceMaker {
+// A node is a reference target as the host's are: parameter blocks hold node parameters as references, so they
+// forget a node that is deleted and hear when its transform changes. The scene, not its makers, owns a node; the
+// stand-in's node does not own its object. Its one reference is its transform controller, made on first use; a
+// change of it goes on to the node's dependents.
+class INode : public ReferenceTarget {
  public:
   // Every node has a handle of its own for its lifetime, by which scene files name it.
   INode();
@@ -29,6 +30,7 @@ class INode : public ReferenceMaker {
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
     return REF_SUCCEED;
   }
+  BOOL IsOwnedByReferences() override { return FALSE; }
   int NumRefs() override { return 1; }
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle target) override;

@@ -1,7 +1,8 @@
 // References between host objects: a maker holds targets; a target tells its dependents of changes.
 //
 // Lifetime: a target that loses its last dependent through ReplaceReference (or because its maker is
-// destroyed) is deleted, as the host does with parameter blocks and sub-textures.
+// destroyed) is deleted, as the host does with parameter blocks and sub-textures; a node is not, the scene owns it.
+// A target deleted while held tells each maker holding it (REFMSG_TARGET_DELETED), then the makers forget it.
 #pragma once
 
 #include "host/animatable.h"
@@ -46,6 +47,9 @@ class ReferenceMaker : public Animatable {
   friend class ReferenceTarget;
   // Whether `maker` is `target` or one of the targets it holds, directly or through others.
   static bool Reaches(ReferenceMaker* target, const ReferenceMaker* maker);
+  // Drops this maker from the target's dependents and deletes the target when that was its last one, unless it
+  // is being deleted already or outlives its references.
+  void Release(ReferenceTarget* target, bool deleteOrphan);
   // The targets this maker holds, by reference index: kept here so that destruction can release
   // them without calling the derived class.
   std::map<int, ReferenceTarget*> heldReferences;
@@ -58,6 +62,9 @@ class ReferenceTarget : public ReferenceMaker {
   ~ReferenceTarget() override;
 
   BOOL IsRefTarget() override { return TRUE; }
+  // Whether the target lives only while something references it. Those that live apart from their makers (scene
+  // nodes) are neither deleted with their last reference nor saved as a part of the objects that reference them.
+  virtual BOOL IsOwnedByReferences() { return TRUE; }
 
   // Sends a message to every dependent; a dependent that is itself a target passes the change on
   // unless propagate is false or it answers REF_STOP.
@@ -75,6 +82,7 @@ class ReferenceTarget : public ReferenceMaker {
  private:
   friend class ReferenceMaker;
   std::vector<ReferenceMaker*> dependents;  // one entry per held reference
+  bool deleting = false;
 };
 
 // The map from originals to clones during one clone operation: a target referenced twice is cloned once.
