@@ -46,8 +46,6 @@ int ExclList::AddNode(INode* node) {
   return found >= 0 ? found : nodes_.Append(1, &node);
 }
 
-void ExclList::RemoveNode(int i) { nodes_.Delete(i, 1); }
-
 void ExclList::SetSize(int size) { nodes_.SetCount(size); }
 
 bool ExclList::Lights(const INode* node) const {
@@ -95,20 +93,6 @@ void ExclList::OnMerge(IMergeManager* manager) {
     if (INode* node = GetINodeByHandle(manager->GetNewHandle(old)))
       nodes.Append(1, &node);
   nodes_ = nodes;
-}
-
-IOResult NameTab::Save(ISave* save) const {
-  IOResult result = write32(*save, flags_);
-  if (result == IO_OK)
-    result = write32(*save, uint32_t(names_.size()));
-  for (const std::string& name : names_) {
-    ULONG written = 0;
-    if (result == IO_OK)
-      result = write32(*save, uint32_t(name.size()));
-    if (result == IO_OK && !name.empty())
-      result = save->Write(name.data(), ULONG(name.size()), &written);
-  }
-  return result;
 }
 
 IOResult NameTab::Load(ILoad* load) {

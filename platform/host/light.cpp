@@ -7,8 +7,6 @@ int ObjLightDesc::Update(TimeValue t, const RendContext&, RenderGlobalContext*, 
   if (!inode)
     return 0;
   lightToWorld = inode->GetObjectTM(t);
-  worldToLight = Inverse(lightToWorld);
-  lightPos = lightToWorld.GetTrans();
   Object* object = inode->EvalWorldState(t).obj;
   if (object && object->SuperClassID() == LIGHT_CLASS_ID) {
     Interval valid = FOREVER;

@@ -32,7 +32,6 @@ class ExclList {
   int FindNode(const INode* node) const;
   // Adds the node unless it is there already; its index.
   int AddNode(INode* node);
-  void RemoveNode(int i);
   void SetSize(int size);
   void SetFlag(ULONG flag, BOOL on = TRUE) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
   BOOL TestFlag(ULONG flag) const { return (flags_ & flag) ? TRUE : FALSE; }
@@ -53,16 +52,13 @@ class ExclList {
   std::vector<ULONG> mergedHandles_;  // handles read from a file, for OnMerge
 };
 
-// Node names as older scenes saved a light's exclusion list.
+// Node names as older scenes saved a light's exclusion list; read only, never saved again.
 class NameTab {
  public:
   int Count() const { return int(names_.size()); }
   const char* operator[](int i) const { return i >= 0 && i < Count() ? names_[size_t(i)].c_str() : nullptr; }
-  void AddName(const char* name) { names_.push_back(name ? name : ""); }
   ULONG Flags() const { return flags_; }
-  void SetFlags(ULONG flags) { flags_ = flags; }
-  // Flags, count, then each name's length and bytes. A load checks every count and length against the chunk.
-  IOResult Save(ISave* save) const;
+  // Flags, count, then each name's length and bytes. The load checks every count and length against the chunk.
   IOResult Load(ILoad* load);
 
  private:

@@ -18,7 +18,7 @@ class ShadeContext;
 #define LIGHT_CLASS_ID 0x00000030
 
 // Kinds of light a light state describes.
-enum LightType { OMNI_LGT = 0, SPOT_LGT = 1, DIRECT_LGT = 2, AMBIENT_LGT = 3 };
+enum LightType { OMNI_LGT = 0, DIRECT_LGT = 2, AMBIENT_LGT = 3 };
 
 // What a light object is at a time, as the renderer's host shading reads it.
 struct LightState {
@@ -47,13 +47,12 @@ class RendContext {
 class LightDesc {
  public:
   virtual ~LightDesc() = default;
-  BOOL affectDiffuse = TRUE, affectSpecular = TRUE, ambientOnly = FALSE;
+  BOOL affectDiffuse = TRUE, affectSpecular = TRUE;
   // The light arriving at the shade context's point: FALSE when none.
   virtual BOOL Illuminate(ShadeContext&, Point3& /*normal*/, Color& /*color*/, Point3& /*dir*/, float& /*dot_nl*/,
                           float& /*diffuseCoef*/) {
     return FALSE;
   }
-  virtual Point3 LightPosition() { return Point3(); }
 };
 
 // One light node's descriptor for one render: made by the light object, updated before each frame, deleted with
@@ -67,8 +66,7 @@ class ObjLightDesc : public LightDesc {
 
   LightState ls;
   INode* inode;
-  Point3 lightPos;
-  Matrix3 lightToWorld, worldToLight;
+  Matrix3 lightToWorld;
 
   virtual BaseInterface* GetInterface(Interface_ID) { return nullptr; }
   virtual void DeleteThis() { delete this; }
@@ -76,7 +74,6 @@ class ObjLightDesc : public LightDesc {
   // Evaluates the node's light object into the light state and takes the node's transform; 1 when done.
   virtual int Update(TimeValue t, const RendContext& rc, RenderGlobalContext* rgc, BOOL shadows,
                      BOOL shadowGeomChanged);
-  Point3 LightPosition() override { return lightPos; }
 };
 
 class LightObject : public Object {
@@ -98,7 +95,6 @@ class GenLight : public LightObject {
  public:
   virtual GenLight* NewLight(int type) = 0;
   virtual int Type() = 0;
-  virtual void Enable(int enable) { SetUseLight(enable); }
   virtual BOOL IsSpot() = 0;
   virtual BOOL IsDir() = 0;
   virtual Point3 GetRGBColor(TimeValue, Interval& valid) = 0;

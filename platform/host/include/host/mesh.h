@@ -114,9 +114,6 @@ class Mesh {
   const Point3& getVert(int i) const { return verts[size_t(i)]; }
   void setVert(int i, const Point3& p) { verts[size_t(i)] = p; }
 
-  int getNumTVerts() const { return int(tVerts.size()); }
-  void setNumTVerts(int n) { tVerts.resize(size_t(n < 0 ? 0 : n)); }
-  void setNumTVFaces(int n) { tvFace.resize(size_t(n < 0 ? 0 : n)); }
   // The texture coordinates of a face's corner in a channel (by default channel 1); zero when the mesh has none there.
   UVVert faceCornerTVert(int face, int corner, int channel = 1) const {
     const MeshMap* map = mapOf(channel);
@@ -131,9 +128,9 @@ class Mesh {
 
   // The unit normal of every face, from its corners' winding.
   void buildNormals();
-  const Point3& getFaceNormal(int face) const { return faceNormals[size_t(face)]; }
-  // Whether the mesh keeps the list of its edges, for wireframe drawing and edge picking.
-  void EnableEdgeList(int on) { edgeList = on != 0; }
+  // Whether the mesh keeps the list of its edges, for wireframe drawing and edge picking; the headless mesh draws
+  // and picks by faces and keeps none.
+  void EnableEdgeList(int) {}
   // Draws the mesh into the window with its current transform; in pick mode marks a hit of the window's region.
   void render(GraphicsWindow* gw, Material* material, Rect* rect, int components, int numMaterials = 1);
   // Tests the mesh against the region in a window in pick mode; TRUE when a face is hit.
@@ -145,7 +142,6 @@ class Mesh {
   std::vector<Point3> verts;
   std::vector<Face> faces;
   std::vector<Point3> faceNormals;
-  bool edgeList = false;
   std::vector<UVVert> tVerts;
   std::vector<TVFace> tvFace;
   std::vector<MeshMap> maps;  // by channel, channel 1 unused; empty until a channel is supported

@@ -55,7 +55,7 @@ void MakeHitRegion(HitRegion& region, int type, int crossing, int epsilon, IPoin
 
 // Colour kinds and markers.
 enum ColorType { LINE_COLOR = 0, FILL_COLOR = 1, TEXT_COLOR = 2 };
-enum MarkerType { POINT_MRKR = 0, HOLLOW_BOX_MRKR = 1, CIRCLE_MRKR = 6 };
+enum MarkerType { HOLLOW_BOX_MRKR = 1, CIRCLE_MRKR = 6 };
 // Mesh components to draw.
 #define COMP_ALL 0x00ff
 
@@ -84,7 +84,6 @@ class GraphicsWindow {
   DWORD getRndMode() const { return mode_; }
   void setRndMode(DWORD mode) { mode_ = mode; }
   void setTransform(const Matrix3& tm) { transform_ = tm; }
-  Matrix3 getTransform() const { return transform_; }
   void setColor(ColorType type, float r, float g, float b);
   void setColor(ColorType type, const Point3& c) { setColor(type, c.x, c.y, c.z); }
   Point3 getColor(ColorType type) const { return colors_[type]; }
@@ -109,7 +108,6 @@ class GraphicsWindow {
 
   void setHitRegion(HitRegion* region) { region_ = region; }
   void clearHitCode() { hitCode_ = 0; }
-  DWORD getHitCode() const { return hitCode_; }
   int checkHitCode() const { return hitCode_ ? 1 : 0; }
 
   // The projection: world to view (looking along the view's -Z), pixels per world unit, window size.
