@@ -14,6 +14,7 @@
 #include "runtime/critical_section.h"
 #include "runtime/sequence.h"
 #include "vectordispl/geom_tree_base.h"
+#include "vectordispl/sd_face_groups.h"
 #include "vectordispl/sd_record_pool.h"
 #include "vectordispl/sd_tree_types.h"
 
@@ -53,7 +54,7 @@ class SDTree : public GeomTreeBase {
   // Releases every pool, the workers and their records: the tree is empty and queries answer 0 until the next build.
   // Not while a build runs.
   void freeMem() override;
-  // Bytes in the blocks of the face, node and leaf-list pools.
+  // Bytes in the blocks of the face, node and leaf-list pools and in the leaves' face groups.
   long long getMemUsage() override;
 
   // 1 when some face was hit, the nearest one in the ray's hit record. Any number of threads may query at once
@@ -74,6 +75,10 @@ class SDTree : public GeomTreeBase {
   void buildNode(Node* node, SDBox box, RecordPool& pool, int count, SDBox faces, int depth, KeloProgress* progress,
                  RecordPool& spare, int level);
   void makeLeaf(Node* node, RecordPool& pool, int count, int depth);
+  // Moves the finished tree's nodes into one block in depth-first order: a ray's way down then stays within a few
+  // pages, and a node's lower child's children follow it. Without memory for the copy the tree stays as built; when
+  // the new block cannot be had, the tree is left empty and the pool's exception propagates.
+  void layOutNodesInDepthOrder();
   // The first idle worker, marked busy; null when all are busy.
   Worker* claimWorker();
   // Gives a claimed worker back without running it.
@@ -95,6 +100,8 @@ class SDTree : public GeomTreeBase {
   Sequence<Face> faces_{FaceBlock};
   Sequence<Node> nodes_{NodeBlock};
   Sequence<Face*> leafLists_{NodeBlock};
+  // Each leaf's faces again, packed for the query to rule most of them out without reading them.
+  SDFaceGroupStore faceGroups_;
   CriticalSection treeLock_{CriticalSection::initSpin};
   std::atomic<int> maxDepth_{0};
   std::atomic<int> leafCount_{0};

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "runtime/processors.h"
 
@@ -73,6 +76,7 @@ void SDTree<F, FB, NB>::freeMem() {
   faces_.freeAllLocked();
   nodes_.freeAllLocked();
   leafLists_.freeAllLocked();
+  faceGroups_.freeAllLocked();
   workers_.clear();
   root_ = nullptr;
 }
@@ -83,7 +87,7 @@ long long SDTree<F, FB, NB>::getMemUsage() {
   faces_.forEachBlockLocked([&](const auto& b) { bytes += b.capacity * (long long)sizeof(F) + kBlockHeader; });
   nodes_.forEachBlockLocked([&](const auto& b) { bytes += b.capacity * (long long)sizeof(Node) + kBlockHeader; });
   leafLists_.forEachBlockLocked([&](const auto& b) { bytes += b.capacity * (long long)sizeof(F*) + kBlockHeader; });
-  return bytes;
+  return bytes + faceGroups_.bytesLocked();
 }
 
 template <class F, int FB, int NB>
@@ -95,6 +99,7 @@ template <class F, int FB, int NB>
 void SDTree<F, FB, NB>::buildTree(KeloProgress* progress, ThreadManager* threadManager, int) {
   nodes_.freeAllLocked();
   leafLists_.freeAllLocked();
+  faceGroups_.freeAllLocked();
   maxDepth_ = leafCount_ = depthSum_ = 0;
   failed_ = false;
   root_ = nodes_.newElementLocked();
@@ -185,7 +190,45 @@ void SDTree<F, FB, NB>::buildTree(KeloProgress* progress, ThreadManager* threadM
   } else {
     buildNode(root_, sceneBox_, ownRecords, ownRecords.count(), faces, 1, progress, ownRecords, 1);
   }
+  layOutNodesInDepthOrder();
   logStatistics(progress);
+}
+
+template <class F, int FB, int NB>
+void SDTree<F, FB, NB>::layOutNodesInDepthOrder() {
+  const int count = nodes_.countLocked();
+  if (count < 3) return;
+  // The same nodes with each inner node's link holding the index of its children instead of their address.
+  std::vector<Node> ordered;
+  // Pairs of children still to place, with their parent's index: at most one waiting per level, and two more.
+  std::vector<std::pair<const Node*, int>> pending;
+  try {
+    ordered.reserve(size_t(count));
+    pending.reserve(kMaxLevel + 3);
+  } catch (const std::bad_alloc&) {
+    return;  // the tree serves as it was built
+  }
+  ordered.push_back(*root_);
+  pending.emplace_back(root_->children(), 0);
+  while (!pending.empty()) {
+    const auto [children, parent] = pending.back();
+    pending.pop_back();
+    const int first = int(ordered.size());
+    ordered.push_back(children[0]);
+    ordered.push_back(children[1]);
+    ordered[size_t(parent)].link = (uintptr_t(first) << 2) | uintptr_t(ordered[size_t(parent)].axis());
+    // The lower child's subtree comes first, right after the pair.
+    if (!children[1].isLeaf()) pending.emplace_back(children[1].children(), first + 1);
+    if (!children[0].isLeaf()) pending.emplace_back(children[0].children(), first);
+  }
+  nodes_.freeAllLocked();
+  root_ = nullptr;
+  Node* laidOut = nodes_.newRunLocked(count);
+  for (int i = 0; i < count; ++i) {
+    Node& node = laidOut[i] = ordered[size_t(i)];
+    if (!node.isLeaf()) node.link = reinterpret_cast<uintptr_t>(laidOut + (node.link >> 2)) | (node.link & 3);
+  }
+  root_ = laidOut;
 }
 
 template <class F, int FB, int NB>
@@ -284,7 +327,9 @@ template <class F, int FB, int NB>
 void SDTree<F, FB, NB>::makeLeaf(Node* node, RecordPool& pool, int count, int depth) {
   F** list = leafLists_.newRunLocked(count);
   for (int i = 0; i < count; ++i) list[i] = pool[i].face;
-  node->makeLeaf(count, list);
+  uint32_t firstGroup = 0;
+  packFaces(list, count, faceGroups_.newRunLocked((count + 3) / 4, firstGroup));
+  node->makeLeaf(count, list, firstGroup);
   ++leafCount_;
   depthSum_ += depth;
 }

@@ -1,32 +1,28 @@
 // The face tree's nearest-hit query (included by sd_tree.h).
 #pragma once
 
+#include "vectordispl/sd_group_filter.h"
+
 namespace KUtils {
 
 namespace sdtree {
 
-// Brings a face (which may span two cache lines) towards the cache ahead of its test.
-template <class Face>
-inline void prefetchFace(const Face* face) {
-  __builtin_prefetch(face);
-  __builtin_prefetch(reinterpret_cast<const char*>(face) + sizeof(Face) - 1);
-}
-
-// Tests one face against the ray within (tmin, tmax); on a hit it records the face and narrows tmax to it.
-template <class Face>
-inline void testFace(const SDRay<Face>& ray, Face* face, double tmin, double& tmax) {
+// Tests one face against the ray within (tmin, tmax), from its corner, edges and normal as `geometry` holds them (the
+// face's own or a copy); on a hit it records the face and narrows tmax to it.
+template <class Face, class Geometry>
+inline void testFace(const SDRay<Face>& ray, Face* face, const Geometry& geometry, double tmin, double& tmax) {
   if (((ray.ownerId << 16) ^ uint64_t(reinterpret_cast<uintptr_t>(face))) == ray.skipKey) return;
-  const double D[3] = {face->p0[0] - ray.origin[0], face->p0[1] - ray.origin[1], face->p0[2] - ray.origin[2]};
+  const double D[3] = {geometry.p0[0] - ray.origin[0], geometry.p0[1] - ray.origin[1], geometry.p0[2] - ray.origin[2]};
   const double dir[3] = {ray.direction[0], ray.direction[1], ray.direction[2]};
-  const double K = dir[0] * face->n[0] + dir[1] * face->n[1] + dir[2] * face->n[2];
-  const double M = D[0] * face->n[0] + D[1] * face->n[1] + D[2] * face->n[2];
+  const double K = dir[0] * geometry.n[0] + dir[1] * geometry.n[1] + dir[2] * geometry.n[2];
+  const double M = D[0] * geometry.n[0] + D[1] * geometry.n[1] + D[2] * geometry.n[2];
   if (ray.faceTest == 1 ? !(K < 0.0) : ray.faceTest != 0 && !(K > 0.0)) return;
   // t = M / K must lie strictly inside the interval; a face parallel to the ray (K = 0) never does.
   if ((M - tmin * K) * (M - tmax * K) >= 0.0) return;
   const double C[3] = {D[1] * dir[2] - D[2] * dir[1], D[2] * dir[0] - D[0] * dir[2], D[0] * dir[1] - D[1] * dir[0]};
-  const float beta = float((face->e2[0] * C[0] + face->e2[1] * C[1] + face->e2[2] * C[2]) / K);
+  const float beta = float((geometry.e2[0] * C[0] + geometry.e2[1] * C[1] + geometry.e2[2] * C[2]) / K);
   if (!(beta * beta <= beta)) return;
-  const float gamma = float(-(face->e1[0] * C[0] + face->e1[1] * C[1] + face->e1[2] * C[2]) / K);
+  const float gamma = float(-(geometry.e1[0] * C[0] + geometry.e1[1] * C[1] + geometry.e1[2] * C[2]) / K);
   if (!((gamma - 1.0f + beta) * gamma <= 0.0f)) return;
   const double t = M / K;
   SDHit<Face>& hit = *ray.hit;
@@ -58,6 +54,7 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
   };
   // Each inner node on the way down pushes at most one entry, and inner nodes lie at levels 1 to kMaxLevel.
   Entry stack[kMaxLevel + 1];
+  const SDGroupFilter filter(ray.origin, ray.direction, ray.faceTest);
   int top = 0;
   bool found = false;
   const Node* node = root_;
@@ -88,10 +85,30 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
     double testMax = std::min(ray.hit->t, 1.00001 * u + 1e-5);
     const double before = testMax;
     F* const* faces = node->faces();
-    // A leaf's faces lie anywhere in the face pool: ask for all of them at once, so that their cache misses overlap
-    // instead of coming one after another.
-    for (int i = node->count - 1; i >= 0; --i) sdtree::prefetchFace(faces[i]);
-    for (int i = node->count - 1; i >= 0; --i) sdtree::testFace(ray, faces[i], testMin, testMax);
+    const int count = node->count;
+    if (count > 0) {
+      // The groups lie together, the face pointers too: ask for all of them before the first is needed.
+      const SDFaceGroup* groups = faceGroups_.at(node->groups);
+      const int groupCount = (count + 3) / 4;
+      for (int g = 0; g < groupCount; ++g) {
+        const char* bytes = reinterpret_cast<const char*>(groups + g);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+        __builtin_prefetch(bytes + 128);
+        __builtin_prefetch(bytes + 192);
+      }
+      for (int i = 0; i < count; i += 8) __builtin_prefetch(faces + i);
+      __builtin_prefetch(faces + count - 1);
+      // Last face first, as the exact test takes them.
+      for (int g = groupCount - 1; g >= 0; --g) {
+        int candidates = filter.mayHit(groups[g]) & (g == groupCount - 1 ? (1 << (count - 4 * g)) - 1 : 15);
+        while (candidates) {
+          const int lane = 31 - __builtin_clz(unsigned(candidates));
+          candidates &= ~(1 << lane);
+          sdtree::testFace(ray, faces[4 * g + lane], SDFaceGeometry(groups[g], lane), testMin, testMax);
+        }
+      }
+    }
     if (testMax < before) found = true, ray.tmax = testMax;
     if (top == 0) return found ? 1 : 0;
     const Entry& entry = stack[--top];

@@ -43,7 +43,8 @@ struct SDBox {
 
 // A tree node. An inner node keeps its split position and, tagged with its axis (0, 1, 2) in the two low bits, the
 // first of its two children (lower side, then upper side, allocated together); a leaf keeps its face count and,
-// tagged 3, its run of face pointers. A new node is an empty leaf.
+// tagged 3, its run of face pointers, and in the bytes the pointer's alignment leaves free, the index of its first
+// face group (SDFaceGroupStore). A new node is an empty leaf.
 template <class Face>
 struct SDNode {
   static constexpr uintptr_t kLeafTag = 3;
@@ -52,6 +53,7 @@ struct SDNode {
     float split;
     int count;
   };
+  uint32_t groups = 0;
   uintptr_t link = kLeafTag;
 
   SDNode() : count(0) {}
@@ -65,8 +67,9 @@ struct SDNode {
     split = position;
     link = reinterpret_cast<uintptr_t>(firstChild) | uintptr_t(splitAxis);
   }
-  void makeLeaf(int faceCount, Face** list) {
+  void makeLeaf(int faceCount, Face** list, uint32_t firstGroup) {
     count = faceCount;
+    groups = firstGroup;
     link = reinterpret_cast<uintptr_t>(list) | kLeafTag;
   }
 };
