@@ -92,8 +92,8 @@ void candela(benchmark::State& state) {
 }
 BENCHMARK(candela)->ArgsProduct({{0, 1, 2}, {1, 2}})->UseManualTime()->Threads(1)->Threads(allCores);
 
-// The least any lookup must do: the two angles of the direction (its scaling over threads, against the rows
-// above).
+// The least any lookup must do: the two angles of the direction. On every row here, items_per_second at all
+// cores over that at one thread is the scaling (wall time: the candela rows' manual time, this one's real time).
 void bareAngles(benchmark::State& state) {
   std::size_t k = std::size_t(state.thread_index()) * 97;
   for (auto _ : state) {
@@ -102,7 +102,7 @@ void bareAngles(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(bareAngles)->Threads(1)->Threads(allCores);
+BENCHMARK(bareAngles)->UseRealTime()->Threads(1)->Threads(allCores);
 
 const std::string kLargeProfile = profileText(361, 181);
 

@@ -1,9 +1,8 @@
 #include "lights/candela_lookup.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -47,7 +46,7 @@ struct Knot {
   float position;
 };
 
-// The table's neighbours as a lookup sees them, for building what lookups read.
+// The table's neighbours as a lookup sees them: what lookups read is built from these when a profile is read.
 class Table {
  public:
   explicit Table(const IESProfile& profile)
@@ -76,7 +75,8 @@ class Table {
     return i < horizontalCount - 1 ? Knot{i + 1, horizontal[i + 1]} : beyondLast();
   }
 
-  // Fractions are held in [0, 1]: beyond the table the edge value holds instead of growing without bound.
+  // Plane i's blend towards the next plane (the plane beyond the last after the last one). Small tables' smooth
+  // lookups reduce its width modulo 360.
   LinearBlend horizontalBlend(int i, bool reduceWidth) const {
     LinearBlend blend{horizontal[i], INFINITY, row(i), row(i)};
     if (horizontalCount == 1) return blend;
@@ -88,6 +88,7 @@ class Table {
     return blend;
   }
 
+  // Entry j's blend towards the next entry; the last one blends with itself.
   LinearBlend verticalBlend(int j) const {
     LinearBlend blend{vertical[j], INFINITY, j, j};
     if (verticalCount == 1) return blend;
@@ -161,25 +162,6 @@ float bilinear(const IESProfile& profile, float h, float v) {
   return bilinear(profile.candela.data(), hb, vb, blendFraction(hb, h), blendFraction(vb, v));
 }
 
-// The four rows' values across the horizontal knots, side by side: each lane does the single blend's operations in
-// the same order, so it rounds as that would.
-__m128 blendRowsOnStep(const SmoothStepShape& step, float t, const float* candela, const std::int32_t rows[4]) {
-  // Inside the table the rows are neighbours: one load each.
-  const bool adjacent = rows[3] - rows[0] == 3;
-  const auto knot = [&](int m) {
-    const float* column = candela + step.knots[m];
-    return adjacent ? _mm_loadu_ps(column + rows[0])
-                    : _mm_setr_ps(column[rows[0]], column[rows[1]], column[rows[2]], column[rows[3]]);
-  };
-  const __m128 prev = knot(0), cur = knot(1), next = knot(2), far = knot(3);
-  const __m128 s = _mm_set1_ps(step.s), tt = _mm_set1_ps(t);
-  const __m128 c1 = _mm_add_ps(cur, _mm_mul_ps(s, _mm_sub_ps(next, prev)));
-  const __m128 c2 = _mm_sub_ps(next, _mm_mul_ps(s, _mm_sub_ps(far, cur)));
-  const __m128 l1 = _mm_add_ps(cur, _mm_mul_ps(_mm_sub_ps(c1, cur), tt));
-  const __m128 l2 = _mm_add_ps(c2, _mm_mul_ps(_mm_sub_ps(next, c2), tt));
-  return _mm_add_ps(l1, _mm_mul_ps(_mm_sub_ps(l2, l1), tt));
-}
-
 // Out of line, so that the bilinear lookup keeps a small frame.
 [[gnu::noinline]] float smooth(const IESProfile& profile, float h, float v) {
   const float* horizontal = profile.horizontalAngles.data();
@@ -223,9 +205,21 @@ __m128 blendRowsOnStep(const SmoothStepShape& step, float t, const float* candel
   float tv = 0.0f;
   if (!placeOnStep(vStep, reduce360(v - vStep.base), tv)) return row(j);
   if (placed) {
-    float rows[4];
-    _mm_storeu_ps(rows, blendRowsOnStep(*hStep, th, candela, vStep.knots));
-    return blendOnStep(vStep, tv, rows[0], rows[1], rows[2], rows[3]);
+    // The four rows side by side: a horizontal knot's values in them, one load where they are neighbours.
+    const std::int32_t* rows = vStep.knots;
+    const bool adjacent = rows[3] - rows[0] == 3;
+    const auto knot = [&](int m) {
+      const float* column = candela + hStep->knots[m];
+      FourValues values;
+      if (adjacent) {
+        std::memcpy(&values, column + rows[0], sizeof values);
+      } else {
+        values = FourValues{column[rows[0]], column[rows[1]], column[rows[2]], column[rows[3]]};
+      }
+      return values;
+    };
+    const FourValues blended = blendOnStep(*hStep, th, knot(0), knot(1), knot(2), knot(3));
+    return blendOnStep(vStep, tv, blended[0], blended[1], blended[2], blended[3]);
   }
   return blendOnStep(vStep, tv, row(vStep.knots[0]), row(vStep.knots[1]), row(vStep.knots[2]),
                      row(vStep.knots[3]));

@@ -13,7 +13,8 @@ struct LinearBlend {
   std::int32_t entry = 0, neighbour = 0;
 };
 
-// The fraction of the way from the entry to its neighbour, held in [0, 1] (NaN gives 0).
+// The fraction of the way from the entry to its neighbour, held in [0, 1] (NaN gives 0): beyond the table the
+// edge value holds instead of growing without bound.
 inline float blendFraction(const LinearBlend& blend, float a) {
   const float f = (a - blend.start) / blend.width;
   return !(f > 0.0f) ? 0.0f : (f > 1.0f ? 1.0f : f);

@@ -35,10 +35,16 @@ inline bool placeOnStep(const SmoothStepShape& step, float q, float& t) {
   return true;
 }
 
-inline float blendOnStep(const SmoothStepShape& step, float t, float yPrev, float yCur, float yNext, float yFar) {
-  const float c1 = yCur + step.s * (yNext - yPrev);
-  const float c2 = yNext - step.s * (yFar - yCur);
-  const float l1 = yCur + (c1 - yCur) * t;
-  const float l2 = c2 + (yNext - c2) * t;
+// Four values side by side, one lane each (a GCC vector): a smooth lookup blends its four rows at once.
+typedef float FourValues __attribute__((vector_size(16)));
+
+// The blend at curve parameter t of the knots' values: floats, or four rows' values as the lanes of FourValues,
+// each lane rounding exactly as a float would.
+template <typename Value>
+inline Value blendOnStep(const SmoothStepShape& step, float t, Value yPrev, Value yCur, Value yNext, Value yFar) {
+  const Value c1 = yCur + step.s * (yNext - yPrev);
+  const Value c2 = yNext - step.s * (yFar - yCur);
+  const Value l1 = yCur + (c1 - yCur) * t;
+  const Value l2 = c2 + (yNext - c2) * t;
   return l1 + (l2 - l1) * t;
 }
