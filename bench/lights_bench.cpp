@@ -104,6 +104,17 @@ void bareAngles(benchmark::State& state) {
 }
 BENCHMARK(bareAngles)->UseRealTime()->Threads(1)->Threads(allCores);
 
+// The same over a cycle of 4096 directions, to show what a short cycle does to the bare functions' time.
+void bareAnglesCycled(benchmark::State& state) {
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const KUtils::Vector& d = kDirections[k++ & 4095];
+    benchmark::DoNotOptimize(std::atan2(d.y, d.x) + std::acos(-d.z));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(bareAnglesCycled);
+
 const std::string kLargeProfile = profileText(361, 181);
 
 void parseProfile(benchmark::State& state) {
