@@ -10,6 +10,7 @@
 #include "host/animate.h"
 #include "host/control.h"
 #include "host/core_interface.h"
+#include "host/macro_recorder.h"
 #include "host/node.h"
 #include "lightbase/find_referencing_node.h"
 #include "lightbase/light_create_callback.h"
@@ -106,10 +107,15 @@ float KeloIES::GetTDist(TimeValue t, Interval& valid) {
   return d;
 }
 void KeloIES::SetTDist(TimeValue t, float distance) {
-  // The distance follows where the target is: it is never a key of an animation.
+  // The distance follows where the target is: it is never a key of an animation, nor a line of the user's script.
   SuspendAnimate();
   AnimateOff();
+  const BOOL recording = macroRecorder->Enabled();
+  if (recording)
+    macroRecorder->Disable();
   pblock->SetValue(pb_target_distance, t, distance);
+  if (recording)
+    macroRecorder->Enable();
   ResumeAnimate();
 }
 float KeloIES::GetMapBias(TimeValue t, Interval& valid) {

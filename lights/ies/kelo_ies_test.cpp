@@ -13,6 +13,7 @@
 #include "host/animate.h"
 #include "host/chunk_file.h"
 #include "host/core_interface.h"
+#include "host/macro_recorder.h"
 #include "host/node.h"
 #include "lights/ies/ies_params.h"
 #include "lights/ies/param_ids.h"
@@ -197,6 +198,27 @@ TEST(KeloIES, TargetedMakesAndRemovesTheTargetAtTheTargetDistance) {
   ASSERT_NE(light.node->GetTarget(), nullptr);
   const Point3 again = light.node->GetTarget()->GetNodeTM(0).GetTrans();
   EXPECT_NEAR((again - (Point3(0.0f, 0.0f, 10.0f) + aim * 5.0f)).Length(), 0.0f, 1e-4f);
+}
+
+// The target distance is set as the target moves, not by the user: the macro recorder, which writes other
+// parameter sets as script, leaves it out, and is as enabled or disabled afterwards as it was before.
+TEST(KeloIES, TheTargetDistanceIsSetOutsideTheMacroRecorder) {
+  Light light;
+  const auto recorded = [] { return macroRecorder->RecordedParameterSets(); };
+  ASSERT_TRUE(macroRecorder->Enabled());
+  light.ies->SetMapBias(0, 0.25f);
+  ASSERT_FALSE(recorded().empty());
+  EXPECT_EQ(recorded().back(), "shadow_bias") << "a set the recorder writes";
+  for (const bool enabledBefore : {true, false}) {
+    if (!enabledBefore)
+      macroRecorder->Disable();
+    const size_t before = recorded().size();
+    light.ies->SetTDist(0, 7.0f);
+    EXPECT_FLOAT_EQ(light.ies->pblock->GetFloat(pb_target_distance, 0), 7.0f);
+    EXPECT_EQ(recorded().size(), before) << "nothing recorded";
+    EXPECT_EQ(macroRecorder->Enabled(), enabledBefore ? TRUE : FALSE);
+  }
+  macroRecorder->Enable();
 }
 
 // The figure in a front view (world z up the screen, 20 pixels a unit): a point shape's three ellipses, the arrow

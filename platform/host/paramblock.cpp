@@ -4,6 +4,7 @@
 #include "host/class_directory.h"
 #include "host/control.h"
 #include "host/iosave.h"
+#include "host/macro_recorder.h"
 #include "host/mtl.h"
 #include "host/node.h"
 #include "host/parammap.h"
@@ -136,17 +137,20 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
     if (i < 0) return FALSE;
     // A texture that would end up inside itself is refused.
     if (ReplaceReference(i, v) != REF_SUCCEED) return FALSE;
+    RecordSet(i);
     return Changed(id);
   }
   BOOL SetValue(ParamID id, TimeValue, const MCHAR* v, int) override {
     const int i = Index(id, ParamStorage::String);
     if (i < 0) return FALSE;
     values[static_cast<size_t>(i)].s = v ? v : "";
+    RecordSet(i);
     return Changed(id);
   }
   BOOL SetValue(ParamID id, TimeValue, INode* v, int) override {
     const int i = Index(id, ParamStorage::Node);
     if (i < 0 || ReplaceReference(i, v) != REF_SUCCEED) return FALSE;
+    RecordSet(i);
     return Changed(id);
   }
 
@@ -291,6 +295,7 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   // animatable while the host animates; else the constant value.
   BOOL Store(int i, TimeValue t, ParamValue value) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
+    RecordSet(i);
     if (def.accessor) {
       const ParamStorage storage = StorageOf(def.type);
       PB2Value v = toAccessorValue(storage, value);
@@ -314,6 +319,8 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
     tracks[static_cast<size_t>(i)].Clear();
     if (GetReference(i)) ReplaceReference(i, nullptr);
   }
+  // A value set, as the macro recorder sees it.
+  void RecordSet(int i) { macroRecorder->RecordParameterSet(desc->GetParamDefByIndex(i).internalName); }
   BOOL Changed(ParamID id) {
     lastNotified = id;
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);

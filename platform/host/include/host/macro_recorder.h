@@ -1,6 +1,10 @@
 // The macro recorder turns what the user does into script. Headless: it only keeps what it was asked.
 #pragma once
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "win/types.h"
 
 class MacroRecorder {
@@ -16,6 +20,19 @@ class MacroRecorder {
   void EmitScript() { ++scriptsEmitted_; }
   void Cancel() { ++cancels_; }
 
+  // A parameter set while the recorder is enabled becomes a line of script; the recorder keeps the parameter's
+  // name in its place.
+  void RecordParameterSet(const std::string& name) {
+    if (!Enabled())
+      return;
+    std::lock_guard<std::mutex> guard(lock_);
+    parameterSets_.push_back(name);
+  }
+  std::vector<std::string> RecordedParameterSets() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return parameterSets_;
+  }
+
   int ScriptsEmitted() const { return scriptsEmitted_; }
   int Cancels() const { return cancels_; }
 
@@ -23,6 +40,8 @@ class MacroRecorder {
   int disabled_ = 0;
   int scriptsEmitted_ = 0;
   int cancels_ = 0;
+  mutable std::mutex lock_;
+  std::vector<std::string> parameterSets_;
 };
 
 extern MacroRecorder* macroRecorder;
