@@ -275,10 +275,24 @@ TEST(RenderDriver, AnAbortStopsTheRenderButStillEndsIt) {
   EXPECT_EQ(s.mtl.calls.back(), "renderEnd");
 }
 
-// The box's side towards the camera has channel 1 running from its lower left corner along x and z; hits answer it
-// through the host shade context, with a footprint from the pixel, and the node converts them to object space.
+// The box's side towards the camera has channel 1 running from its lower left corner along x and z, and the ends
+// of the map channels, 0 and 99, running the other way round; hits answer them through the host shade context,
+// with a footprint from the pixel, and the node converts them to object space.
 TEST(RenderDriver, HitsAnswerTheirNodesTextureCoordinatesAndObjectSpace) {
   BoxScene s;
+  Mesh mesh = s.box.GetMesh();
+  const int swappedChannels[] = {0, 99};
+  for (int channel : swappedChannels) {
+    mesh.setMapSupport(channel);
+    mesh.setNumMapVerts(channel, mesh.getNumMapVerts(1));
+    for (int k = 0; k < mesh.getNumMapVerts(1); ++k) {
+      const UVVert& uv = mesh.tVerts[size_t(k)];
+      mesh.mapVerts(channel)[k] = UVVert(uv.y, uv.x, float(channel));
+    }
+    for (int f = 0; f < mesh.getNumFaces(); ++f) mesh.mapFaces(channel)[f] = mesh.tvFace[size_t(f)];
+  }
+  SimpleMeshObject box(std::move(mesh));
+  s.node.SetObjectRef(&box);
   const Point3 offset(0.0f, 0.0f, 0.5f);
   Matrix3 tm;
   tm.SetTrans(offset);
@@ -300,7 +314,13 @@ TEST(RenderDriver, HitsAnswerTheirNodesTextureCoordinatesAndObjectSpace) {
     EXPECT_NEAR(duvw.x, 0.5f * std::max(std::fabs(rc.dPdx.x), std::fabs(rc.dPdy.x)), 1e-5f);
     EXPECT_NEAR(duvw.y, 0.5f * std::max(std::fabs(rc.dPdx.z), std::fabs(rc.dPdy.z)), 1e-5f);
     EXPECT_GT(duvw.x, 0.0f);
-    EXPECT_EQ(sc.UVW(2), Point3());
+    for (int channel : swappedChannels) {
+      const Point3 swapped = sc.UVW(channel);
+      EXPECT_NEAR(swapped.x, uvw.y, 1e-6f) << channel;
+      EXPECT_NEAR(swapped.y, uvw.x, 1e-6f) << channel;
+      EXPECT_NEAR(swapped.z, float(channel), 1e-4f) << channel;
+    }
+    EXPECT_EQ(sc.UVW(2), Point3()) << "a channel the mesh lacks";
     ++checked;
   };
   RenderDriver driver;
