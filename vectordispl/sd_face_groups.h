@@ -1,8 +1,11 @@
-// A leaf's faces four at a time, in float and side by side, so that a ray can rule most of them out together before
-// the exact test reads the faces themselves (which lie anywhere in the face pool).
+// A leaf's faces four at a time, in float and side by side, so that a ray can rule most of them out together, and
+// the exact test need not read the faces themselves (which lie anywhere in the face pool).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -11,27 +14,41 @@
 
 namespace KUtils {
 
-// Four faces: corner, edges and normal, one array of four per coordinate, as exact as in the faces themselves, so
-// that the exact test needs nothing else of a face. Lanes past a leaf's last face are zero.
+// The normal e1 x e2 in double from a face's float edges, as owners of faces make it (the bake does).
+inline void edgeNormal(const float e1[3], const float e2[3], double n[3]) {
+  n[0] = double(e1[1]) * e2[2] - double(e1[2]) * e2[1];
+  n[1] = double(e1[2]) * e2[0] - double(e1[0]) * e2[2];
+  n[2] = double(e1[0]) * e2[1] - double(e1[1]) * e2[0];
+}
+
+// Four faces: corner, edges and normal, one array of four per coordinate. The corner and edges are the faces' own.
+// The normal is NaN where the face's is exactly edgeNormal(e1, e2), which the exact test then makes again, so that
+// it reads nothing of such a face; elsewhere it is the face's rounded to float (infinite for NaN), for the float test
+// only. Lanes past a leaf's last face are zero.
 struct alignas(64) SDFaceGroup {
   float p0[3][4];
   float e1[3][4];
   float e2[3][4];
-  double n[3][4];
+  float n[3][4];
 };
-static_assert(sizeof(SDFaceGroup) == 256, "a group takes four cache lines");
+static_assert(sizeof(SDFaceGroup) == 192, "a group takes three cache lines");
 
 // One face of a group, laid out as the exact test reads a face.
 struct SDFaceGeometry {
   float p0[3], e1[3], e2[3];
   double n[3];
 
-  SDFaceGeometry(const SDFaceGroup& g, int lane) {
+  template <class Face>
+  SDFaceGeometry(const SDFaceGroup& g, int lane, const Face* face) {
     for (int a = 0; a < 3; ++a) {
       p0[a] = g.p0[a][lane];
       e1[a] = g.e1[a][lane];
       e2[a] = g.e2[a][lane];
-      n[a] = g.n[a][lane];
+    }
+    if (std::isnan(g.n[0][lane])) {
+      edgeNormal(e1, e2, n);
+    } else {
+      for (int a = 0; a < 3; ++a) n[a] = face->n[a];
     }
   }
 };
@@ -43,11 +60,15 @@ void packFaces(Face* const* faces, int count, SDFaceGroup* groups) {
     const Face& f = *faces[i];
     SDFaceGroup& g = groups[i / 4];
     const int lane = i % 4;
+    double made[3];
+    edgeNormal(f.e1, f.e2, made);
+    const bool edges = std::memcmp(made, f.n, sizeof made) == 0;
     for (int a = 0; a < 3; ++a) {
       g.p0[a][lane] = f.p0[a];
       g.e1[a][lane] = f.e1[a];
       g.e2[a][lane] = f.e2[a];
-      g.n[a][lane] = f.n[a];
+      g.n[a][lane] = edges ? std::numeric_limits<float>::quiet_NaN()
+                           : std::isnan(f.n[a]) ? std::numeric_limits<float>::infinity() : float(f.n[a]);
     }
   }
 }

@@ -61,7 +61,8 @@ TEST(SDGroupFilter, NeverRulesOutAFaceTheExactTestAccepts) {
     if (trial % 5 == 0) e1[2] = e2[2] = 0.0f;           // flat in z, as texture-space faces are
     double other[3] = {unit(rng), unit(rng), unit(rng)};
     const int normalKind = trial % 7;
-    const TexFace face = makeFace(p0, e1, e2, normalKind == 3 ? other : nullptr);
+    if (normalKind == 5) other[1] = std::nan("");
+    const TexFace face = makeFace(p0, e1, e2, normalKind == 3 || normalKind == 5 ? other : nullptr);
     TexFace flipped = face;
     if (normalKind == 4)
       for (int a = 0; a < 3; ++a) flipped.n[a] = -1e3 * face.n[a];
@@ -81,13 +82,13 @@ TEST(SDGroupFilter, NeverRulesOutAFaceTheExactTestAccepts) {
     for (int faceTest = 0; faceTest < 3; ++faceTest) {
       const bool passes = (SDGroupFilter(origin, direction, faceTest).mayHit(group) & 1) != 0;
       const double t = exactTest(f, f, origin, direction, faceTest);
-      ASSERT_EQ(exactTest(f, SDFaceGeometry(group, 0), origin, direction, faceTest), t);
+      ASSERT_EQ(exactTest(f, SDFaceGeometry(group, 0, &f), origin, direction, faceTest), t);
       if (t >= 0.0) {
         ++accepted;
         ASSERT_TRUE(passes) << "trial " << trial << ", face test " << faceTest;
       }
       const bool wideOfIt = aim[0] < -0.1f || aim[1] > 1.1f || aim[0] + aim[1] > 1.5f;
-      if (wideOfIt && normalKind != 3 && trial % 17 != 0) wide++, wideRuledOut += !passes;
+      if (wideOfIt && normalKind != 3 && normalKind != 5 && trial % 17 != 0) wide++, wideRuledOut += !passes;
     }
   }
   EXPECT_GT(accepted, 10000);

@@ -36,6 +36,8 @@ class SDTree : public GeomTreeBase {
   using Worker = SDBuildThread<SDTree>;
 
   static constexpr int kMaxLevel = 60;
+  // Nodes in a subtree that a query asks for whole (32 cache lines).
+  static constexpr uint32_t kSubtreeAskedWhole = 128;
   // Bytes of a pool block besides its elements.
   static constexpr long long kBlockHeader = 32;
 

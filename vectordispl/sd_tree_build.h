@@ -224,9 +224,13 @@ void SDTree<F, FB, NB>::layOutNodesInDepthOrder() {
   nodes_.freeAllLocked();
   root_ = nullptr;
   Node* laidOut = nodes_.newRunLocked(count);
-  for (int i = 0; i < count; ++i) {
+  // Children come after their parent: counting from the end, a node's children are counted before it.
+  for (int i = count - 1; i >= 0; --i) {
     Node& node = laidOut[i] = ordered[size_t(i)];
-    if (!node.isLeaf()) node.link = reinterpret_cast<uintptr_t>(laidOut + (node.link >> 2)) | (node.link & 3);
+    if (node.isLeaf()) continue;
+    Node* children = laidOut + (node.link >> 2);
+    node.below = 2 + (children[0].isLeaf() ? 0 : children[0].below) + (children[1].isLeaf() ? 0 : children[1].below);
+    node.link = reinterpret_cast<uintptr_t>(children) | (node.link & 3);
   }
   root_ = laidOut;
 }
@@ -326,7 +330,11 @@ void SDTree<F, FB, NB>::noteDepth(int depth) {
 template <class F, int FB, int NB>
 void SDTree<F, FB, NB>::makeLeaf(Node* node, RecordPool& pool, int count, int depth) {
   F** list = leafLists_.newRunLocked(count);
-  for (int i = 0; i < count; ++i) list[i] = pool[i].face;
+  for (int i = 0; i < count; ++i) {
+    list[i] = pool[i].face;
+    // The faces lie anywhere in the face pool: ask for them all before packing them.
+    __builtin_prefetch(list[i]);
+  }
   uint32_t firstGroup = 0;
   packFaces(list, count, faceGroups_.newRunLocked((count + 3) / 4, firstGroup));
   node->makeLeaf(count, list, firstGroup);

@@ -59,10 +59,21 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
   bool found = false;
   const Node* node = root_;
   double t = ray.tmin, u = ray.tmax;
+  // The nodes below the last small subtree asked for.
+  const Node* askedFrom = nullptr;
+  const Node* askedTo = nullptr;
   for (;;) {
     while (!node->isLeaf()) {
       const int a = node->axis();
       const Node* children = node->children();
+      if (node->below <= kSubtreeAskedWhole && !(children >= askedFrom && children < askedTo)) {
+        // A small subtree lies in a few cache lines: ask for all of them at once instead of one level at a time.
+        askedFrom = children;
+        askedTo = children + node->below;
+        for (const char* line = reinterpret_cast<const char*>(askedFrom); line < reinterpret_cast<const char*>(askedTo);
+             line += 64)
+          __builtin_prefetch(line);
+      }
       const Node* nearChild = children + ray.sign[a];
       const Node* farChild = children + (1 - ray.sign[a]);
       const double position = node->split;
@@ -95,7 +106,6 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
         __builtin_prefetch(bytes);
         __builtin_prefetch(bytes + 64);
         __builtin_prefetch(bytes + 128);
-        __builtin_prefetch(bytes + 192);
       }
       for (int i = 0; i < count; i += 8) __builtin_prefetch(faces + i);
       __builtin_prefetch(faces + count - 1);
@@ -105,7 +115,8 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
         while (candidates) {
           const int lane = 31 - __builtin_clz(unsigned(candidates));
           candidates &= ~(1 << lane);
-          sdtree::testFace(ray, faces[4 * g + lane], SDFaceGeometry(groups[g], lane), testMin, testMax);
+          F* const face = faces[4 * g + lane];
+          sdtree::testFace(ray, face, SDFaceGeometry(groups[g], lane, face), testMin, testMax);
         }
       }
     }

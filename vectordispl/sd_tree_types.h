@@ -43,8 +43,9 @@ struct SDBox {
 
 // A tree node. An inner node keeps its split position and, tagged with its axis (0, 1, 2) in the two low bits, the
 // first of its two children (lower side, then upper side, allocated together); a leaf keeps its face count and,
-// tagged 3, its run of face pointers, and in the bytes the pointer's alignment leaves free, the index of its first
-// face group (SDFaceGroupStore). A new node is an empty leaf.
+// tagged 3, its run of face pointers. In the bytes the pointer's alignment leaves free, a leaf keeps the index of its
+// first face group (SDFaceGroupStore) and an inner node the number of nodes below it, which lie together from its
+// children on once the tree is laid out in depth-first order. A new node is an empty leaf.
 template <class Face>
 struct SDNode {
   static constexpr uintptr_t kLeafTag = 3;
@@ -53,10 +54,13 @@ struct SDNode {
     float split;
     int count;
   };
-  uint32_t groups = 0;
+  union {
+    uint32_t groups;
+    uint32_t below;
+  };
   uintptr_t link = kLeafTag;
 
-  SDNode() : count(0) {}
+  SDNode() : count(0), groups(0) {}
 
   bool isLeaf() const { return (link & 3) == kLeafTag; }
   int axis() const { return int(link & 3); }
