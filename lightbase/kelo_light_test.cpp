@@ -158,10 +158,17 @@ TEST(KeloLight, LoadsItsChunks) {
   EXPECT_TRUE(fromNames.Include());
 }
 
+// A node deleted meanwhile has left the list, and its copies, before the save.
 TEST(KeloLight, SavesTheListAndTheFlagAndNeverTheNameTable) {
   INode chair;
   ProbeLight saved;
   saved.exclusionList.AddNode(&chair);
+  auto gone = std::make_unique<INode>();
+  saved.exclusionList.AddNode(gone.get());
+  const ExclList copy = saved.exclusionList;
+  gone.reset();
+  EXPECT_EQ(saved.exclusionList.Count(), 1);
+  EXPECT_EQ(copy.Count(), 1);
   saved.upToDate = 1;
   ChunkFileWriter writer;
   writer.BeginChunk(1);

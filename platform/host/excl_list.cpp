@@ -2,9 +2,11 @@
 #include "host/excl_list.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include "host/iosave.h"
 #include "host/node.h"
+#include "excl_list_registry.h"
 
 namespace {
 
@@ -32,7 +34,45 @@ class ChunkReader {
   ULONG left_;
 };
 
+// Constant-initialised and never torn down: nodes deleted at exit still find them.
+std::mutex listsLock;
+ExclList* firstList = nullptr;
+
 }  // namespace
+
+ExclList::ExclList() {
+  std::lock_guard<std::mutex> guard(listsLock);
+  next_ = firstList;
+  if (firstList)
+    firstList->previous_ = this;
+  firstList = this;
+}
+
+ExclList::ExclList(const ExclList& other) : ExclList() { *this = other; }
+
+ExclList& ExclList::operator=(const ExclList& other) {
+  if (this != &other) {
+    std::lock_guard<std::mutex> guard(listsLock);
+    flags_ = other.flags_;
+    nodes_ = other.nodes_;
+    mergedHandles_ = other.mergedHandles_;
+  }
+  return *this;
+}
+
+ExclList::~ExclList() {
+  std::lock_guard<std::mutex> guard(listsLock);
+  (previous_ ? previous_->next_ : firstList) = next_;
+  if (next_)
+    next_->previous_ = previous_;
+}
+
+void forgetInExclusionLists(INode* node) {
+  std::lock_guard<std::mutex> guard(listsLock);
+  for (ExclList* list = firstList; list; list = list->next_)
+    for (int i = list->FindNode(node); i >= 0; i = list->FindNode(node))
+      list->nodes_.Delete(i, 1);
+}
 
 int ExclList::FindNode(const INode* node) const {
   for (int i = 0; i < nodes_.Count(); ++i)

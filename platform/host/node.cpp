@@ -3,6 +3,8 @@
 
 #include "host/control.h"
 
+#include "excl_list_registry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -54,6 +56,7 @@ INode::~INode() {
     if (node->tmControl_ && node->tmControl_->GetTarget() == this)
       node->tmControl_->SetTarget(nullptr);
   }
+  forgetInExclusionLists(this);
 }
 
 RefTargetHandle INode::GetReference(int i) { return i == 0 ? tmControl_ : nullptr; }

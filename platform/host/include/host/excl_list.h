@@ -24,8 +24,14 @@ class IMergeManager {
   virtual ULONG GetNewHandle(ULONG oldHandle) = 0;
 };
 
+// A node that is deleted leaves every list it is in.
 class ExclList {
  public:
+  ExclList();
+  ExclList(const ExclList& other);
+  ExclList& operator=(const ExclList& other);
+  ~ExclList();
+
   int Count() const { return nodes_.Count(); }
   INode* operator[](int i) const { return i >= 0 && i < Count() ? nodes_[i] : nullptr; }
   // Index of the node in the list, -1 when it is not there.
@@ -50,6 +56,10 @@ class ExclList {
   ULONG flags_ = NT_AFFECT_ILLUM | NT_AFFECT_SHADOWCAST;
   Tab<INode*> nodes_;
   std::vector<ULONG> mergedHandles_;  // handles read from a file, for OnMerge
+  // Every live list, linked, so that a deleted node can be taken out of them.
+  ExclList* previous_ = nullptr;
+  ExclList* next_ = nullptr;
+  friend void forgetInExclusionLists(INode* node);
 };
 
 // Node names as older scenes saved a light's exclusion list; read only, never saved again.
