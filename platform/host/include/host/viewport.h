@@ -86,7 +86,6 @@ class GraphicsWindow {
   void setTransform(const Matrix3& tm) { transform_ = tm; }
   void setColor(ColorType type, float r, float g, float b);
   void setColor(ColorType type, const Point3& c) { setColor(type, c.x, c.y, c.z); }
-  Point3 getColor(ColorType type) const { return colors_[type]; }
   Material* getMaterial() { return nullptr; }
 
   void polyline(int count, const Point3* points, const Point3* colors, int closed, const int* edgeFlags);
