@@ -1,6 +1,7 @@
 // What the car paint and the flakes material share as host materials: the skeleton answers, the options and the
 // flake layer they both cache at Update, the five flake-map parameters under their own validity interval, the
-// texture slots, the host colour queries, Reset, and the renderer-material interface beside the host material.
+// texture slots, Reset, and the renderer-material interface beside the host material, which only the renderer
+// shades.
 #pragma once
 
 #include <hostsdk.h>
@@ -14,12 +15,13 @@
 #include "carpaint/param_ids.h"
 #include "plugin/texture_blend.h"
 #include "plugin/render_mtl_glue.h"
+#include "plugin/renderer_only_mtl.h"
 #include "plugin/skeleton_plugin.h"
 
 // RenderPart: the renderer-material part, the glue with the pools of the material's BSDF.
 template <class Derived, int SlotCount, class RenderPart>
-class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public RenderPart {
-  using Skeleton = SkeletonPlugin<Derived, Mtl>;
+class FlakeMaterial : public SkeletonPlugin<Derived, RendererOnlyMtl>, public RenderPart {
+  using Skeleton = SkeletonPlugin<Derived, RendererOnlyMtl>;
 
  public:
   static constexpr int kSlotCount = SlotCount;
@@ -41,16 +43,6 @@ class FlakeMaterial : public SkeletonPlugin<Derived, Mtl>, public RenderPart {
     flakeMapValid.SetEmpty();
     this->classDesc().Reset(this, TRUE, TRUE);
   }
-
-  Color GetAmbient(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
-  Color GetSpecular(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
-  float GetShininess(int = 0, BOOL = FALSE) override { return 0.0f; }
-  float GetShinStr(int = 0, BOOL = FALSE) override { return 0.0f; }
-  float GetXParency(int = 0, BOOL = FALSE) override { return 0.0f; }
-  void SetAmbient(Color, TimeValue) override {}
-  void SetDiffuse(Color, TimeValue) override {}
-  void SetSpecular(Color, TimeValue) override {}
-  void SetShininess(float, TimeValue) override {}
 
   // The host's shading goes through the renderer-material part.
   void Shade(ShadeContext& sc) override { KUtils::shadeThroughRenderer(*this, *this, sc); }

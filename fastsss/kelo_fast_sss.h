@@ -9,9 +9,10 @@
 #include "fastsss/fast_sss_params.h"
 #include "fastsss/sss_light_map.h"
 #include "plugin/render_mtl_glue.h"
+#include "plugin/renderer_only_mtl.h"
 #include "plugin/skeleton_plugin.h"
 
-class KeloFastSSS : public SkeletonPlugin<KeloFastSSS, Mtl>, public KUtils::RenderMtlGlue<FastSSSBSDF> {
+class KeloFastSSS : public SkeletonPlugin<KeloFastSSS, RendererOnlyMtl>, public KUtils::RenderMtlGlue<FastSSSBSDF> {
  public:
   static const TexmapSlot kTexmapSlots[kSlotCount];
 
@@ -26,15 +27,6 @@ class KeloFastSSS : public SkeletonPlugin<KeloFastSSS, Mtl>, public KUtils::Rend
 
   // The viewport colour: the shallow colour over the deep one, s + (1 - s) d.
   Color GetDiffuse(int = 0, BOOL = FALSE) override;
-  Color GetAmbient(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
-  Color GetSpecular(int = 0, BOOL = FALSE) override { return Color(0.0f, 0.0f, 0.0f); }
-  float GetShininess(int = 0, BOOL = FALSE) override { return 0.0f; }
-  float GetShinStr(int = 0, BOOL = FALSE) override { return 0.0f; }
-  float GetXParency(int = 0, BOOL = FALSE) override { return 0.0f; }
-  void SetAmbient(Color, TimeValue) override {}
-  void SetDiffuse(Color, TimeValue) override {}
-  void SetSpecular(Color, TimeValue) override {}
-  void SetShininess(float, TimeValue) override {}
 
   // The host's shading goes through the renderer-material part.
   void Shade(ShadeContext& sc) override { KUtils::shadeThroughRenderer(*this, *this, sc); }

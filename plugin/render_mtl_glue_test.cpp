@@ -12,6 +12,7 @@
 
 #include "host/simple_mesh_object.h"
 #include "kelorender/render_driver.h"
+#include "plugin/renderer_only_mtl.h"
 
 namespace KUtils {
 namespace {
@@ -43,7 +44,7 @@ struct LambertBSDF : BRDFSampler, BSDFSampler {
 };
 
 // A host material whose renderer part is the glue over Lambert BSDFs.
-class LambertMtl : public Mtl, public RenderMtlGlue<LambertBSDF> {
+class LambertMtl : public RendererOnlyMtl, public RenderMtlGlue<LambertBSDF> {
  public:
   Color albedo{1.0f, 1.0f, 1.0f};
 
@@ -53,16 +54,7 @@ class LambertMtl : public Mtl, public RenderMtlGlue<LambertBSDF> {
   void* GetInterface(ULONG id) override { return id == 0x13072005 ? static_cast<KRenderMtl*>(this) : nullptr; }
   void Shade(ShadeContext& sc) override { shadeThroughRenderer(*this, *this, sc); }
 
-  ::Color GetAmbient(int, BOOL) override { return ::Color(); }
   ::Color GetDiffuse(int, BOOL) override { return ::Color(); }
-  ::Color GetSpecular(int, BOOL) override { return ::Color(); }
-  float GetShininess(int, BOOL) override { return 0.0f; }
-  float GetShinStr(int, BOOL) override { return 0.0f; }
-  float GetXParency(int, BOOL) override { return 0.0f; }
-  void SetAmbient(::Color, TimeValue) override {}
-  void SetDiffuse(::Color, TimeValue) override {}
-  void SetSpecular(::Color, TimeValue) override {}
-  void SetShininess(float, TimeValue) override {}
   void Update(TimeValue, Interval&) override {}
   void Reset() override {}
   ParamDlg* CreateParamDlg(HWND, IMtlParams*) override { return nullptr; }

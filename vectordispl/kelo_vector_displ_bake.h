@@ -8,9 +8,10 @@
 #include <kelorender.h>
 
 #include "plugin/one_block_references.h"
+#include "plugin/renderer_only_mtl.h"
 #include "vectordispl/tex_face_tree.h"
 
-class KeloVectorDisplBake : public OneBlockReferences<Mtl> {
+class KeloVectorDisplBake : public OneBlockReferences<RendererOnlyMtl> {
  public:
   // Texture-space faces are laid out at this many units per unit of u and v.
   static constexpr float kTextureScale = 1024.0f;
@@ -48,16 +49,7 @@ class KeloVectorDisplBake : public OneBlockReferences<Mtl> {
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
 
-  Color GetAmbient(int, BOOL) override { return Color(0.0f, 0.0f, 0.0f); }
   Color GetDiffuse(int, BOOL) override { return Color(0.5f, 0.5f, 0.5f); }
-  Color GetSpecular(int, BOOL) override { return Color(0.0f, 0.0f, 0.0f); }
-  float GetShininess(int, BOOL) override { return 0.0f; }
-  float GetShinStr(int, BOOL) override { return 0.0f; }
-  float GetXParency(int, BOOL) override { return 0.0f; }
-  void SetAmbient(Color, TimeValue) override {}
-  void SetDiffuse(Color, TimeValue) override {}
-  void SetSpecular(Color, TimeValue) override {}
-  void SetShininess(float, TimeValue) override {}
 
   // Only inside the renderer: another renderer's context gets no output at all.
   void Shade(ShadeContext& sc) override;
