@@ -16,8 +16,8 @@ SDFaceGroup* SDFaceGroupStore::newRunLocked(int count, uint32_t& index) {
     return run;
   }
   const size_t slotCount = (wanted + kChunkGroups - 1) / kChunkGroups;
-  // Indices are 32 bits: a store past them is as full as one without memory.
-  if ((slots_.size() + slotCount) * kChunkGroups > UINT32_MAX) throw _SequenceBlock<SDFaceGroup>::outOfMemory;
+  // A store past its indices is as full as one without memory.
+  if ((slots_.size() + slotCount) * kChunkGroups > kIndexLimit) throw _SequenceBlock<SDFaceGroup>::outOfMemory;
   chunks_.reserve(chunks_.size() + 1);
   slots_.reserve(slots_.size() + slotCount);
   const size_t bytes = slotCount * largePageBytes;

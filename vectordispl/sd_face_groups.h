@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,10 +20,8 @@ inline void edgeNormal(const float e1[3], const float e2[3], double n[3]) {
   n[2] = double(e1[0]) * e2[1] - double(e1[1]) * e2[0];
 }
 
-// Four faces: corner, edges and normal, one array of four per coordinate. The corner and edges are the faces' own.
-// The normal is NaN where the face's is exactly edgeNormal(e1, e2), which the exact test then makes again, so that
-// it reads nothing of such a face; elsewhere it is the face's rounded to float (infinite for NaN), for the float test
-// only. Lanes past a leaf's last face are zero.
+// Four faces: corner, edges and normal, one array of four per coordinate. The corner and edges are the faces' own;
+// the normal is rounded to float, for the float test only. Lanes past a leaf's last face are zero.
 struct alignas(64) SDFaceGroup {
   float p0[3][4];
   float e1[3][4];
@@ -33,7 +30,8 @@ struct alignas(64) SDFaceGroup {
 };
 static_assert(sizeof(SDFaceGroup) == 192, "a group takes three cache lines");
 
-// One face of a group, laid out as the exact test reads a face.
+// One face of a group, laid out as the exact test reads a face. Its normal is made again from the edges when `face`
+// is null (the face's is exactly edgeNormal(e1, e2)), else read from the face.
 struct SDFaceGeometry {
   float p0[3], e1[3], e2[3];
   double n[3];
@@ -45,32 +43,34 @@ struct SDFaceGeometry {
       e1[a] = g.e1[a][lane];
       e2[a] = g.e2[a][lane];
     }
-    if (std::isnan(g.n[0][lane])) {
-      edgeNormal(e1, e2, n);
-    } else {
+    if (face) {
       for (int a = 0; a < 3; ++a) n[a] = face->n[a];
+    } else {
+      edgeNormal(e1, e2, n);
     }
   }
 };
 
-// Copies `count` faces into the groups that hold them, in list order.
+// Copies `count` faces into the groups that hold them, in list order. Answers whether every face's normal is exactly
+// edgeNormal(e1, e2), so that a query need read nothing of these faces.
 template <class Face>
-void packFaces(Face* const* faces, int count, SDFaceGroup* groups) {
+bool packFaces(Face* const* faces, int count, SDFaceGroup* groups) {
+  bool edgeNormals = true;
   for (int i = 0; i < count; ++i) {
     const Face& f = *faces[i];
     SDFaceGroup& g = groups[i / 4];
     const int lane = i % 4;
     double made[3];
     edgeNormal(f.e1, f.e2, made);
-    const bool edges = std::memcmp(made, f.n, sizeof made) == 0;
+    edgeNormals = edgeNormals && std::memcmp(made, f.n, sizeof made) == 0;
     for (int a = 0; a < 3; ++a) {
       g.p0[a][lane] = f.p0[a];
       g.e1[a][lane] = f.e1[a];
       g.e2[a][lane] = f.e2[a];
-      g.n[a][lane] = edges ? std::numeric_limits<float>::quiet_NaN()
-                           : std::isnan(f.n[a]) ? std::numeric_limits<float>::infinity() : float(f.n[a]);
+      g.n[a][lane] = float(f.n[a]);
     }
   }
+  return edgeNormals;
 }
 
 // The face groups of every leaf, in chunks on large pages. A leaf's groups are consecutive and found from the index
@@ -79,6 +79,8 @@ class SDFaceGroupStore {
  public:
   // Groups per chunk: a chunk fills one large page.
   static constexpr uint32_t kChunkGroups = uint32_t(largePageBytes / sizeof(SDFaceGroup));
+  // Indices stay below it, which leaves a leaf one bit beside its index.
+  static constexpr uint32_t kIndexLimit = uint32_t(1) << 31;
 
   // `count` (at least 1) consecutive zeroed groups and the index of the first. Throws
   // "[_SequenceBlock] Could not allocate memory" when they cannot be had.

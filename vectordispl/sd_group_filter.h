@@ -51,14 +51,6 @@ class SDGroupFilter {
       // Bounds |p0 - origin| with the origin's rounding to float.
       dSize[a] = _mm_add_ps(abs(p0[a]), originSize_[a]);
     }
-    // Where the group holds NaN, the normal is e1 x e2, and its float rounding is bounded like the others.
-    const __m128 edges = _mm_cmpunord_ps(n[0], n[0]);
-    for (int a = 0; a < 3; ++a) {
-      const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
-      const __m128 m1 = _mm_mul_ps(e1[a1], e2[a2]), m2 = _mm_mul_ps(e1[a2], e2[a1]);
-      n[a] = _mm_or_ps(_mm_and_ps(edges, _mm_sub_ps(m1, m2)), _mm_andnot_ps(edges, n[a]));
-      nSize[a] = _mm_or_ps(_mm_and_ps(edges, _mm_add_ps(abs(m1), abs(m2))), _mm_andnot_ps(edges, nSize[a]));
-    }
     __m128 c[3], cSize[3];
     for (int a = 0; a < 3; ++a) {
       const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;

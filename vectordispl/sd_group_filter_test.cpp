@@ -78,11 +78,12 @@ TEST(SDGroupFilter, NeverRulesOutAFaceTheExactTestAccepts) {
 
     SDFaceGroup group{};
     const TexFace* list[1] = {&f};
-    packFaces(list, 1, &group);
+    const bool edgeNormal = packFaces(list, 1, &group);
+    EXPECT_EQ(edgeNormal, normalKind != 3 && normalKind != 4 && normalKind != 5);
     for (int faceTest = 0; faceTest < 3; ++faceTest) {
       const bool passes = (SDGroupFilter(origin, direction, faceTest).mayHit(group) & 1) != 0;
       const double t = exactTest(f, f, origin, direction, faceTest);
-      ASSERT_EQ(exactTest(f, SDFaceGeometry(group, 0, &f), origin, direction, faceTest), t);
+      ASSERT_EQ(exactTest(f, SDFaceGeometry(group, 0, edgeNormal ? nullptr : &f), origin, direction, faceTest), t);
       if (t >= 0.0) {
         ++accepted;
         ASSERT_TRUE(passes) << "trial " << trial << ", face test " << faceTest;

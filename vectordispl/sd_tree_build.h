@@ -336,8 +336,8 @@ void SDTree<F, FB, NB>::makeLeaf(Node* node, RecordPool& pool, int count, int de
     __builtin_prefetch(list[i]);
   }
   uint32_t firstGroup = 0;
-  packFaces(list, count, faceGroups_.newRunLocked((count + 3) / 4, firstGroup));
-  node->makeLeaf(count, list, firstGroup);
+  const bool edgeNormals = packFaces(list, count, faceGroups_.newRunLocked((count + 3) / 4, firstGroup));
+  node->makeLeaf(count, list, firstGroup | (edgeNormals ? Node::kEdgeNormals : 0));
   ++leafCount_;
   depthSum_ += depth;
 }

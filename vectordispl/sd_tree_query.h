@@ -99,7 +99,8 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
     const int count = node->count;
     if (count > 0) {
       // The groups lie together, the face pointers too: ask for all of them before the first is needed.
-      const SDFaceGroup* groups = faceGroups_.at(node->groups);
+      const SDFaceGroup* groups = faceGroups_.at(node->groups & ~Node::kEdgeNormals);
+      const bool edgeNormals = (node->groups & Node::kEdgeNormals) != 0;
       const int groupCount = (count + 3) / 4;
       for (int g = 0; g < groupCount; ++g) {
         const char* bytes = reinterpret_cast<const char*>(groups + g);
@@ -116,7 +117,7 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
           const int lane = 31 - __builtin_clz(unsigned(candidates));
           candidates &= ~(1 << lane);
           F* const face = faces[4 * g + lane];
-          sdtree::testFace(ray, face, SDFaceGeometry(groups[g], lane, face), testMin, testMax);
+          sdtree::testFace(ray, face, SDFaceGeometry(groups[g], lane, edgeNormals ? nullptr : face), testMin, testMax);
         }
       }
     }

@@ -49,6 +49,8 @@ struct SDBox {
 template <class Face>
 struct SDNode {
   static constexpr uintptr_t kLeafTag = 3;
+  // Set beside a leaf's group index when every face's normal is exactly its edges' cross product.
+  static constexpr uint32_t kEdgeNormals = uint32_t(1) << 31;
 
   union {
     float split;
