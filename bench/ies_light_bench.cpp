@@ -14,23 +14,11 @@
 #include "lights/ies/ies_light_desc.h"
 #include "lights/ies/kelo_ies.h"
 #include "lights/ies/param_ids.h"
+#include "platform/kelocore/test_lambert.h"
 
 using namespace KUtils;
 
 namespace {
-
-// A white Lambert surface around +z.
-struct Lambert : BRDFSampler {
-  KUtils::Color getDiffuseColor(KUtils::Color& mult) override { return mult; }
-  KUtils::Color getLightMult(KUtils::Color& mult) override { return mult; }
-  KUtils::Color eval(const KeloContext&, const Vector& dir, KUtils::Color& light, KUtils::Color&, float,
-                     int) override {
-    return light * std::max(0.0f, dir.z);
-  }
-  KUtils::Color getTransparency(const KeloContext&) override { return KUtils::Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-};
 
 // An IES light of a 73 x 37 disc-shaped profile 2 above a point of the ground.
 struct Scene {
@@ -39,7 +27,7 @@ struct Scene {
   KeloCore core;
   KeloRenderer renderer{core, 1};
   KeloContext rc;
-  Lambert lambert;
+  TestLambert lambert;
   KeloIESObjLightDesc* desc = nullptr;
 
   explicit Scene(bool shape) {

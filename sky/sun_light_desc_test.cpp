@@ -10,6 +10,7 @@
 
 #include "sky/kelo_sun.h"
 #include "sky/param_ids.h"
+#include "platform/kelocore/test_lambert.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ using KUtils::KeloContext;
 using KUtils::Vector;
 
 constexpr float pi = 3.14159265f;
-
-// A white Lambert surface around a normal.
-struct Lambert : KUtils::BRDFSampler {
-  Vector n;
-  KUtils::Color getDiffuseColor(KUtils::Color& mult) override { return mult; }
-  KUtils::Color getLightMult(KUtils::Color& mult) override { return mult; }
-  KUtils::Color eval(const KeloContext&, const Vector& dir, KUtils::Color& light, KUtils::Color&, float,
-                     int) override {
-    return light * std::max(0.0f, dot(dir, n));
-  }
-  KUtils::Color getTransparency(const KeloContext&) override { return KUtils::Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-};
 
 // A sun straight above the origin on its node, its descriptor, and a point at the origin facing up.
 struct SunDesc {
@@ -40,7 +27,7 @@ struct SunDesc {
   KUtils::KeloCore core;
   KUtils::KeloRenderer renderer{core, 1};
   KeloContext rc;
-  Lambert lambert;
+  KUtils::TestLambert lambert;
 
   SunDesc() {
     node.SetObjectRef(sun);

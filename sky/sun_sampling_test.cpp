@@ -5,21 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/kelocore/test_lambert.h"
+
 namespace KUtils {
 namespace {
-
-// A white Lambert surface around a normal.
-struct Lambert : BRDFSampler {
-  Vector n;
-  Color getDiffuseColor(Color& mult) override { return mult; }
-  Color getLightMult(Color& mult) override { return mult; }
-  Color eval(const KeloContext&, const Vector& dir, Color& light, Color&, float, int) override {
-    return light * std::max(0.0f, dot(dir, n));
-  }
-  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-};
 
 struct Opaque : SurfaceShader {
   void shade(KeloContext& rc) override { rc.resultColor = Color(0.0f); }
@@ -33,7 +22,7 @@ struct SunScene {
   KeloContext rc;
   Opaque opaque;
   SunSkyData model;
-  Lambert lambert;
+  TestLambert lambert;
 
   explicit SunScene(const SunParams& p) { setupSunSky(model, p); }
   Color lightAt(const Vector& p, const Vector& n) {

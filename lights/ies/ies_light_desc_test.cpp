@@ -12,6 +12,7 @@
 #include "lights/ies/kelo_ies.h"
 #include "lights/ies/param_ids.h"
 #include "lights/ies/test_profiles.h"
+#include "platform/kelocore/test_lambert.h"
 
 using namespace KUtils;
 
@@ -20,20 +21,6 @@ namespace {
 constexpr float pi = 3.14159265f;
 // A power whose light, spread evenly over the sphere, gives an irradiance of 1 at distance 2 (physical scale 1500).
 constexpr float unitAtTwo = 1500.0f * 16.0f * pi;
-
-// A white Lambert surface around a normal, without the 1 / pi.
-struct Lambert : BRDFSampler {
-  Vector n;
-  KUtils::Color getDiffuseColor(KUtils::Color& mult) override { return mult; }
-  KUtils::Color getLightMult(KUtils::Color& mult) override { return mult; }
-  KUtils::Color eval(const KeloContext&, const Vector& dir, KUtils::Color& light, KUtils::Color&, float,
-                     int flags) override {
-    return (flags & EVAL_DIFFUSE) ? light * std::max(0.0f, dot(dir, n)) : KUtils::Color(0.0f);
-  }
-  KUtils::Color getTransparency(const KeloContext&) override { return KUtils::Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-};
 
 struct Opaque : SurfaceShader {
   void shade(KeloContext& rc) override { rc.resultColor = KUtils::Color(0.0f); }
@@ -52,7 +39,7 @@ struct IESScene {
   KeloCore core;
   KeloRenderer renderer{core, 2};
   KeloContext rc;
-  Lambert lambert;
+  TestLambert lambert;
   Opaque opaque;
   KeloIESObjLightDesc* desc = nullptr;
 

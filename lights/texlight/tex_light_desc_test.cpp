@@ -10,23 +10,11 @@
 #include "lights/texlight/kelo_tex_light.h"
 #include "lights/texlight/param_ids.h"
 #include "platform/host/test_texmap.h"
+#include "platform/kelocore/test_lambert.h"
 
 using namespace KUtils;
 
 namespace {
-
-// A white Lambert surface around the context's shading normal, without the 1 / pi.
-struct Lambert : BRDFSampler {
-  KUtils::Color getDiffuseColor(KUtils::Color& mult) override { return mult; }
-  KUtils::Color getLightMult(KUtils::Color& mult) override { return mult; }
-  KUtils::Color eval(const KeloContext& rc, const Vector& dir, KUtils::Color& light, KUtils::Color&, float,
-                     int flags) override {
-    return (flags & EVAL_DIFFUSE) ? light * std::max(0.0f, dot(dir, rc.normal)) : KUtils::Color(0.0f);
-  }
-  KUtils::Color getTransparency(const KeloContext&) override { return KUtils::Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-};
 
 class ExposedMapper : public KeloColorMapper {
  public:
@@ -40,7 +28,7 @@ struct TexLightScene {
   KeloCore core;
   KeloRenderer renderer{core, 1};
   KeloContext rc;
-  Lambert lambert;
+  TestLambert lambert;
   KeloTexLightObjLightDesc* desc = nullptr;
 
   TexLightScene() {
@@ -152,7 +140,7 @@ TEST(TexLight, CompensatesTheMappersExposureAndLightsAlongTheNormal) {
   s.light->pblock->SetValue(pb_compensate_exposure, 0, TRUE);
   s.light->pblock->SetValue(pb_intensity, 0, 3.0f);
   // Any orientation of the surface gets the whole colour.
-  s.rc.normal = normalize(Vector(1.0f, -2.0f, 0.5f));
+  s.rc.normal = s.lambert.n = normalize(Vector(1.0f, -2.0f, 0.5f));
   const KUtils::Color light = s.lightAt(false);
   EXPECT_FLOAT_EQ(light.r, 1.5f);
   EXPECT_FLOAT_EQ(light.g, 1.5f);

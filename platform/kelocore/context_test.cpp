@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/kelocore/test_lambert.h"
+
 namespace KUtils {
 namespace {
 
@@ -150,29 +152,15 @@ TEST(ShadowRays, PassBothCrossingsOfAnAnalyticSurface) {
   EXPECT_NEAR(t.r, 0.25f, 1e-6f);
 }
 
-// A white Lambert surface around a normal.
-struct Lambert : BRDFSampler {
-  explicit Lambert(const Vector& n) : normal(n) {}
-  Color getDiffuseColor(Color& mult) override { return mult; }
-  Color getLightMult(Color& mult) override { return mult; }
-  Color eval(const KeloContext&, const Vector& dir, Color& light, Color&, float, int) override {
-    return light * std::max(0.0f, dot(dir, normal));
-  }
-  Color getTransparency(const KeloContext&) override { return Color(0.0f); }
-  KeloContext* getNewContext(const KeloContext&, int&, int) override { return nullptr; }
-  float setupContext(const KeloContext&, KeloContext&, float, int) override { return 0.0f; }
-  Vector normal;
-};
-
 TEST(ShadowRays, DimTheReflectedLightAndAreNotCastForLightThatIsNotReflected) {
   ShadowScene scene;
   scene.addSquare(5.0f, Color(0.5f));
   scene.core.addLight(std::make_shared<DirectionalLight>(Vector(0.0f, 0.0f, -1.0f), Color(2.0f)));
-  Lambert facingTheLight(Vector(0.0f, 0.0f, 1.0f));
+  TestLambert facingTheLight(Vector(0.0f, 0.0f, 1.0f));
   EXPECT_EQ(scene.receiver().evalLights(facingTheLight), Color(1.0f));
   const int calls = scene.shadingCalls();
   EXPECT_GT(calls, 0);
-  Lambert facingAway(Vector(0.0f, 0.0f, -1.0f));
+  TestLambert facingAway(Vector(0.0f, 0.0f, -1.0f));
   EXPECT_EQ(scene.receiver().evalLights(facingAway), Color(0.0f));
   EXPECT_EQ(scene.shadingCalls(), calls) << "no shadow ray for a light the surface reflects nothing of";
 }
@@ -223,7 +211,7 @@ TEST(LightLoop, AsksEachLightItselfAtTheCamerasHitsAndItsSamplerDeeper) {
   ShadowScene scene;
   auto light = std::make_shared<CountingLight>();
   scene.core.addLight(light);
-  Lambert lambert(Vector(0.0f, 0.0f, 1.0f));
+  TestLambert lambert(Vector(0.0f, 0.0f, 1.0f));
   KeloContext& rc = scene.receiver();
   EXPECT_EQ(rc.evalLights(lambert), Color(1.0f));
   EXPECT_EQ(light->directCalls, 1);
@@ -247,7 +235,7 @@ TEST(LightLoop, SamplerSamplesTraceTheirShadowRays) {
   ShadowScene scene;
   scene.addSquare(5.0f, Color(0.0f));
   CountingLight light;
-  Lambert lambert(Vector(0.0f, 0.0f, 1.0f));
+  TestLambert lambert(Vector(0.0f, 0.0f, 1.0f));
   KeloContext& rc = scene.receiver();
   const Color lit = light.eval(rc, lambert, 64);
   EXPECT_NEAR(lit.r, 0.5f * std::sqrt(2.0f), 1e-4f);
