@@ -9,7 +9,7 @@ namespace KUtils {
 SDFaceGroup* SDFaceGroupStore::newRunLocked(int count, uint32_t& index) {
   SpinLockGuard guard(lock_);
   const uint32_t wanted = uint32_t(count);
-  if (!slots_.empty() && kChunkGroups - used_ >= wanted) {
+  if (!slots_.empty() && room_ - used_ >= wanted) {
     index = uint32_t(slots_.size() - 1) * kChunkGroups + used_;
     SDFaceGroup* run = slots_.back() + used_;
     used_ += wanted;
@@ -20,7 +20,9 @@ SDFaceGroup* SDFaceGroupStore::newRunLocked(int count, uint32_t& index) {
   if ((slots_.size() + slotCount) * kChunkGroups > kIndexLimit) throw _SequenceBlock<SDFaceGroup>::outOfMemory;
   chunks_.reserve(chunks_.size() + 1);
   slots_.reserve(slots_.size() + slotCount);
-  const size_t bytes = slotCount * largePageBytes;
+  // A small tree's groups fit in less than a large page.
+  const bool small = slots_.empty() && wanted <= kFirstChunkGroups;
+  const size_t bytes = small ? kFirstChunkGroups * sizeof(SDFaceGroup) : slotCount * largePageBytes;
   auto* first = static_cast<SDFaceGroup*>(allocateZeroedChunk(bytes));
   if (!first) throw _SequenceBlock<SDFaceGroup>::outOfMemory;
   chunks_.emplace_back(first);
@@ -28,6 +30,7 @@ SDFaceGroup* SDFaceGroupStore::newRunLocked(int count, uint32_t& index) {
   index = uint32_t(slots_.size()) * kChunkGroups;
   for (size_t s = 0; s < slotCount; ++s) slots_.push_back(first + s * kChunkGroups);
   used_ = wanted - uint32_t(slotCount - 1) * kChunkGroups;
+  room_ = small ? kFirstChunkGroups : kChunkGroups;
   return first;
 }
 
@@ -35,7 +38,7 @@ void SDFaceGroupStore::freeAllLocked() {
   SpinLockGuard guard(lock_);
   slots_.clear();
   chunks_.clear();
-  used_ = 0;
+  used_ = room_ = 0;
   bytes_ = 0;
 }
 

@@ -73,12 +73,14 @@ bool packFaces(Face* const* faces, int count, SDFaceGroup* groups) {
   return edgeNormals;
 }
 
-// The face groups of every leaf, in chunks on large pages. A leaf's groups are consecutive and found from the index
+// The face groups of every leaf, in chunks on large pages (the first one smaller). A leaf's groups are consecutive and found from the index
 // of the first; many builders may take groups at once, and queries read them once the build is done.
 class SDFaceGroupStore {
  public:
   // Groups per chunk: a chunk fills one large page.
   static constexpr uint32_t kChunkGroups = uint32_t(largePageBytes / sizeof(SDFaceGroup));
+  // Groups in the first chunk when they fit: 192 KB.
+  static constexpr uint32_t kFirstChunkGroups = 1024;
   // Indices stay below it, which leaves a leaf one bit beside its index.
   static constexpr uint32_t kIndexLimit = uint32_t(1) << 31;
 
@@ -97,6 +99,7 @@ class SDFaceGroupStore {
   // The first group of each kChunkGroups indices; a run longer than a chunk takes a chunk as long as several.
   std::vector<SDFaceGroup*> slots_;
   uint32_t used_ = 0;  // groups taken in the last slot
+  uint32_t room_ = 0;  // groups the last slot holds
   long long bytes_ = 0;
 };
 

@@ -167,8 +167,9 @@ TEST(SDTree, SmallAndEmptyTreesAndFreedOnesAnswerAsTheyShould) {
   EXPECT_EQ(face->p0[2], 0.0f);
   // A ray starting outside the scene box, going away from it, touches nothing.
   EXPECT_EQ(treeHit(tree, P{0.25f, 0.25f, 5}, P{0, 0, 1}), -1.0);
-  // Pools of one block each: 72, 16 and 8 bytes an element and 32 a block; and one chunk of face groups.
-  EXPECT_EQ(tree.getMemUsage(), 20000LL * 72 + 32 + 20000LL * 16 + 32 + 20000LL * 8 + 32 + largePageBytes);
+  // Pools of one block each: 72, 16 and 8 bytes an element and 32 a block; and the first, small chunk of face groups.
+  EXPECT_EQ(tree.getMemUsage(), 20000LL * 72 + 32 + 20000LL * 16 + 32 + 20000LL * 8 + 32 +
+                                    SDFaceGroupStore::kFirstChunkGroups * (long long)sizeof(SDFaceGroup));
   tree.freeMem();
   EXPECT_EQ(treeHit(tree, P{0.25f, 0.25f, -1}, P{0, 0, 1}), -1.0);
   EXPECT_EQ(tree.getMemUsage(), 0);
