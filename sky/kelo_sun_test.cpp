@@ -48,6 +48,18 @@ TEST(KeloSun, ScriptsReachTheSpecularSwitchByBothNames) {
   EXPECT_EQ(block->FindParamAlias("affect_diffuse"), -1);
 }
 
+// The host switches a sun on and off by either name: both are its `enabled`.
+TEST(KeloSun, OnAndOffByEitherNameIsItsEnabledParameter) {
+  KeloSun sun;
+  IParamBlock2* block = sun.GetParamBlock(0);
+  sun.Enable(0);
+  EXPECT_EQ(block->GetInt(sun_enabled), 0);
+  EXPECT_FALSE(sun.GetUseLight());
+  sun.SetUseLight(1);
+  EXPECT_EQ(block->GetInt(sun_enabled), 1);
+  EXPECT_TRUE(sun.GetUseLight());
+}
+
 TEST(KeloSun, LightStateIsTheSunsColourNormalisedOrBlack) {
   const struct {
     const char* what;

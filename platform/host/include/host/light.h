@@ -95,6 +95,8 @@ class GenLight : public LightObject {
  public:
   virtual GenLight* NewLight(int type) = 0;
   virtual int Type() = 0;
+  // Switches the light on or off, as its SetUseLight does.
+  virtual void Enable(int enable) { SetUseLight(enable); }
   virtual BOOL IsSpot() = 0;
   virtual BOOL IsDir() = 0;
   virtual Point3 GetRGBColor(TimeValue, Interval& valid) = 0;
