@@ -66,6 +66,9 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
     while (!node->isLeaf()) {
       const int a = node->axis();
       const Node* children = node->children();
+      // Both grandchildren pairs, so that the next level down finds its children on the way.
+      __builtin_prefetch(reinterpret_cast<const void*>(children[0].link & ~uintptr_t(3)));
+      __builtin_prefetch(reinterpret_cast<const void*>(children[1].link & ~uintptr_t(3)));
       if (node->below <= kSubtreeAskedWhole && !(children >= askedFrom && children < askedTo)) {
         // A small subtree lies in a few cache lines: ask for all of them at once instead of one level at a time.
         askedFrom = children;
