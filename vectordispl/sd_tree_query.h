@@ -59,6 +59,22 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
   bool found = false;
   const Node* node = root_;
   double t = ray.tmin, u = ray.tmax;
+  // The ray by axis; index 3, a leaf's tag, makes a step that is never plain.
+  const double origin4[4] = {ray.origin[0], ray.origin[1], ray.origin[2], 0.0};
+  const double inverse4[4] = {ray.invDirection[0], ray.invDirection[1], ray.invDirection[2], 0.0};
+  const int sign4[4] = {ray.sign[0], ray.sign[1], ray.sign[2], 0};
+  const bool flat4[4] = {ray.direction[0] == 0.0f, ray.direction[1] == 0.0f, ray.direction[2] == 0.0f, true};
+  // Sets `next` to the child a plain step from `n` leads to, and answers whether the step is plain: the ray does not
+  // cross the split within (t, u) and does not run in its plane. The same sums as the step itself below.
+  auto plainStep = [&](const Node& n, const Node*& next) {
+    const int a = n.axis();
+    const double position = n.isLeaf() ? 0.0 : double(n.split);
+    const double A = (position - origin4[a]) * inverse4[a];
+    // In integers: a leaf's link is no node, and may be null.
+    const uintptr_t side = uintptr_t(A < t ? 1 - sign4[a] : sign4[a]);
+    next = reinterpret_cast<const Node*>((n.link & ~uintptr_t(3)) + sizeof(Node) * side);
+    return !((A - t) * (A - u) <= 0.0) && !(flat4[a] && origin4[a] == position);
+  };
   // The nodes below the last small subtree asked for.
   const Node* askedFrom = nullptr;
   const Node* askedTo = nullptr;
@@ -76,6 +92,17 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
         for (const char* line = reinterpret_cast<const char*>(askedFrom); line < reinterpret_cast<const char*>(askedTo);
              line += 64)
           __builtin_prefetch(line);
+      }
+      const Node* next;
+      if (plainStep(*node, next)) {
+        // Both children's steps are worked out while this one is: the way down waits once for two levels.
+        const Node* afterLower;
+        const Node* afterUpper;
+        const bool lowerPlain = plainStep(children[0], afterLower);
+        const bool upperPlain = plainStep(children[1], afterUpper);
+        const bool upper = next != children;
+        node = (upper ? upperPlain : lowerPlain) ? (upper ? afterUpper : afterLower) : next;
+        continue;
       }
       const Node* nearChild = children + ray.sign[a];
       const Node* farChild = children + (1 - ray.sign[a]);
