@@ -132,7 +132,7 @@ int SDTree<F, FB, NB>::intersectRay(Ray& ray) const {
       const SDFaceGroup* groups = faceGroups_.at(node->groups & ~Node::kEdgeNormals);
       const bool edgeNormals = (node->groups & Node::kEdgeNormals) != 0;
       const int groupCount = (count + 3) / 4;
-      for (int g = 0; g < groupCount; ++g) {
+      for (int g = groupCount - 1; g >= 0; --g) {  // in the order they are tested
         const char* bytes = reinterpret_cast<const char*>(groups + g);
         __builtin_prefetch(bytes);
         __builtin_prefetch(bytes + 64);
