@@ -150,9 +150,7 @@ class CoreInterface : public IObjParam {
     const auto found = std::find_if(made.begin(), made.end(), [node](const auto& n) { return n.get() == node; });
     if (found == made.end())
       return;
-    for (const auto& other : made)
-      if (other->GetTarget() == node)
-        other->SetTarget(nullptr);
+    // The node's end unbinds the nodes aiming at it and takes it out of the exclusion lists.
     Object* object = node->GetObjectRef();
     made.erase(found);
     if (object)
