@@ -37,6 +37,10 @@ Angles anglesOf(const IESProfile& profile, const KUtils::Vector& d) {
     if (profile.horizontalCount > 1) h = std::atan2(typeB ? d.y : d.x, -d.z);
     v = std::asin(clampSigned(typeB ? d.x : d.y));
     if (profile.mirror1) h = std::fabs(h);
+    // Past the last plane lies the back of the luminaire, where the file has no data: the last plane holds
+    // there, as the first does before the first.
+    const float degrees = h * kRadiansToDegrees;
+    return {degrees > profile.lastHorizontal ? profile.lastHorizontal : degrees, v * kRadiansToDegrees};
   }
   return {h * kRadiansToDegrees, v * kRadiansToDegrees};
 }
@@ -232,9 +236,7 @@ float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int
   const Angles angles = anglesOf(profile, direction);
   const float value = mode == kCandelaSmooth ? smooth(profile, angles.horizontal, angles.vertical)
                                              : bilinear(profile, angles.horizontal, angles.vertical);
-  // The smooth step may overshoot its knots; no direction is brighter than the table's brightest entry.
-  if (!(value > 0.0f)) return 0.0f;
-  return (value < profile.maxCandela ? value : profile.maxCandela) / kPi;
+  return value > 0.0f ? value / kPi : 0.0f;
 }
 
 void prepareCandelaLookup(IESProfile& profile) {

@@ -10,7 +10,7 @@ constexpr int kCandelaBilinear = 1;
 constexpr int kCandelaSmooth = 2;
 
 // The intensity divided by pi for a unit direction; exactly 1 without a table or for an unknown photometric type.
-// Never negative, never above the table's largest value / pi; reads the profile only.
+// Never negative (the smooth step may rise above the table's peak between its knots); reads the profile only.
 float getCandela(const IESProfile& profile, const KUtils::Vector& direction, int mode);
 
 // Builds what lookups read besides the tables: the angle indexes and the smooth steps' shapes. The reader calls

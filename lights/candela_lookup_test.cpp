@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -161,7 +162,32 @@ TEST(CandelaLookup, OutsideTheTableTheEdgeValueHolds) {
   for (int mode : {kCandelaBilinear, kCandelaSmooth}) EXPECT_NEAR(getCandela(b, aside, mode) * kPi, 80.0f, 1e-3f);
 }
 
-TEST(CandelaLookup, NoLookupIsNegativeNaNOrAboveTheBrightestEntry) {
+// Behind a type B or A luminaire the file has no data: the last plane holds there, in both modes. A floodlight
+// whose 90 degree plane is dark sends nothing backwards, with the horizontal angles folded (0..90) or not.
+TEST(CandelaLookup, BehindATypeBOrALuminaireTheLastPlaneHolds) {
+  const auto darkAtNinety = [](float h, float v) { return h >= 90.0f ? 0.0f : 500.0f - 4.0f * std::fabs(v) - h; };
+  std::mt19937 rng(5);
+  for (int type : {2, 3}) {
+    for (const std::vector<float>& horizontal : {steps(0, 90, 22.5f), steps(-90, 90, 22.5f)}) {
+      const IESProfile p = makeProfile(type, horizontal, steps(-90, 90, 15), darkAtNinety);
+      for (int k = 0; k < 500; ++k) {
+        KUtils::Vector d = randomDirection(rng);
+        d.z = std::fabs(d.z);  // behind: away from the luminaire's axis (-z)
+        // Past the last plane: the horizontal angle's own axis (y for type B, x for A) positive.
+        float& side = type == 2 ? d.y : d.x;
+        side = std::fabs(side);
+        for (int mode : {kCandelaBilinear, kCandelaSmooth}) {
+          ASSERT_EQ(getCandela(p, d, mode), 0.0f) << "type " << type << " mode " << mode << " from "
+                                                  << horizontal.front() << " at " << d.x << " " << d.y << " " << d.z;
+        }
+      }
+      // In front the table still lights.
+      EXPECT_GT(getCandela(p, KUtils::Vector(0, 0, -1), kCandelaSmooth), 0.0f);
+    }
+  }
+}
+
+TEST(CandelaLookup, NoLookupIsNegativeOrNaNAndBilinearStaysWithinTheTable) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> value(-50.0f, 400.0f);
   const std::vector<float> tables[][2] = {
@@ -173,17 +199,29 @@ TEST(CandelaLookup, NoLookupIsNegativeNaNOrAboveTheBrightestEntry) {
   for (int type : {1, 2, 3}) {
     for (const auto& t : tables) {
       const IESProfile p = makeProfile(type, t[0], t[1], [&](float, float) { return value(rng); });
+      const float brightest = *std::max_element(p.candela.begin(), p.candela.end());
       for (int k = 0; k < 2000; ++k) {
         const KUtils::Vector d = randomDirection(rng);
-        for (int mode : {kCandelaBilinear, kCandelaSmooth}) {
-          const float c = getCandela(p, d, mode);
-          ASSERT_TRUE(c >= 0.0f && c <= p.maxCandela / kPi) << c << " type " << type << " mode " << mode;
-        }
+        const float bilinear = getCandela(p, d, kCandelaBilinear);
+        ASSERT_TRUE(bilinear >= 0.0f && bilinear <= brightest / kPi) << bilinear << " type " << type;
+        const float smooth = getCandela(p, d, kCandelaSmooth);
+        ASSERT_TRUE(smooth >= 0.0f && std::isfinite(smooth)) << smooth << " type " << type;
       }
     }
   }
   const IESProfile p = makeProfile(1, {0}, {0, 90}, [](float, float) { return 5.0f; });
   EXPECT_EQ(getCandela(p, KUtils::Vector(NAN, 0, 0), kCandelaSmooth), 5.0f / kPi);
+}
+
+// The smooth step between two equal peaks bulges above them: that curve is the lookup's, not held at the peak.
+TEST(CandelaLookup, TheSmoothStepMayRiseAboveThePeakBetweenKnots) {
+  const IESProfile p = makeProfile(1, {0}, steps(0, 180, 10), [](float, float v) {
+    return v == 40.0f || v == 50.0f ? 100.0f : 0.0f;
+  });
+  const float between = getCandela(p, typeC(0, 45), kCandelaSmooth) * kPi;
+  EXPECT_GT(between, 100.5f);
+  EXPECT_NEAR(getCandela(p, typeC(0, 40), kCandelaSmooth) * kPi, 100.0f, 1e-3f) << "the knots themselves";
+  EXPECT_NEAR(getCandela(p, typeC(0, 45), kCandelaBilinear) * kPi, 100.0f, 1e-3f);
 }
 
 TEST(CandelaLookup, SmoothOnSmallTablesIsBilinear) {

@@ -238,15 +238,12 @@ KUtils::ErrorChain parseIESText(IESProfile& profile, const std::string& text, co
     return failure(kFormatError, path);
   }
   const float scale = multiplier * ballast;
-  float maxCandela = 0.0f;
   for (float& value : candela) {
     if (!numbers.readFloat(value) || !std::isfinite(value)) return failure(kFormatError, path);
     value *= scale;
     if (!std::isfinite(value)) return failure(kFormatError, path);
-    if (value > maxCandela) maxCandela = value;
   }
   profile.candela = std::move(candela);
-  profile.maxCandela = maxCandela;
   prepareCandelaLookup(profile);
   return {};
 }

@@ -28,7 +28,6 @@ struct IESProfile {
   int shape = 0;             // luminous shape 0..10; 0 is a point
   float width = 0.0f, length = 0.0f, height = 0.0f;  // file units
   int units = 2;                                      // 1 feet, 2 metres
-  float maxCandela = 0.0f;  // the table's largest value: no lookup exceeds it
   AngleIndex horizontalIndex, verticalIndex;  // built with the table
   // Each entry's straight blend towards its neighbour; built with the table.
   std::vector<LinearBlend> horizontalBlends, verticalBlends;

@@ -50,7 +50,6 @@ void expectSmallProfile(const IESProfile& p) {
   EXPECT_FLOAT_EQ(p.totalLumens, 1000.0f);
   EXPECT_EQ(p.units, 1);
   EXPECT_EQ(p.shape, 1);
-  EXPECT_FLOAT_EQ(p.maxCandela, 100.0f);
 }
 
 TEST(IESProfile, EveryHeaderVersionAndLineEndReadsTheSame) {
