@@ -43,20 +43,55 @@ void jpegErrorExit(j_common_ptr common) {
   std::longjmp(record->jump, 1);
 }
 
-// A file that ends before its image data does is a read error, not a warning: the library would make up
+// The library's warnings after which it makes up every block still to come instead of reading it: the
+// file ended, or a scan met a marker before its last block. (An arithmetic-coded scan may meet its marker
+// early by right: its coder leaves trailing zeros out.)
+bool dataRanOut(int messageCode) { return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER; }
+
+// Data that runs out before the image does is a read error, not a warning: the library would make up
 // every missing row, millions of them for a hostile frame. Other messages go their standard way.
 void jpegMessage(j_common_ptr common, int level) {
   JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(common->err);
-  if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF) {
+  if (level < 0 && dataRanOut(common->err->msg_code)) {
     record->code = KUtils::IMG_ERROR_READ;
     jpegErrorExit(common);
   }
   record->standardMessage(common, level);
 }
 
+// The components that some scan gave their first coefficient (the whole block in a sequential file, the
+// DC band in a progressive one). A file whose data ends before a component's first scan holds no row of
+// it: the library would make the component up, silently. The library's progress hook sees every scan of
+// a multi-scan file while the decompression start reads them.
+struct ScanCoverage {
+  jpeg_progress_mgr hook;  // first, so that the library's progress pointer finds the record
+  unsigned components;  // one bit per component index
+};
+
+void recordScan(j_common_ptr common) {
+  j_decompress_ptr d = reinterpret_cast<j_decompress_ptr>(common);
+  ScanCoverage* coverage = reinterpret_cast<ScanCoverage*>(d->progress);
+  const bool firstBand = !d->progressive_mode || d->Ss == 0;
+  for (int i = 0; i < d->comps_in_scan; ++i) {
+    const unsigned component = 1u << d->cur_comp_info[i]->component_index;
+    // Higher bands refine a DC band that must come first: before it, the library would only warn and
+    // make up the whole frame's blocks, a few bytes of band runs buying seconds and gigabytes of work.
+    if (!firstBand && !(coverage->components & component))
+      jpegErrorExit(common);
+    if (firstBand)
+      coverage->components |= component;
+  }
+}
+
+bool everyComponentScanned(const jpeg_decompress_struct& d) {
+  const ScanCoverage* coverage = reinterpret_cast<const ScanCoverage*>(d.progress);
+  return coverage->components == (1u << d.num_components) - 1;
+}
+
 // One decompression. The jump-guarded steps keep only this trivially destructible state.
 struct JpegSession {
   JpegErrorRecord error;
+  ScanCoverage coverage;
   jpeg_decompress_struct decompressor;
   std::FILE* file;
   ImgBuffer* sink;
@@ -123,6 +158,9 @@ void decodeGuarded(JpegSession* s) {
     s->code = KUtils::IMG_ERROR_FORMAT;
     return;
   }
+  s->coverage.hook.progress_monitor = recordScan;
+  d.progress = &s->coverage.hook;
+  recordScan(reinterpret_cast<j_common_ptr>(&d));
   // Grey and colour images come from the library as four-byte pixels laid out as packed 0xAARRGGBB
   // values in memory, alpha opaque: the same bytes the sample packing would give, without the pass.
   const bool grey = d.out_color_space == JCS_GRAYSCALE;
@@ -130,6 +168,10 @@ void decodeGuarded(JpegSession* s) {
   if (packedOutput)
     d.out_color_space = packedPixelSpace;
   jpeg_start_decompress(&d);
+  if (!everyComponentScanned(d)) {
+    s->code = KUtils::IMG_ERROR_READ;
+    return;
+  }
   const int width = static_cast<int>(d.output_width);
   // Four-component files come as CMYK (the library turns YCCK into it), stored inverted as Adobe's
   // writers store them: they load as the opaque RGB picture they print.

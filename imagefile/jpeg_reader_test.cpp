@@ -160,21 +160,47 @@ TEST(JpegReader, RowsRunFromTheTopDown) {
   expectNear(sink.texel(3, 15)->argb, 0xFF000000);
 }
 
-// A file that ends inside its image data is a read error: the decode stops at the first missing row and
-// the rows before it stay.
-TEST(JpegReader, DataEndingEarlyIsAReadError) {
-  fixtures::JpegImage image = flatImage(64, 64, 3, JCS_RGB, {10, 200, 10});
-  for (std::size_t i = 0; i < image.samples.size(); ++i)
-    image.samples[i] = static_cast<uint8_t>(i * 31);
-  std::vector<uint8_t> bytes = fixtures::readBytes(writeFixture("jpeg-whole.jpg", image));
-  bytes.resize(bytes.size() * 2 / 3);
-  const std::string path = fixtures::tempPath("jpeg-truncated.jpg");
-  fixtures::writeBytes(path, bytes);
-  Array2D<RGB32Bmp> sink;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_FALSE(sink.isEmpty());
+// Data that runs out before the last row is a read error, whether the file ends or the scan meets a
+// marker early: the decode stops there, the rows before it stay, and nothing is said on the error stream.
+// A progressive file is read whole before its first row, so a short one keeps no row.
+TEST(JpegReader, DataRunningOutEarlyIsAReadErrorThatKeepsTheRowsBefore) {
+  const auto endMarker = std::vector<uint8_t>{0xFF, 0xD9};
+  const struct {
+    const char* name;
+    bool progressive;
+    double kept;  // the share of the file's bytes left in place
+    std::vector<uint8_t> appended;
+    bool rowsKept;
+  } cases[] = {
+      {"cut short", false, 2.0 / 3, {}, true},
+      {"scan meets the end marker early", false, 2.0 / 3, endMarker, true},
+      {"last bytes of the scan lost before the end marker", false, 0.95, endMarker, true},
+      {"progressive, last scan cut short", true, 0.95, {}, false},
+      {"progressive, last scan meets the end marker early", true, 0.95, endMarker, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::JpegImage image = flatImage(64, 64, 3, JCS_RGB, {10, 200, 10});
+    for (std::size_t i = 0; i < image.samples.size(); ++i)
+      image.samples[i] = static_cast<uint8_t>(i * 31);
+    image.progressive = c.progressive;
+    const std::string wholePath = writeFixture("jpeg-whole.jpg", image);
+    const std::vector<uint32_t> whole = referenceDecode(wholePath);
+    std::vector<uint8_t> bytes = fixtures::readBytes(wholePath);
+    bytes.resize(static_cast<std::size_t>(bytes.size() * c.kept));
+    bytes.insert(bytes.end(), c.appended.begin(), c.appended.end());
+    const std::string path = fixtures::tempPath("jpeg-damaged.jpg");
+    fixtures::writeBytes(path, bytes);
+    Array2D<RGB32Bmp> sink;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(!sink.isEmpty(), c.rowsKept);
+    // The first row of blocks lies well inside the kept bytes.
+    for (int y = 0; c.rowsKept && y < 8; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(sink.texel(x, y)->argb, whole[y * 64 + x]) << x << ", " << y;
+  }
 }
 
 TEST(JpegReader, PngFileIsRefusedWithoutTouchingTheSink) {
@@ -237,6 +263,69 @@ std::vector<uint8_t> cutAt(std::vector<uint8_t> bytes, std::size_t size) {
   return bytes;
 }
 
+// Files built marker segment by marker segment. Every table is the smallest there is: one quantiser of 1,
+// and Huffman tables of a single one-bit code, so that a sequential block takes two bits (a DC difference of
+// 0 and an end of block) and a scan's data can be counted in blocks.
+class JpegSegments {
+ public:
+  JpegSegments() { bytes.be16(0xFFD8); }
+
+  JpegSegments& segment(unsigned marker, const std::vector<unsigned>& body) {
+    bytes.u8(0xFF).u8(marker).be16(static_cast<unsigned>(body.size() + 2));
+    for (const unsigned b : body)
+      bytes.u8(b);
+    return *this;
+  }
+  JpegSegments& quantiser() {
+    std::vector<unsigned> body(65, 1);
+    body[0] = 0;
+    return segment(0xDB, body);
+  }
+  // A frame of 8-bit samples; each component is its id and its sampling factors (0xHV).
+  JpegSegments& frame(unsigned marker, unsigned width, unsigned height, const std::vector<unsigned>& components) {
+    std::vector<unsigned> body = {8, height >> 8, height & 0xFF, width >> 8, width & 0xFF,
+                                  static_cast<unsigned>(components.size())};
+    for (const unsigned c : components)
+      body.insert(body.end(), {c >> 8, c & 0xFF, 0});
+    return segment(marker, body);
+  }
+  // Table 0 of a class (0 DC, 1 AC) with one code of one bit for the symbol.
+  JpegSegments& oneCodeTable(unsigned tableClass, unsigned symbol) {
+    std::vector<unsigned> body(17, 0);
+    body[0] = tableClass << 4, body[1] = 1;
+    body.push_back(symbol);
+    return segment(0xC4, body);
+  }
+  JpegSegments& scan(const std::vector<unsigned>& components, unsigned firstBand = 0, unsigned lastBand = 63) {
+    std::vector<unsigned> body = {static_cast<unsigned>(components.size())};
+    for (const unsigned id : components)
+      body.insert(body.end(), {id, 0});
+    body.insert(body.end(), {firstBand, lastBand, 0});
+    return segment(0xDA, body);
+  }
+  JpegSegments& data(std::size_t count, unsigned value) {
+    bytes.fill(count, value);
+    return *this;
+  }
+  std::vector<uint8_t> end() {
+    bytes.be16(0xFFD9);
+    return bytes.data();
+  }
+
+  ByteFixture bytes;
+};
+
+// Restart intervals of 65535 blocks whose segments hold no data: each restart marker stands for
+// half a megapixel the library would make up.
+std::vector<uint8_t> emptyRestartSegments() {
+  JpegSegments jpeg;
+  jpeg.quantiser().segment(0xDD, {0xFF, 0xFF}).frame(0xC0, 4096, 4096, {0x111}).oneCodeTable(0, 0).oneCodeTable(1, 0);
+  jpeg.scan({1});
+  for (unsigned i = 0; i < 5; ++i)
+    jpeg.bytes.u8(0xFF).u8(0xD0 + i);
+  return jpeg.end();
+}
+
 // Refused files leave the sink without storage: nothing is allocated before the first row is decoded.
 TEST(JpegReader, HostileFilesAreRefused) {
   const std::vector<uint8_t> valid = validJpegBytes();
@@ -271,6 +360,41 @@ TEST(JpegReader, HostileFilesAreRefused) {
                 "59004b00")
            .data(),
        2},
+      // Kept as fuzz/corpus/jpeg/crash-scan-ends-at-marker.jpg: a 16000 x 16000 grey frame whose scan holds four
+      // blocks before the end of image. It loaded as a whole image of made-up rows: 6.4 s and 4.0 GB into a
+      // float array.
+      {"crash-scan-ends-at-marker.jpg",
+       ByteFixture()
+           .hex("ffd8ffdb00430001010101010101010101010101010101010101010101010101010101010101010101010101010101010101"
+                "010101010101010101010101010101010101010101ffc0000b083e803e8001011100ffc400140001000000000000000000000000"
+                "00000000ffc40014100100000000000000000000000000000000ffda0008010100003f0000ffd9")
+           .data(),
+       2},
+      // Kept as fuzz/corpus/jpeg/crash-progressive-scan-ends-at-marker.jpg: the same frame, progressive, its DC
+      // scan four blocks long: 4.5 GB of made-up rows.
+      {"crash-progressive-scan-ends-at-marker.jpg",
+       ByteFixture()
+           .hex("ffd8ffdb00430001010101010101010101010101010101010101010101010101010101010101010101010101010101010101"
+                "010101010101010101010101010101010101010101ffc2000b083e803e8001011100ffc400140001000000000000000000000000"
+                "00000000ffda000801010000000000ffd9")
+           .data(),
+       2},
+      {"restart segments without data", emptyRestartSegments(), 2},
+      {"scan meets a table before its last block",
+       JpegSegments().quantiser().frame(0xC0, 4096, 4096, {0x111}).oneCodeTable(0, 0).oneCodeTable(1, 0).scan({1})
+           .data(64, 0).oneCodeTable(1, 0).end(),
+       2},
+      // Only the chroma scans of a three-scan frame: every luma sample would be made up, without a warning.
+      {"no scan for a component",
+       JpegSegments().quantiser().frame(0xC1, 4096, 4096, {0x144, 0x211, 0x311}).oneCodeTable(0, 0)
+           .oneCodeTable(1, 0).scan({2}).data(128 * 128 * 2 / 8, 0).scan({3}).data(128 * 128 * 2 / 8, 0).end(),
+       2},
+      // Runs of 32767 empty blocks in an AC band, one 15-bit code each, with no DC band before them: the library
+      // only warns and decodes the whole frame of them.
+      {"AC band before any DC band",
+       JpegSegments().quantiser().frame(0xC2, 4096, 4096, {0x111}).oneCodeTable(1, 0xE0).scan({1}, 1, 63)
+           .data(16, 0xFF).end(),
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -93,6 +93,7 @@ struct JpegImage {
   J_COLOR_SPACE colorSpace = JCS_RGB;
   std::vector<uint8_t> samples;  // interleaved, top row first
   int quality = 100;
+  bool progressive = false;
 };
 
 inline bool writeJpeg(const std::string& path, const JpegImage& image) {
@@ -110,6 +111,8 @@ inline bool writeJpeg(const std::string& path, const JpegImage& image) {
   compressor.in_color_space = image.colorSpace;
   jpeg_set_defaults(&compressor);
   jpeg_set_quality(&compressor, image.quality, TRUE);
+  if (image.progressive)
+    jpeg_simple_progression(&compressor);
   jpeg_start_compress(&compressor, TRUE);
   while (compressor.next_scanline < compressor.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(image.samples.data()) +
