@@ -42,21 +42,25 @@ function(kelo_static_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# One test program per *_test.cpp of the folder, named <folder>_<file>.
-# Files listed after THREADS carry the ctest label 'threads' (also run under the tsan preset).
+# One test program per *_test.cpp of the folder, named <folder>_<file>, labelled with its folder and the area the
+# folder lies in (textures/multimap: 'multimap' and 'textures'). Files listed after THREADS also carry the label
+# 'threads' (they run under the tsan preset too).
 #   kelo_tests(LIBS kelo_runtime THREADS pool_test.cpp)
 function(kelo_tests)
   cmake_parse_arguments(ARG "" "" "LIBS;THREADS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(RELATIVE_PATH area ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" area "${area}")
+  set(folder_labels ${folder} ${area})
+  list(REMOVE_DUPLICATES folder_labels)
   foreach(test_source IN LISTS tests)
     get_filename_component(file_name ${test_source} NAME)
     get_filename_component(stem ${test_source} NAME_WE)
-    set(threaded OFF)
+    set(labels ${folder_labels})
     if(file_name IN_LIST ARG_THREADS)
-      set(threaded ON)
-    endif()
-    if(KELO_THREADS_ONLY AND NOT threaded)
+      list(APPEND labels threads)
+    elseif(KELO_THREADS_ONLY)
       continue()
     endif()
     set(target ${folder}_${stem})
@@ -65,15 +69,19 @@ function(kelo_tests)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # One label per test: gtest_discover_tests flattens a list of labels into separate properties.
-    set(labels ${folder})
-    if(threaded)
-      set(labels threads)
-    endif()
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${labels}" ENVIRONMENT "KELO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+      TEST_LIST ${target}_tests
+      PROPERTIES ENVIRONMENT "KELO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    # gtest_discover_tests flattens a list of labels into separate properties: the labels are set by a file that
+    # ctest reads after the discovered tests.
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(CONFIGURE OUTPUT ${labels_file} CONTENT [[if(@target@_tests)
+  set_tests_properties(${@target@_tests} PROPERTIES LABELS "@labels@")
+endif()
+]] @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endforeach()
 endfunction()
 
