@@ -5,6 +5,7 @@
 #include <kelorender.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "fastsss/test_scene.h"
 #include "host/simple_mesh_object.h"
@@ -72,6 +73,50 @@ TEST(FastSSSRender, BothAlgorithmsConvergeOnTheLitHalfSpace) {
         EXPECT_NEAR(p.g, expected.g, tolerance * expected.maxComponent());
         EXPECT_NEAR(p.b, expected.b, tolerance * expected.maxComponent());
       }
+    }
+}
+
+// A translucent ball lit from the side, its light map and back-scatter map filled by the prepass: the picture is the
+// same, byte for byte, at every thread count and from run to run, whichever thread took which tile.
+TEST(FastSSSRender, TheSameImageAtAnyThreadCountAndEveryRun) {
+  auto material = fastsss_test::newMaterial();
+  IParamBlock2* pb = material->GetParamBlock(0);
+  pb->SetValue(pb_shallow_radius, 0, 0.5f);
+  pb->SetValue(pb_deep_radius, 0, 2.0f);
+  pb->SetValue(pb_back_radius, 0, 2.0f);
+  pb->SetValue(pb_backscatter_depth, 0, 12.0f);
+  pb->SetValue(pb_prepass_rate, 0, 0);
+  SimpleMeshObject ball = SimpleMeshObject::Sphere(5.0f, 48);
+  INode node;
+  node.SetObjectRef(&ball);
+  node.SetMtl(material.get());
+  KUtils::RenderScene scene;
+  scene.nodes.push_back(&node);
+  scene.camera.position = Point3(0.0f, -20.0f, 3.0f);
+  scene.lights.push_back(
+      std::make_shared<KUtils::DirectionalLight>(KUtils::Vector(-1.0f, 0.6f, -0.3f), Color(3.0f, 2.5f, 2.0f)));
+  scene.environment = Color(0.1f, 0.15f, 0.3f);
+  scene.settings.diffuseSamples = 2;
+  scene.settings.samplesPerPixel = 2;
+  scene.settings.tileSize = 8;
+  const auto render = [&](int threads) {
+    KUtils::RenderDriver driver;
+    KUtils::RenderOptions options;
+    options.width = options.height = 40;
+    options.threads = threads;
+    return driver.render(scene, options).pixels;
+  };
+  const std::vector<KUtils::AColor> first = render(1);
+  int ballPixels = 0;
+  for (const KUtils::AColor& p : first)
+    ballPixels += p.a > 0.0f ? 1 : 0;
+  ASSERT_GT(ballPixels, 400);
+  for (int run = 0; run < 3; ++run)
+    for (int threads : {1, 3, 8}) {
+      const std::vector<KUtils::AColor> again = render(threads);
+      ASSERT_EQ(again.size(), first.size());
+      EXPECT_EQ(std::memcmp(again.data(), first.data(), first.size() * sizeof(KUtils::AColor)), 0)
+          << threads << " threads, run " << run;
     }
 }
 

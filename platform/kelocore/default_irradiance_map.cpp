@@ -1,12 +1,13 @@
 // The renderer's default irradiance map. During the prepass each render thread appends the samples it stores to a
-// list of its own, so storing takes no lock; the end of the prepass merges the lists into one array and builds a
-// kd-tree on it (nanoflann: a proven radius search, header-only, from the distribution), which the final pass only
-// reads.
+// list of its own, so storing takes no lock; the end of the prepass merges the lists into one array in image order
+// and builds a kd-tree on it (nanoflann: a proven radius search, header-only, from the distribution), which the final
+// pass only reads.
 #include <nanoflann.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "kelocore/context.h"
@@ -45,6 +46,17 @@ struct SampleCloud {
 using SampleTree =
     nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, SampleCloud>, SampleCloud, 3, uint32_t>;
 
+// A sample stored during the prepass and the camera sample whose shading stored it. The tree's shape and the order of
+// the sums over neighbours follow the order of the merged samples: merged in image order, the map (and so the
+// picture) does not depend on which thread shaded which tile. One camera sample is shaded on one thread, so the
+// samples it stores keep the order it stored them in.
+struct PendingSample {
+  IrradianceSample sample;
+  int pixelY, pixelX, sampleIndex;
+
+  std::tuple<int, int, int, int> imageOrder() const { return {sample.level, pixelY, pixelX, sampleIndex}; }
+};
+
 class DefaultIrradianceMap : public IrradianceMap {
  public:
   void init(int numThreads, const IrradianceMapSettings& settings, int interpolate) override {
@@ -75,7 +87,7 @@ class DefaultIrradianceMap : public IrradianceMap {
       if (rc.passMode == PASS_PREPASS && thread >= 0 && thread < int(pending_.size())) {
         IrradianceSample record{{p.x, p.y, p.z}, {n.x, n.y, n.z}, sampler.getRadius(), 0u, level_};
         sampler.sample(out, p, n, &record);
-        pending_[size_t(thread)].push_back(record);
+        pending_[size_t(thread)].push_back(PendingSample{record, rc.pixelY, rc.pixelX, rc.sampleIndex});
         return out;
       }
       return sampler.sample(out, p, n, nullptr);
@@ -93,14 +105,20 @@ class DefaultIrradianceMap : public IrradianceMap {
   void beginPrepassLevel(int level) override { level_ = level; }
 
   void finishPrepass(int levelMask) override {
-    cloud_.samples.clear();
+    std::vector<PendingSample> kept;
     for (auto& list : pending_) {
-      for (const IrradianceSample& s : list)
-        if (s.level >= 0 && s.level < 31 && (levelMask >> s.level & 1))
-          cloud_.samples.push_back(s);
+      for (const PendingSample& p : list)
+        if (p.sample.level >= 0 && p.sample.level < 31 && (levelMask >> p.sample.level & 1))
+          kept.push_back(p);
       list.clear();
       list.shrink_to_fit();
     }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const PendingSample& a, const PendingSample& b) { return a.imageOrder() < b.imageOrder(); });
+    cloud_.samples.clear();
+    cloud_.samples.reserve(kept.size());
+    for (const PendingSample& p : kept)
+      cloud_.samples.push_back(p.sample);
     tree_ = std::make_unique<SampleTree>(3, cloud_, nanoflann::KDTreeSingleIndexAdaptorParams(10));
     tree_->buildIndex();
     frozen_ = true;
@@ -156,7 +174,7 @@ class DefaultIrradianceMap : public IrradianceMap {
     return true;
   }
 
-  std::vector<std::vector<IrradianceSample>> pending_;  // by render thread, during the prepass
+  std::vector<std::vector<PendingSample>> pending_;  // by render thread, during the prepass
   SampleCloud cloud_;
   std::unique_ptr<SampleTree> tree_;
   bool frozen_ = false;

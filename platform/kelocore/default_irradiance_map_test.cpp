@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -169,6 +173,92 @@ TEST_F(MapFixture, ThreadsStoreTogether) {
     w.join();
   map->finishPrepass(0x7fff);
   EXPECT_EQ(map->sampleCount(), size_t(threads * perThread));
+}
+
+// However the prepass's camera samples were shared among the render threads, and in whatever order each thread came
+// to them, the merged map answers bit for bit the same lookups.
+TEST(DefaultIrradianceMap, TheMergedMapIsTheSameWhicheverThreadStoredWhat) {
+  // Colours that vary in every byte, so that sums taken in another order round differently.
+  struct HashSampler : IrradianceSampler {
+    Color sample(Color& out, const Vector& p, const Vector&, IrradianceSample* record) override {
+      const uint32_t h =
+          uint32_t(std::lround(p.x * 1000.0f)) * 2654435761u ^ uint32_t(std::lround(p.y * 1000.0f)) * 40503u;
+      const uint32_t word = wordOf(int(h & 0xff) | 1, int(h >> 8 & 0xff), int(h >> 16 & 0xff), 128);
+      if (record)
+        record->color = word;
+      return out = unpackSampleColor(word);
+    }
+    float getRadius() override { return 2.5f; }
+  };
+  struct CameraSample {
+    int x, y, s;
+  };
+  constexpr int side = 16, samplesPerPixel = 2;
+  std::vector<CameraSample> imageOrder;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      for (int s = 0; s < samplesPerPixel; ++s)
+        imageOrder.push_back(CameraSample{x, y, s});
+  // Each camera sample stores two samples, one after the other on its thread.
+  const auto filled = [&](int threads, const std::vector<CameraSample>& order, auto threadOf) {
+    std::unique_ptr<IrradianceMap, void (*)(IrradianceMap*)> map{newDefaultIrradianceMap(), deleteDefaultIrradianceMap};
+    map->init(threads, settings(8, 0, 0), 1);
+    KeloContext rc;
+    rc.passMode = PASS_PREPASS;
+    rc.normal = Vector(0.0f, 0.0f, 1.0f);
+    HashSampler sampler;
+    for (const CameraSample& c : order) {
+      rc.threadIndex = threadOf(c);
+      rc.pixelX = c.x;
+      rc.pixelY = c.y;
+      rc.sampleIndex = c.s;
+      for (const Vector& offset : {Vector(0.25f * float(c.s), 0.5f * float(c.s), 0.0f), Vector(0.1f, 0.3f, 0.0f)}) {
+        rc.hitPoint = TracePoint(Vector(float(c.x), float(c.y), 0.0f) + offset);
+        Color out;
+        map->evaluate(out, rc, sampler, 0, Color(1.0f), nullptr);
+      }
+    }
+    map->finishPrepass(0x7fff);
+    return map;
+  };
+  const auto lookups = [](IrradianceMap& map) {
+    KeloContext rc;
+    rc.normal = Vector(0.0f, 0.0f, 1.0f);
+    HashSampler sampler;
+    std::vector<Color> found;
+    for (float y = 0.0f; y < float(side); y += 0.37f)
+      for (float x = 0.0f; x < float(side); x += 0.37f) {
+        rc.hitPoint = TracePoint(x, y, 0.0);
+        Color out;
+        found.push_back(map.evaluate(out, rc, sampler, 0, Color(1.0f), nullptr));
+      }
+    return found;
+  };
+  const std::vector<Color> oneThread = lookups(*filled(1, imageOrder, [](const CameraSample&) { return 0; }));
+
+  // Three threads taking 4 x 4 tiles in turn, the last tile first.
+  std::vector<CameraSample> tilesBackwards = imageOrder;
+  const auto tile = [](const CameraSample& c) { return (c.y / 4) * (side / 4) + c.x / 4; };
+  std::stable_sort(tilesBackwards.begin(), tilesBackwards.end(),
+                   [&](const CameraSample& a, const CameraSample& b) { return tile(a) > tile(b); });
+  // Eight threads, each camera sample to any of them, in a shuffled order.
+  std::vector<CameraSample> shuffled = imageOrder;
+  std::mt19937 random(11);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  const struct {
+    int threads;
+    const std::vector<CameraSample>& order;
+    std::function<int(const CameraSample&)> threadOf;
+  } schedules[] = {
+      {3, tilesBackwards, [&](const CameraSample& c) { return tile(c) % 3; }},
+      {8, shuffled, [](const CameraSample& c) { return (c.x * 7 + c.y * 3 + c.s) % 8; }},
+  };
+  for (const auto& schedule : schedules) {
+    const std::vector<Color> found = lookups(*filled(schedule.threads, schedule.order, schedule.threadOf));
+    ASSERT_EQ(found.size(), oneThread.size());
+    EXPECT_EQ(std::memcmp(found.data(), oneThread.data(), found.size() * sizeof(Color)), 0)
+        << schedule.threads << " threads";
+  }
 }
 
 }  // namespace
