@@ -126,10 +126,9 @@ Probe probeBelow(KeloContext& rc, float radius) {
 
 KUtils::Color naiveEstimate(const FastSSSBSDF& bsdf, KeloContext& rc) {
   const FastSSSParams& p = bsdf.material->params();
-  const float radius = p.deepRadius * p.traceDepth;
-  if (!(radius > 0.0f) || !(p.deepRadius > 0.0f) || !rc.renderer)
+  if (!(p.deepRadius > 0.0f) || !rc.renderer)
     return KUtils::Color(0.0f);
-  Probe probe = probeBelow(rc, radius);
+  Probe probe = probeBelow(rc, p.deepRadius * p.traceDepth);
   const int samples = rc.passMode == KUtils::PASS_PREPASS || (rc.flags & KUtils::RC_LIGHT_ONLY)
                           ? 1
                           : naiveSampleCount(p.subdivs);

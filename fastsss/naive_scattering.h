@@ -61,6 +61,6 @@ struct Probe {
 };
 Probe probeBelow(KUtils::KeloContext& rc, float radius);
 
-// The naive estimate at the context's point; black where there is nothing to scatter (a deep radius or trace
-// depth of 0).
+// The naive estimate at the context's point; black where there is nothing to scatter over (a deep radius of 0). With
+// a trace depth of 0 the sample rays start at the point itself, along its surface.
 KUtils::Color naiveEstimate(const FastSSSBSDF& bsdf, KUtils::KeloContext& rc);

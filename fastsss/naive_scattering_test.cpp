@@ -104,15 +104,50 @@ TEST(NaiveScattering, ProbeShrinksTheRadiusInThinParts) {
   }
 }
 
-// Nothing to scatter over: a deep radius or trace depth of 0 gives black, not a sample along a zero direction.
-TEST(NaiveScattering, ZeroRadiusIsBlack) {
-  for (const auto& [deepRadius, traceDepth] : {std::pair{0.0f, 1.0f}, {10.0f, 0.0f}}) {
+// Nothing to scatter over: a deep radius of 0 gives black, not a sample along a zero direction.
+TEST(NaiveScattering, ZeroDeepRadiusIsBlack) {
+  for (float traceDepth : {1.0f, 0.0f}) {
     SlabScene scene(50.0f, Vector(0.0f, 0.0f, -1.0f));
-    scene.block().SetValue(pb_deep_radius, 0, deepRadius);
+    scene.block().SetValue(pb_deep_radius, 0, 0.0f);
     scene.block().SetValue(pb_trace_depth, 0, traceDepth);
     scene.block().SetValue(pb_algorithm, 0, int(kNaiveAlgorithm));
-    EXPECT_EQ(naiveEstimate(scene.shadeFromAbove(), scene.rc), Color(0.0f));
+    EXPECT_EQ(naiveEstimate(scene.shadeFromAbove(), scene.rc), Color(0.0f)) << traceDepth;
   }
+}
+
+// With a trace depth of 0 the sample rays start at the point and run along its surface. The slab's top leans its
+// shading normal towards +x, so the rays that go that way run down through the slab and leave it through the bottom,
+// which a light from below lights; the others leave into the open.
+TEST(NaiveScattering, TraceDepthZeroShootsFromThePoint) {
+  SlabScene scene(1.0f, Vector(0.0f, 0.0f, 1.0f), Color(1.0f), Vector(0.5f, 0.0f, 1.0f));
+  scene.block().SetValue(pb_trace_depth, 0, 0.0f);
+  scene.block().SetValue(pb_shallow_color, 0, ::Color(0.5f, 0.5f, 0.5f));
+  scene.block().SetValue(pb_deep_color, 0, ::Color(0.0f, 0.0f, 0.0f));
+  scene.block().SetValue(pb_algorithm, 0, int(kNaiveAlgorithm));
+  FastSSSBSDF& bsdf = scene.shadeFromAbove();
+  const Color lit = naiveEstimate(bsdf, scene.rc);
+  EXPECT_GT(lit.r, 0.0f);
+  // Each sample that leaves through the bottom brings at most the shallow colour times (2 - r) / 2, the light
+  // head-on.
+  EXPECT_LE(lit.r, 0.5f * (2.0f - 0.25f) * 0.5f + 1e-5f);
+
+  // The samples themselves: every ray starts at the point; the ones leaving through the bottom count.
+  const Probe probe = probeBelow(scene.rc, 0.0f);
+  EXPECT_FALSE(probe.thin);
+  FastSSSSampler sampler(scene.material->params(), bsdf, scene.rc, probe.radius, nullptr);
+  int leftThroughTheBottom = 0;
+  for (int i = 0; i < 64; ++i) {
+    const float u = (float(i) + 0.5f) / 64.0f;
+    probe.context->sampleSeed = uint32_t(i) * 7919u;
+    probe.context->hit = 0;
+    const Color sample = sampler.sampleColor(scene.rc, *probe.context, u);
+    EXPECT_EQ(probe.context->rayOrigin.toVector(), scene.rc.hitPoint.toVector());
+    if (probe.context->hit && probe.context->hitPoint.z < -0.5) {
+      ++leftThroughTheBottom;
+      EXPECT_GT(sample.r, 0.0f);
+    }
+  }
+  EXPECT_GT(leftThroughTheBottom, 16);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ inline MaterialPtr newMaterial() {
                      [](KeloFastSSS* m) { m->DeleteThis(); });
 }
 
-// A wide box whose top is the plane z = 0, depth deep, lit by a directional light; indirect light off.
+// A wide box whose top is the plane z = 0, depth deep, lit by a directional light; indirect light off. The top's
+// shading normal may lean away from its face's normal, +z.
 struct SlabScene {
   KUtils::KeloCore core;
   KUtils::KeloRenderer renderer{core, 1};
@@ -37,10 +38,19 @@ struct SlabScene {
   MaterialPtr material = newMaterial();
   FastSSSBSDF* bsdf = nullptr;
 
-  SlabScene(float depth, const KUtils::Vector& lightTravel, const KUtils::Color& light = KUtils::Color(1.0f)) {
+  SlabScene(float depth, const KUtils::Vector& lightTravel, const KUtils::Color& light = KUtils::Color(1.0f),
+            const KUtils::Vector& topNormal = KUtils::Vector(0.0f, 0.0f, 1.0f)) {
     core.settings().diffuseSamples = 0;
     core.settings().lightWeighting = 0;
-    core.getRayServer().addMesh(boxMesh(KUtils::Vector(-100.0f, -100.0f, -depth), KUtils::Vector(100.0f, 100.0f, 0.0f)));
+    KUtils::TriangleMesh box = boxMesh(KUtils::Vector(-100.0f, -100.0f, -depth), KUtils::Vector(100.0f, 100.0f, 0.0f));
+    KUtils::TriangleMesh top;
+    constexpr int kTopQuad = 1;  // the box's faces at z = 0, in its own mesh for their normals
+    top.faces.assign(box.faces.begin() + 6 * kTopQuad, box.faces.begin() + 6 * (kTopQuad + 1));
+    box.faces.erase(box.faces.begin() + 6 * kTopQuad, box.faces.begin() + 6 * (kTopQuad + 1));
+    top.vertices = box.vertices;
+    top.normals.assign(top.vertices.size(), normalize(topNormal));
+    core.getRayServer().addMesh(box);
+    core.getRayServer().addMesh(top);
     core.getRayServer().build();
     core.addLight(std::make_shared<KUtils::DirectionalLight>(lightTravel, light));
   }
