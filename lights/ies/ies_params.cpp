@@ -45,7 +45,7 @@ ParamBlockDesc2& iesParamBlockDesc() {
       p_end,
     pb_shadow_bias, "shadow_bias", TYPE_WORLD, 0, 0,
       p_default, 0.2f, p_range, -1e9f, 1e9f,
-      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
+      p_ui, TYPE_SPINNER, EDITTYPE_UNIVERSE, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
       p_end,
     pb_cast_shadows, "cast_shadows", TYPE_BOOL, 0, 0,
       p_default, TRUE,

@@ -56,6 +56,12 @@ void showFileCaption(IParamMap2* map) {
                    fileButtonCaption(pb->GetStr(pb_ies_file, 0)).c_str());
 }
 
+void enableShapeControls(IParamMap2* map) {
+  IParamBlock2* pb = map ? map->GetParamBlock() : nullptr;
+  if (pb)
+    map->Enable(pb_shape_subdivs, pb->GetInt(pb_use_light_shape, 0));
+}
+
 void enableColorControls(IParamMap2* map) {
   IParamBlock2* pb = map ? map->GetParamBlock() : nullptr;
   if (!pb)
@@ -96,6 +102,7 @@ void KeloIES::BeginEditParams(IObjParam* ip, ULONG, Animatable*) {
 
 void KeloIES::initRollout(IParamMap2* map) {
   showFileCaption(map);
+  enableShapeControls(map);
   enableColorControls(map);
 }
 
@@ -206,6 +213,9 @@ RefResult KeloIES::notifyLight(const Interval&, RefTargetHandle target, PartID&,
     case pb_color_temperature:
       colorChanged(GetCOREInterface()->GetTime());
       break;
+    case pb_use_light_shape:
+      enableShapeControls(paramMap);
+      break;
     case pb_color_mode:
       colorChanged(GetCOREInterface()->GetTime());
       enableColorControls(paramMap);
@@ -230,6 +240,7 @@ void KeloIES::fileChanged() {
   loadProfileFromParam(renamed);
   showFileCaption(paramMap);
   lastIESPath = path;
+  iesParams.SetInitFile(pb_ies_file, lastIESPath.c_str());
 }
 
 void KeloIES::colorChanged(TimeValue t) {
@@ -243,12 +254,15 @@ void KeloIES::colorChanged(TimeValue t) {
 
 void KeloIES::targetedChanged(TimeValue t) {
   const bool targeted = pblock->GetInt(pb_targeted, t) != 0;
+  // Undoing the switch makes or removes the target again by itself: the target's own changes stay out of the hold.
+  theHold.Suspend();
   for (INode* node : KUtils::findReferencingNodes(this)) {
     if (targeted)
       createTarget(node, t);
     else
       removeTarget(node, t);
   }
+  theHold.Resume();
   NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   NotifyDependents(FOREVER, PART_ALL, kSubObjectTypesChanged);
   GetCOREInterface()->RedrawViews(t);

@@ -131,8 +131,10 @@ class FileAssetAccessor : public IAssetAccessor {
 std::string fileNamePart(const std::string& path);
 // The caption of the file button: the file name without folder and extension, "None" without a file.
 std::string fileButtonCaption(const char* path);
-// Shows the file button's caption and enables the colour or the temperature by `color_mode` on an open roll-out.
+// Shows the file button's caption, enables `shape_subdivs` by `use_light_shape` and the colour or the temperature by
+// `color_mode` on an open roll-out.
 void showFileCaption(IParamMap2* map);
+void enableShapeControls(IParamMap2* map);
 void enableColorControls(IParamMap2* map);
-// The start folder of the profile file dialog, shared by all IES lights: the last file chosen.
+// Where the profile file dialog opens, shared by all IES lights: the last file chosen.
 extern std::string lastIESPath;

@@ -200,6 +200,17 @@ TEST(KeloIES, TargetedMakesAndRemovesTheTargetAtTheTargetDistance) {
   EXPECT_NEAR((again - (Point3(0.0f, 0.0f, 10.0f) + aim * 5.0f)).Length(), 0.0f, 1e-4f);
 }
 
+// Undoing the switch makes or removes the target by itself: the target's creation is not part of the undo step.
+TEST(KeloIES, TheTargetIsMadeOutsideTheUndoHold) {
+  SceneLight light;
+  light.target(false);
+  theHold.Begin();
+  light.target(true);
+  EXPECT_TRUE(theHold.Holding()) << "resumed";
+  theHold.Cancel();
+  EXPECT_NE(light.node->GetTarget(), nullptr) << "cancelling the hold leaves the target";
+}
+
 // The target distance is set as the target moves, not by the user: the macro recorder, which writes other
 // parameter sets as script, leaves it out, and is as enabled or disabled afterwards as it was before.
 TEST(KeloIES, TheTargetDistanceIsSetOutsideTheMacroRecorder) {
@@ -288,7 +299,7 @@ TEST(KeloIES, AssetTrackingNamesTheProfileFile) {
   EXPECT_STREQ(light.ies->pblock->GetStr(pb_ies_file, 0), "moved.ies");
 }
 
-TEST(KeloIES, TheRolloutShowsTheFileAndTheColourControlsOfTheMode) {
+TEST(KeloIES, TheRolloutShowsTheFileAndEnablesTheControlsOfItsSwitches) {
   HostControl::ClearRecords();
   Light light;
   light.ies->BeginEditParams(nullptr, 0, nullptr);
@@ -304,9 +315,19 @@ TEST(KeloIES, TheRolloutShowsTheFileAndTheColourControlsOfTheMode) {
   EXPECT_EQ(HostControl::DialogItemText(rollout.window, button), "None");
   EXPECT_TRUE(rollout.enabled.at(pb_color));
   EXPECT_FALSE(rollout.enabled.at(pb_color_temperature));
+  EXPECT_TRUE(rollout.enabled.at(pb_shape_subdivs));
+  EXPECT_EQ(iesParams.GetParamDef(pb_shadow_bias)->ui.editType, EDITTYPE_UNIVERSE) << "the bias in scene units";
 
-  light.choose(writeFile("f", "street.lamp.ies", uniformProfile(10.0f)));
+  light.ies->pblock->SetValue(pb_use_light_shape, 0, FALSE);
+  EXPECT_FALSE(HostControl::Rollouts()[0].enabled.at(pb_shape_subdivs));
+  light.ies->pblock->SetValue(pb_use_light_shape, 0, TRUE);
+  EXPECT_TRUE(HostControl::Rollouts()[0].enabled.at(pb_shape_subdivs));
+
+  // The file dialog of every IES light opens at the file chosen last.
+  const std::string street = writeFile("f", "street.lamp.ies", uniformProfile(10.0f));
+  light.choose(street);
   EXPECT_EQ(HostControl::DialogItemText(rollout.window, button), "street");
+  EXPECT_EQ(iesParams.GetParamDef(pb_ies_file)->ui.initFile, street);
   light.ies->pblock->SetValue(pb_color_mode, 0, int(kColorModeTemperature));
   rollouts = HostControl::Rollouts();
   EXPECT_FALSE(rollouts[0].enabled.at(pb_color));

@@ -9,6 +9,7 @@
 
 #include "lights/texlight/kelo_tex_light.h"
 #include "lights/texlight/param_ids.h"
+#include "lights/texlight/tex_light_params.h"
 #include "platform/host/test_texmap.h"
 #include "platform/kelocore/test_lambert.h"
 
@@ -127,6 +128,7 @@ TEST(TexLight, TheRolloutEnablesTheMinimumDistanceForModesWithGlobalIllumination
   EXPECT_EQ(HostControl::Rollouts()[0].title, "KeloAmbientLight Parameters");
   EXPECT_EQ(HostControl::Rollouts()[0].templateHeader.cdit, 10) << "nine parameters and the exclude button";
   EXPECT_TRUE(HostControl::Rollouts()[0].enabled.at(pb_gi_min_distance));
+  EXPECT_EQ(texLightParams.GetParamDef(pb_gi_min_distance)->ui.editType, EDITTYPE_UNIVERSE) << "in scene units";
   s.light->pblock->SetValue(pb_mode, 0, int(kModeDirect));
   EXPECT_FALSE(HostControl::Rollouts()[0].enabled.at(pb_gi_min_distance));
   s.light->EndEditParams(nullptr, 0, nullptr);

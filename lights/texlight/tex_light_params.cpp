@@ -23,7 +23,7 @@ ParamBlockDesc2& texLightParamBlockDesc() {
       p_end,
     pb_gi_min_distance, "gi_min_distance", TYPE_WORLD, 0, 0,
       p_default, 0.0f, p_range, 0.0f, 1e18f,
-      p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
+      p_ui, TYPE_SPINNER, EDITTYPE_UNIVERSE, takeControlId(), takeControlId(), SPIN_AUTOSCALE,
       p_end,
     pb_color, "color", TYPE_RGBA, 0, 0,
       p_default, &kDarkGrey,

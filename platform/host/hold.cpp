@@ -27,7 +27,7 @@ MacroRecorder* macroRecorder = &recorder;
 
 void Hold::Put(RestoreObj* change) {
   std::unique_ptr<RestoreObj> kept(change);
-  if (!levels_.empty())
+  if (Holding())
     levels_.back().push_back(std::move(kept));
 }
 

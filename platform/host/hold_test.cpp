@@ -47,4 +47,23 @@ TEST(Hold, NestedHoldsUndoWhatTheyKept) {
   EXPECT_EQ(HostControl::UndoSteps().back(), "outer");
 }
 
+// A suspended hold keeps nothing until it is resumed, however deeply suspended; it stays open meanwhile.
+TEST(Hold, ASuspendedHoldKeepsNothing) {
+  std::string log;
+  Hold hold;
+  hold.Begin();
+  hold.Suspend();
+  hold.Suspend();
+  EXPECT_FALSE(hold.Holding());
+  hold.Put(new Logged(log, 'a'));
+  hold.Resume();
+  hold.Put(new Logged(log, 'b'));
+  hold.Resume();
+  EXPECT_TRUE(hold.Holding());
+  hold.Put(new Logged(log, 'c'));
+  hold.Resume();  // not suspended: nothing to resume
+  hold.Cancel();
+  EXPECT_EQ(log, "c");
+}
+
 }  // namespace

@@ -333,6 +333,13 @@ const ParamDef* ParamBlockDesc2::GetParamDef(ParamID id) const {
   return index < 0 ? nullptr : &params[static_cast<size_t>(index)];
 }
 
+void ParamBlockDesc2::SetInitFile(ParamID id, const char* path) {
+  const int index = IDtoIndex(id);
+  if (index < 0) return;
+  ParamDef& def = params[static_cast<size_t>(index)];
+  if (def.hasUI && def.ui.controlType == TYPE_FILEOPENBUTTON) def.ui.initFile = path ? path : "";
+}
+
 const ParamMapDesc* ParamBlockDesc2::FindMap(MapID id) const {
   for (const ParamMapDesc& map : maps)
     if (map.id == id) return &map;

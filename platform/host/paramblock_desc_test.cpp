@@ -115,6 +115,11 @@ TEST(ParamBlockDesc2, ReadsListValuesPickersAndValidators) {
   EXPECT_EQ(file->ui.controlType, TYPE_FILEOPENBUTTON);
   EXPECT_EQ(file->ui.controlIds, std::vector<int>({124}));
   EXPECT_EQ(file->ui.fileTypes, 11);
+  EXPECT_EQ(file->ui.initFile, "");
+  desc.SetInitFile(53, "/lamps/last.ies");
+  desc.SetInitFile(52, "/lamps/last.ies");  // no file button: nothing to open
+  EXPECT_EQ(file->ui.initFile, "/lamps/last.ies");
+  EXPECT_EQ(desc.GetParamDef(52)->ui.initFile, "");
 
   ParamBlockDesc2 early(1, "x", 0, nullptr, 0, 1, "a", TYPE_INT, 0, 0, p_vals, 1, 2, p_end, p_end);
   EXPECT_FALSE(early.IsValid());

@@ -20,10 +20,17 @@ class RestoreObj {
 class Hold {
  public:
   void Begin() { levels_.emplace_back(); }
-  // Whether a hold is open: changes should be put.
-  int Holding() const { return levels_.empty() ? 0 : 1; }
-  // Keeps a change (owned from now on); without an open hold it is dropped.
+  // Whether a hold is open and not suspended: changes should be put.
+  int Holding() const { return levels_.empty() || suspended_ > 0 ? 0 : 1; }
+  // Keeps a change (owned from now on); without an open hold, or while suspended, it is dropped.
   void Put(RestoreObj* change);
+  // Keeps what changes out of the hold until the matching Resume (changes that an undo brings back by
+  // itself); suspensions nest.
+  void Suspend() { ++suspended_; }
+  void Resume() {
+    if (suspended_ > 0)
+      --suspended_;
+  }
   // Ends the innermost hold keeping its changes; the outermost becomes the undo step `name`.
   void Accept(const char* name);
   // Ends the innermost hold undoing its changes, the latest first. Nothing without an open hold.
@@ -31,6 +38,7 @@ class Hold {
 
  private:
   std::vector<std::vector<std::unique_ptr<RestoreObj>>> levels_;
+  int suspended_ = 0;
 };
 
 // The host's one hold (user-interface thread only).

@@ -150,6 +150,7 @@ struct ParamUIDesc {
   std::vector<int> itemStrings;   // list boxes: one string resource id per item
   std::vector<int> itemValues;    // list boxes with p_vals: the value stored for each item
   int fileTypes = 0;              // file buttons with p_file_types: the string of the dialog's file types
+  std::string initFile;           // file buttons: where the dialog opens (empty: the host's own folder)
 };
 
 struct ParamDef {
@@ -197,6 +198,8 @@ class ParamBlockDesc2 {
   ParamID IndextoID(int index) const;
   const ParamDef* GetParamDef(ParamID id) const;
   const ParamDef& GetParamDefByIndex(int index) const { return params.at(static_cast<size_t>(index)); }
+  // Where the dialog of parameter `id`'s file button opens from now on; ignored for a parameter without one.
+  void SetInitFile(ParamID id, const char* path);
   int NumMaps() const { return static_cast<int>(maps.size()); }
   const ParamMapDesc& GetMapDesc(int index) const { return maps.at(static_cast<size_t>(index)); }
   const ParamMapDesc* FindMap(MapID id) const;
