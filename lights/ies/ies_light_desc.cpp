@@ -40,8 +40,12 @@ float mapperMultiplier(const KeloContext& rc) {
 }  // namespace
 
 float iesIntensityFactor(float power, float totalLumens, float metresPerUnit, float physicalScale) {
+  // A scene unit of no length (or of none a float can square) has no intensity to give.
+  if (!(metresPerUnit > 0.0f))
+    return 0.0f;
   const float k = totalLumens > 0.0f ? power / totalLumens : power / 39.47842f;
-  return 1.0f / (metresPerUnit * metresPerUnit) * k * pi / physicalScale;
+  const float factor = 1.0f / (metresPerUnit * metresPerUnit) * k * pi / physicalScale;
+  return std::isfinite(factor) ? factor : 0.0f;
 }
 
 float physicalScale(TimeValue t) {
@@ -102,9 +106,12 @@ void KeloIESObjLightDesc::readLight(TimeValue t, RenderGlobalContext* rgc) {
   const ::Color c = pb->GetColor(pb_color, t);
   const float m = mean(c);
   const float power = std::max(0.0f, pb->GetFloat(pb_power, t));
-  const float factor = iesIntensityFactor(power, getTotalLumens(*profile), metresPerUnit, physicalScale(t));
-  // A black colour has no mean to normalise by, and a scale that is not positive no factor: the light is black.
-  if (m > 0.0f && std::isfinite(m) && metresPerUnit > 0.0f && std::isfinite(factor)) {
+  // The lumens scale the file's candela: without a table (a file that did not read) the light is uniform, as
+  // without a file.
+  const float lumens = profile->hasTable() ? getTotalLumens(*profile) : 0.0f;
+  const float factor = iesIntensityFactor(power, lumens, metresPerUnit, physicalScale(t));
+  // A black colour has no mean to normalise by: the light is black.
+  if (m > 0.0f && std::isfinite(m)) {
     const ::Color level = rgc ? rgc->globalLightLevel : ::Color(1.0f, 1.0f, 1.0f);
     colour = KUtils::Color(c.r / m * level.r, c.g / m * level.g, c.b / m * level.b) * factor;
   } else {

@@ -19,7 +19,8 @@ class KeloIES;
 constexpr float iesSamplerKey = 47137.668f;
 
 // The factor from the profile's candela to the renderer's light: (1 / m^2) k pi / s, with k the power over the
-// profile's lumens, or over 4 pi^2 when the profile states none.
+// profile's lumens, or over 4 pi^2 when the profile states none; 0 for metres per unit that are not positive, or
+// when the factor is beyond a float.
 float iesIntensityFactor(float power, float totalLumens, float metresPerUnit, float physicalScale);
 // The current exposure control's physical scale at t; 1500 without one or for a scale that is not positive.
 float physicalScale(TimeValue t);

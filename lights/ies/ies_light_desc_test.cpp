@@ -189,6 +189,15 @@ TEST(IESLight, APointShapedProfileGivesHardShadowsWithTheShapeSwitchedOn) {
   EXPECT_EQ(s.lightAt(Vector()).g, 0.0f);
 }
 
+// A file whose table breaks after its header lights as no file does: its lumens scale no table.
+TEST(IESLight, AFileThatFailsAfterItsHeaderLightsAsWithoutAProfile) {
+  IESScene s("TILT=NONE\n1 1000 1 2 1 1 2 0 0 0\n1 1 0\n0 180\n0\n100 oops\n");
+  s.update();
+  ASSERT_FALSE(s.desc->profile->hasTable());
+  EXPECT_FLOAT_EQ(s.desc->profile->totalLumens, 1000.0f) << "the header stays";
+  EXPECT_NEAR(s.lightAt(Vector()).g, 1.0f, 1e-5f);
+}
+
 // Cases where the light brings nothing, each black and never NaN.
 TEST(IESLight, DarkCases) {
   const struct {

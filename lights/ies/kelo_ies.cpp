@@ -150,9 +150,8 @@ void KeloIES::loadProfileFromParam(bool setPower) {
   auto fresh = std::make_shared<IESProfile>();
   const KUtils::ErrorChain error = loadIESProfile(*fresh, path);
   profileLoaded = 1;
-  // A file that does not read leaves no table: the light is uniform.
-  if (error.isError())
-    fresh->release();
+  // A file that does not read leaves no table, so the light is uniform; what its header gave (the luminous
+  // shape and its size) stays for the figure and the soft shadows.
   profile_ = fresh;
   // A file of absolute photometry states no lumens (-1): the power stays as the user set it.
   if (setPower && !error.isError() && fresh->totalLumens > 0.0f)

@@ -56,6 +56,24 @@ TEST(KeloIES, ANewFileNameSetsThePowerToTheFilesLumens) {
   EXPECT_FALSE(light.ies->profile()->hasTable()) << "a bad file lights uniformly";
 }
 
+// A file whose table breaks after a whole header lights uniformly but keeps the header's luminous shape: the box,
+// the figure and the soft shadows show the luminaire's opening.
+TEST(KeloIES, AFileThatFailsAfterItsHeaderKeepsItsShape) {
+  Light light;
+  light.choose(writeFile("g", "cut.ies", "TILT=NONE\n1 1000 1 2 1 1 2 0.5 0.25 0\n1 1 0\n0 180\n0\n100 oops\n"));
+  const auto profile = light.ies->profile();
+  EXPECT_FALSE(profile->hasTable());
+  int shape = -1;
+  const KUtils::Vector size = getLuminousShape(*profile, shape);
+  EXPECT_EQ(shape, 1) << "a rectangle";
+  EXPECT_FLOAT_EQ(size.x, 0.5f);
+  EXPECT_FLOAT_EQ(size.y, 0.25f);
+  Box3 box;
+  light.ies->GetLocalBoundBox(0, nullptr, nullptr, box);
+  EXPECT_FLOAT_EQ(box.pmax.x, 0.25f);
+  EXPECT_FLOAT_EQ(box.pmax.y, 0.125f);
+}
+
 TEST(KeloIES, AnUnresolvedFileIsTriedAgainAndKeepsTheProfileMeanwhile) {
   Light light;
   light.choose(writeFile("c", "first.ies", uniformProfile(1000.0f)));
@@ -134,6 +152,14 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   light.ies->EvalLightState(0, valid, &state);
   EXPECT_FALSE(state.on);
   EXPECT_EQ(state.intens, 0.0f);
+
+  // A scene unit of 0 metres has no intensity to show: black, not infinite.
+  light.ies->SetUseLight(TRUE);
+  HostControl::SetMasterScale(0.0);
+  light.ies->EvalLightState(0, valid, &state);
+  HostControl::SetMasterScale(1.0);
+  EXPECT_EQ(state.intens, 0.0f);
+  EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f));
 
   // The extra flags gain 0x20 only when they are exactly 0x100.
   for (const auto& [asked, answered] : {std::pair<DWORD, DWORD>{0x100, 0x120}, {0x0, 0x0}, {0x101, 0x101}}) {
