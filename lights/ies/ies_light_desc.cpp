@@ -182,6 +182,7 @@ KUtils::Color KeloIESObjLightDesc::pointLight(const KeloContext& rc, BRDFSampler
   KUtils::Color passed(1.0f);
   if (castShadows && traceShadows) {
     KeloContext* ray = rc.newContext(RAY_SHADOW, colour, RC_NO_TEXTURES, l);
+    ray->setCastingLight(this);
     ray->rayOrigin = TracePoint(p);
     ray->rayDir = ray->rayDirCopy = l;
     ray->rayMin = 0.0;

@@ -22,8 +22,15 @@ constexpr float pi = 3.14159265f;
 // A power whose light, spread evenly over the sphere, gives an irradiance of 1 at distance 2 (physical scale 1500).
 constexpr float unitAtTwo = 1500.0f * 16.0f * pi;
 
+// Lets nothing through, and notes the light of the last shadow ray it stopped (the ray's context is the parent of
+// the one the renderer shades the occluder in).
 struct Opaque : SurfaceShader {
   void shade(KeloContext& rc) override { rc.resultColor = KUtils::Color(0.0f); }
+  KUtils::Color shadowTransparency(KeloContext& rc) override {
+    castBy = rc.parent ? rc.parent->castingLight : nullptr;
+    return KUtils::Color(0.0f);
+  }
+  const KRenderLight* castBy = nullptr;
 };
 
 Matrix3 at(const Point3& position) {
@@ -187,6 +194,7 @@ TEST(IESLight, APointShapedProfileGivesHardShadowsWithTheShapeSwitchedOn) {
   EXPECT_EQ(s.desc->useLightShape, 0);
   s.addHalfPlane(0.1f, 1.0f);
   EXPECT_EQ(s.lightAt(Vector()).g, 0.0f);
+  EXPECT_EQ(s.opaque.castBy, static_cast<const KRenderLight*>(s.desc)) << "the shadow ray knows its light";
 }
 
 // A file whose table breaks after its header lights as no file does: its lumens scale no table.
@@ -272,6 +280,7 @@ TEST(IESLight, TheRenderersLightLoopSamplesTheSameLight) {
   const KUtils::Color direct = s.lightAt(Vector(0.1f, 0.0f, 0.0f));
   LightSampler* sampler = s.desc->newLightSampler(s.rc);
   ASSERT_NE(sampler, nullptr);
+  EXPECT_EQ(sampler->getNumSamples(), 0) << "the light names no count of its own";
   const KUtils::Color looped = sampler->eval(s.rc, s.lambert, 64);
   EXPECT_NEAR(looped.g, direct.g, 0.05f * direct.g);
   s.desc->deleteLightSampler(s.rc, sampler);

@@ -25,7 +25,7 @@ float IESSoftShadowSampler::multResult(float factor) {
   return factor;
 }
 
-int IESSoftShadowSampler::getNumSamples() { return desc_ && desc_->useLightShape ? desc_->shapeSubdivs : 1; }
+int IESSoftShadowSampler::getNumSamples() { return 0; }
 
 KeloContext* IESSoftShadowSampler::startSampling(const KeloContext& rc, BRDFSampler& brdf, float& samplerKey,
                                                  int& lightFlags) {

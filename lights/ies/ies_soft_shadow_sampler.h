@@ -26,7 +26,7 @@ class IESSoftShadowSampler : public KUtils::AdaptiveColorSampler, public KUtils:
   KUtils::Color sampleColor(const KUtils::KeloContext& rc, KUtils::KeloContext& ray, float u) override;
   float multResult(float factor) override;
 
-  // Light sampler.
+  // Light sampler. The IES light names no sample count of its own: 0.
   int getNumSamples() override;
   KUtils::KeloContext* startSampling(const KUtils::KeloContext& rc, KUtils::BRDFSampler& brdf, float& samplerKey,
                                      int& lightFlags) override;
