@@ -7,30 +7,22 @@
 
 namespace KUtils {
 
-int TextureFilterSetting::filterFor(int bufferMode) {
-  std::call_once(read, [this] {
+int TextureFilterSetting::read() {
+  std::call_once(once_, [this] {
     const char* value = std::getenv("KELO_TEX_FILTERING");
+    int reading = FILTER_BILINEAR;
     if (!value)
-      return;
-    overridden = true;
-    if (std::strcmp(value, "1") == 0)
-      mode = FILTER_BICUBIC;
+      reading = noOverride;
+    else if (std::strcmp(value, "1") == 0)
+      reading = FILTER_BICUBIC;
     else if (std::strcmp(value, "2") == 0)
-      mode = FILTER_QUADRATIC;
-    else
-      mode = FILTER_BILINEAR;
+      reading = FILTER_QUADRATIC;
+    reading_.store(reading, std::memory_order_release);
   });
-  return overridden ? mode : bufferMode;
+  return reading_.load(std::memory_order_acquire);
 }
 
-TextureFilterSetting& bitmapFilterSetting() {
-  static TextureFilterSetting setting;
-  return setting;
-}
-
-TextureFilterSetting& exrFilterSetting() {
-  static TextureFilterSetting setting;
-  return setting;
-}
+TextureFilterSetting bitmapFilterReading;
+TextureFilterSetting exrFilterReading;
 
 }  // namespace KUtils
