@@ -1,12 +1,17 @@
 #include "imagefile/tiff_reader.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_open.h"
@@ -59,6 +64,51 @@ class EnterGuard {
 bool messagesSilenced = false;  // guarded by messageLock()
 
 KUtils::ErrorChain tiffError(int code) { return KUtils::ErrorChain::make(code); }
+
+// libjpeg's own text of one of its messages, as libtiff's JPEG codec relays it.
+const char* jpegMessageText(int code) {
+  static const char* const* const table = [] {
+    jpeg_error_mgr manager;
+    return jpeg_std_error(&manager)->jpeg_message_table;
+  }();
+  return table[code];
+}
+
+// Whether a decoder's warning says that its strip or tile ran out of data. Such a decoder only warns
+// and makes up the rest: libjpeg (relayed by the JPEG codec) when the data ends or meets a marker
+// early, the fax decoders at a premature end, the ThunderScan decoder when a row is short.
+bool meansDataRanOut(const char* message) {
+  static const char* const prefixes[] = {"Premature EOF", "Not enough data"};
+  if (std::strcmp(message, jpegMessageText(JWRN_JPEG_EOF)) == 0 || std::strcmp(message, jpegMessageText(JWRN_HIT_MARKER)) == 0)
+    return true;
+  for (const char* prefix : prefixes)
+    if (std::strncmp(message, prefix, std::strlen(prefix)) == 0)
+      return true;
+  return false;
+}
+
+int noteWarning(TIFF*, void* report, const char*, const char* format, va_list arguments) {
+  char message[JMSG_LENGTH_MAX];  // room for every message compared
+  std::vsnprintf(message, sizeof message, format, arguments);
+  if (meansDataRanOut(message))
+    static_cast<TiffDecodeReport*>(report)->dataRanOut = true;
+  return 1;  // handled: libtiff prints nothing
+}
+
+struct OpenOptionsFree {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+// Opens through libtiff, with the file's warnings going to the report when one is given.
+TIFF* openTiff(const char* path, const char* mode, TiffDecodeReport* report) {
+  if (!report)
+    return TIFFOpen(path, mode);
+  const std::unique_ptr<TIFFOpenOptions, OpenOptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options)
+    return nullptr;
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), noteWarning, report);
+  return TIFFOpenExt(path, mode, options.get());
+}
 
 // The tags the reader uses, with the reader's own defaults for absent ones.
 struct TiffLayout {
@@ -218,6 +268,7 @@ int checkStoredData(TIFF* tif, const TiffLayout& layout) {
   // libtiff makes up byte counts it finds bogus (and splits a single strip into many): only the bytes
   // that lie in the file count.
   const uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+  uint64_t storedBytes = 0;
   for (uint64_t plane = 0; plane < planes; ++plane)
     for (uint64_t i = 0; i < perPlane; ++i) {
       const uint32_t strile = static_cast<uint32_t>(plane * perPlane + i);
@@ -225,7 +276,13 @@ int checkStoredData(TIFF* tif, const TiffLayout& layout) {
       const uint64_t inFile = offset < fileSize ? std::min(TIFFGetStrileByteCount(tif, strile), fileSize - offset) : 0;
       if (inFile == 0 || (uncompressed && inFile < needed(i)))
         return KUtils::IMG_ERROR_READ;
+      storedBytes += inFile;
     }
+  // JPEG data gives every 8 x 8 block of its full-size component at least one bit. Data too short for
+  // that runs out early, and libjpeg would spend seconds making up the image before the run-out is seen.
+  const uint64_t blocks = (uint64_t{layout.width} + 7) / 8 * ((uint64_t{layout.height} + 7) / 8);
+  if (layout.compression == COMPRESSION_JPEG && storedBytes < blocks / 8)
+    return KUtils::IMG_ERROR_READ;
   return KUtils::IMG_ERROR_NONE;
 }
 
@@ -263,7 +320,8 @@ void convertRow(const TiffPixelConverter& converter, TiffSampleReader* readers, 
   writer.writeRow(r, colours, kept);
 }
 
-int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& converter, TiffPixelWriter& writer) {
+int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffDecodeReport& report, const TiffPixelConverter& converter,
+                 TiffPixelWriter& writer) {
   uint32_t tileWidth = 0, tileHeight = 0;
   if (const int code = readTileSize(tif, tileWidth, tileHeight))
     return code;
@@ -282,7 +340,7 @@ int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& 
       writer.setTile(static_cast<int>(x), static_cast<int>(y), static_cast<int>(tileWidth), static_cast<int>(tileHeight));
       for (int s = 0; s < planes; ++s) {
         uint8_t* part = buffer.get() + static_cast<size_t>(tileSize) * s;
-        if (TIFFReadTile(tif, part, x, y, 0, static_cast<uint16_t>(s)) < 0)
+        if (TIFFReadTile(tif, part, x, y, 0, static_cast<uint16_t>(s)) < 0 || report.dataRanOut)
           return KUtils::IMG_ERROR_READ;
         readers[s].attach(part, static_cast<size_t>(tileSize));
       }
@@ -297,8 +355,8 @@ int convertTiles(TIFF* tif, const TiffLayout& layout, const TiffPixelConverter& 
   return KUtils::IMG_ERROR_NONE;
 }
 
-int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixelConverter& converter,
-                  TiffPixelWriter& writer) {
+int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffDecodeReport& report,
+                  const TiffPixelConverter& converter, TiffPixelWriter& writer) {
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   if (rowsPerStrip == 0)
@@ -324,7 +382,7 @@ int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixel
       for (int s = 0; s < planes; ++s) {
         uint8_t* part = buffer.get() + static_cast<size_t>(stripSize) * s;
         const tmsize_t n = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, row, static_cast<uint16_t>(s)), part, stripSize);
-        if (n < 0 || (s > 0 && n != firstPlaneBytes))
+        if (n < 0 || (s > 0 && n != firstPlaneBytes) || report.dataRanOut)
           return KUtils::IMG_ERROR_READ;
         firstPlaneBytes = n;
         const uint64_t rows = rowsPerStrip < layout.height - row ? rowsPerStrip : layout.height - row;
@@ -341,7 +399,7 @@ int convertStrips(TIFF* tif, const TiffLayout& layout, int bits, const TiffPixel
 }
 
 // Converts the file's samples into the sink; a failure frees the sink's storage.
-int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
+int convertPixels(TIFF* tif, const TiffLayout& layout, const TiffDecodeReport& report, ImgBuffer& sink) {
   const int bits = layout.bitsPerSample;
   if (layout.photometric == PHOTOMETRIC_LOGL || layout.photometric == PHOTOMETRIC_LOGLUV)
     TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
@@ -358,8 +416,8 @@ int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
                                      sampleFormat(layout.sampleFormat),
                                      layout.planarConfig == PLANARCONFIG_SEPARATE, std::move(palette));
   TiffPixelWriter writer(sink, static_cast<int>(layout.width), static_cast<int>(layout.height), layout.orientation);
-  const int code = layout.tiled ? convertTiles(tif, layout, converter, writer)
-                                : convertStrips(tif, layout, bits, converter, writer);
+  const int code = layout.tiled ? convertTiles(tif, layout, report, converter, writer)
+                                : convertStrips(tif, layout, bits, report, converter, writer);
   if (code != KUtils::IMG_ERROR_NONE)
     sink.freeData();
   return code;
@@ -368,7 +426,7 @@ int convertPixels(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
 // libtiff's own RGBA decoder, for every layout the reader does not convert itself. The raster is asked
 // for in the file's own orientation, so it holds the data rows in file order, top first; they are
 // placed as the converted ones are.
-int convertThroughRgba(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
+int convertThroughRgba(TIFF* tif, const TiffLayout& layout, const TiffDecodeReport& report, ImgBuffer& sink) {
   if (const int code = checkStoredData(tif, layout))
     return code;
   const uint64_t pixels = static_cast<uint64_t>(layout.width) * layout.height;
@@ -380,6 +438,8 @@ int convertThroughRgba(TIFF* tif, const TiffLayout& layout, ImgBuffer& sink) {
   // Stop at the first error: a damaged file is refused, not decoded on through made-up data.
   if (!TIFFReadRGBAImageOriented(tif, layout.width, layout.height, values, orientation, 1))
     return KUtils::IMG_ERROR_UNSUPPORTED;
+  if (report.dataRanOut)
+    return KUtils::IMG_ERROR_READ;
   if (!sink.setSize(pictureWidth(layout), pictureHeight(layout)))
     return KUtils::IMG_ERROR_FORMAT;
   if (!sink.allocate())
@@ -415,7 +475,7 @@ void silenceTiffMessages() {
   messagesSilenced = true;
 }
 
-TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* failure) {
+TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* failure, TiffDecodeReport* report) {
   // TIFFOpen leaves EINVAL in errno when the file opens but is no TIFF, which the retry rule would take for a busy
   // file and wait on for up to fifty seconds: the retry waits for the file to open, then libtiff opens it once.
   std::FILE* file = openFileWithRetry(path, "rb");
@@ -425,7 +485,7 @@ TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* 
     return nullptr;
   }
   std::fclose(file);
-  TIFF* tif = TIFFOpen(path, mode);
+  TIFF* tif = openTiff(path, mode, report);
   if (!tif && failure)
     *failure = tiffError(KUtils::IMG_ERROR_FORMAT);
   return tif;
@@ -453,7 +513,8 @@ KUtils::ErrorChain ReadTiffInfo(const char* path, ImgInfo& info) {
 KUtils::ErrorChain LoadTiffFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
   silenceTiffMessages();
   KUtils::ErrorChain failure;
-  TiffHandle tif(openTiffWithRetry(path, "r", &failure));
+  TiffDecodeReport report;
+  TiffHandle tif(openTiffWithRetry(path, "r", &failure, &report));
   if (!tif)
     return failure;
   TiffLayout layout;
@@ -464,7 +525,7 @@ KUtils::ErrorChain LoadTiffFile(const char* path, ImgBuffer& sink, ImgInfo* info
     describe(layout, *info);
   readLayoutRest(tif.get(), layout);
   const int bits = layout.bitsPerSample;
-  const int code = convertible(layout, bits) ? convertPixels(tif.get(), layout, sink)
-                                             : convertThroughRgba(tif.get(), layout, sink);
+  const int code = convertible(layout, bits) ? convertPixels(tif.get(), layout, report, sink)
+                                             : convertThroughRgba(tif.get(), layout, report, sink);
   return tiffError(code);
 }

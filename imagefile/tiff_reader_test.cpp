@@ -422,6 +422,72 @@ TEST(TiffReader, ShortStripGivesAReadErrorAndAnEmptySink) {
   EXPECT_TRUE(sink.isEmpty());
 }
 
+uint32_t littleEndianAt(const std::vector<uint8_t>& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i)
+    value = value << 8 | bytes[at + static_cast<size_t>(i)];
+  return value;
+}
+
+// Where the value of a one-value entry of the first directory of a little-endian file lies.
+size_t entryValueAt(const std::vector<uint8_t>& bytes, uint16_t tag) {
+  const size_t directory = littleEndianAt(bytes, 4, 4);
+  const size_t entries = littleEndianAt(bytes, directory, 2);
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t entry = directory + 2 + 12 * i;
+    if (littleEndianAt(bytes, entry, 2) == tag)
+      return entry + 8;
+  }
+  return 0;
+}
+
+// A decoder that runs out of data before its strip does only warns, and would make up the rest: libjpeg
+// (through libtiff's JPEG codec) when its data ends or its scan meets a marker early, the fax decoders at a
+// premature end. The strip is refused instead.
+TEST(TiffReader, DecoderDataRunningOutIsAReadError) {
+  TiffFixture jpeg = layout(64, 64, 8, 1, PHOTOMETRIC_MINISBLACK);
+  jpeg.compression = COMPRESSION_JPEG;
+  TiffFixture cmykJpeg = layout(64, 64, 8, 4, PHOTOMETRIC_SEPARATED);
+  cmykJpeg.compression = COMPRESSION_JPEG;
+  TiffFixture fax = layout(64, 64, 1, 1, PHOTOMETRIC_MINISWHITE);
+  fax.compression = COMPRESSION_CCITTFAX4;
+  const auto bits = [](uint32_t x, uint32_t y, int) -> uint64_t { return (x * y + x / 3) % 5 == 0; };
+  const struct {
+    const char* name;
+    TiffFixture fixture;
+    TiffSampleFn sample;
+    bool endMarkerHalfWay;  // else the strip's byte count is halved
+  } cases[] = {
+      {"JPEG strip cut short", jpeg, pattern8, false},
+      {"JPEG scan meeting the end marker half way", jpeg, pattern8, true},
+      {"CMYK JPEG strip cut short, read by libtiff's RGBA decoder", cmykJpeg, pattern8, false},
+      {"group 4 fax strip cut short", fax, bits, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtures::tempPath("decoder_data.tif");
+    ASSERT_TRUE(writeTiffFixture(path.c_str(), c.fixture, c.sample));
+    Sink whole;
+    ASSERT_EQ(LoadTiffFile(path.c_str(), whole, nullptr).code(), 0);
+    std::vector<uint8_t> bytes = fixtures::readBytes(path);
+    const size_t offsetAt = entryValueAt(bytes, TIFFTAG_STRIPOFFSETS), countAt = entryValueAt(bytes, TIFFTAG_STRIPBYTECOUNTS);
+    ASSERT_NE(offsetAt, 0u);
+    ASSERT_NE(countAt, 0u);
+    const uint32_t offset = littleEndianAt(bytes, offsetAt, 4), count = littleEndianAt(bytes, countAt, 4);
+    if (c.endMarkerHalfWay) {
+      bytes[offset + count / 2] = 0xFF;
+      bytes[offset + count / 2 + 1] = 0xD9;
+    } else {
+      const uint32_t half = count / 2;
+      std::memcpy(&bytes[countAt], &half, 4);  // the file is little-endian, as this machine is
+    }
+    fixtures::writeBytes(path, bytes);
+    Sink damaged;
+    EXPECT_EQ(LoadTiffFile(path.c_str(), damaged, nullptr).code(), 2);
+    EXPECT_TRUE(damaged.isEmpty());
+  }
+}
+
 int pausesTaken = 0;
 void countPause(uint32_t) { ++pausesTaken; }
 
@@ -566,6 +632,27 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
                 "000000a508000017010400010000000100000000000000")
            .data(),
        3, 0},
+      // crash-jpeg-strip-without-data.tif: a JPEG-compressed 16000 x 16000 grey strip of 141 bytes whose scan meets
+      // its end of image after four blocks; libjpeg made up the rest, 1.8 s of decoding into a 256 MB strip.
+      {"crash-jpeg-strip-without-data.tif",
+       ByteFixture()
+           .hex("49492a000800000009000001040001000000803e00000101040001000000803e0000020103000100000008000000030103000100"
+                "00000700000006010300010000000100000011010400010000007a0000001501030001000000010000001601040001000000803e"
+                "000017010400010000008d00000000000000ffd8ffdb004300010101010101010101010101010101010101010101010101010101"
+                "01010101010101010101010101010101010101010101010101010101010101010101010101ffc0000b083e803e8001011100ffc4"
+                "0014000100000000000000000000000000000000ffc40014100100000000000000000000000000000000ffda0008010100003f00"
+                "00ffd9")
+           .data(),
+       2, 0},
+      // crash-fax-strip-without-data.tif: a group 4 fax 16000 x 16000 strip of two bytes; the decoder warned of
+      // its premature end and returned the strip as read, and 16000 made-up rows loaded in 6 s.
+      {"crash-fax-strip-without-data.tif",
+       ByteFixture()
+           .hex("49492a000800000009000001040001000000803e00000101040001000000803e0000020103000100000001000000030103000100"
+                "00000400000006010300010000000000000011010400010000007a0000001501030001000000010000001601040001000000803e"
+                "00001701040001000000020000000000000026a0")
+           .data(),
+       2, 0},
       {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 3, 3},
       {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 3, 3},
   };
