@@ -149,9 +149,6 @@ KUtils::ErrorChain loadSgiStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
   }
 
-  if (int code = allocateSink(sink, header.xsize, header.ysize))
-    return KUtils::ErrorChain::make(code);
-
   std::vector<std::vector<int>> rows(header.zsize, std::vector<int>(header.xsize));
   std::vector<unsigned char> rowBuffer(runLength ? 0 : size_t(rowBytes));
   for (int y = header.ysize - 1; y >= 0; --y) {
@@ -163,6 +160,10 @@ KUtils::ErrorChain loadSgiStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
       if (code != 0)
         return KUtils::ErrorChain::make(code);
     }
+    // Storage is made once the file is known to hold a row: one that holds none never costs any.
+    if (fileRow == 0)
+      if (int code = allocateSink(sink, header.xsize, header.ysize))
+        return KUtils::ErrorChain::make(code);
     for (size_t x = 0; x < header.xsize; ++x)
       sink.setPixelARGB(int(x), y, composePixel(rows, x));
   }

@@ -101,6 +101,23 @@ ByteFixture runLengthGrey(unsigned width, std::initializer_list<unsigned> row, u
   return f;
 }
 
+// A grey run-length file whose rows all start at one run of 5 literal samples that the file's end cuts after
+// the first.
+ByteFixture rowsCutByTheEnd(unsigned width, unsigned height) {
+  ByteFixture f = sgiHeader(1, 1, width, height, 1);
+  for (unsigned i = 0; i < height; ++i)
+    f.be32(512 + 8 * height);
+  for (unsigned i = 0; i < height; ++i)
+    f.be32(2);
+  return f.bytes({0x85, 0x01});
+}
+
+TEST(SgiReader, FileThatHoldsNoRowGetsNoStorage) {
+  CheckedSink sink;
+  EXPECT_EQ(LoadSgiFile(write(rowsCutByTheEnd(300, 200)).c_str(), sink, nullptr).code(), 2);
+  EXPECT_FALSE(sink.allocated());
+}
+
 TEST(SgiReader, HostileFilesGiveTheirErrorWithoutStrayWrites) {
   ByteFixture shortHeader = sgiHeader(0, 1, 1, 1, 1);
   shortHeader.data().resize(300);
@@ -123,6 +140,9 @@ TEST(SgiReader, HostileFilesGiveTheirErrorWithoutStrayWrites) {
       {"repeat run longer than the row", runLengthGrey(4, {0x7F, 9, 0}), 3},
       {"row cut short inside a run", runLengthGrey(8, {0x88, 1, 2}), 2},
       {"row without a stop at the end of the file", runLengthGrey(8, {0x02, 5}), 2},
+      // Kept as fuzz/corpus/sgi/crash-first-row-past-the-end.rgb: 33 kB declaring 65535 x 4096. Storage for the
+      // whole image (4 GB of float colours) was made before the first row ran into the end of the file.
+      {"crash-first-row-past-the-end.rgb", rowsCutByTheEnd(65535, 4096), 2},
   };
   expectRefused(LoadSgiFile, rows, "sgi_hostile.rgb");
 }
