@@ -7,6 +7,7 @@
 #include <exception>
 #include <vector>
 
+#include "imagefile/exr_chunk_check.h"
 #include "imagefile/exr_glue.h"
 #include "imagefile/exr_header_check.h"
 
@@ -27,6 +28,8 @@ void describe(ImgInfo& info, const ImgWindow& dataWindow, const ImgWindow& displ
 int readExrScanlines(const char* path, ImgBuffer& sink, ImgWindow& dataWindow, ImgWindow& displayWindow) {
   if (!exrHeaderWithinLimits(path))
     return KUtils::IMG_ERROR_FORMAT;
+  if (!exrChunksCanHoldTheirPixels(path))
+    return KUtils::IMG_ERROR_READ;
   Imf::RgbaInputFile file(path, exrThreadCount());
   const Imath::Box2i& d = file.dataWindow();
   if (!exrBoxSizeAcceptable(d))

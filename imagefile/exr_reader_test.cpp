@@ -45,6 +45,26 @@ TEST(ExrReader, DataWindowBecomesTheSinkOrigin) {
     }
 }
 
+// Flat images pack as far as each compression goes; none of them is taken for a chunk too short for its
+// lines, tiled or not.
+TEST(ExrReader, FlatImagesLoadInEveryCompression) {
+  const Imf::Rgba grey(0.5f, 0.5f, 0.5f, 1.0f);
+  const auto flat = [&](int, int, int) { return grey; };
+  for (int compression = Imf::NO_COMPRESSION; compression < Imf::NUM_COMPRESSION_METHODS; ++compression) {
+    SCOPED_TRACE(compression);
+    Imf::Header header(4096, 64);
+    header.compression() = static_cast<Imf::Compression>(compression);
+    const std::string scanlines = fixtures::tempPath("flat.exr"), tiles = fixtures::tempPath("flat_tiled.exr");
+    writeScanlineExr(scanlines, header, flat);
+    writeTiledExr(tiles, 4096, 64, 256, 64, Imf::ONE_LEVEL, Imf::ROUND_DOWN, flat, header.compression());
+    for (const std::string& path : {scanlines, tiles}) {
+      Sink sink;
+      ASSERT_EQ(LoadExrFile(path.c_str(), sink, nullptr).code(), 0);
+      EXPECT_NEAR(sink.texel(4095, 63)->getColor().g, 0.5f, 0.001f);  // the DWA compressions are lossy
+    }
+  }
+}
+
 // A window far from the origin: the frame buffer offset must not overflow an int.
 TEST(ExrReader, DataWindowFarBelowTheOrigin) {
   const std::string path = fixtures::tempPath("far_window.exr");
@@ -116,6 +136,7 @@ struct HostileExr {
   const char* reason;
   std::vector<uint8_t> bytes;
   int code;
+  int infoCode;
 };
 
 TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
@@ -158,9 +179,9 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
   putInt(hugeTiles, tiles, 2048);
   putInt(hugeTiles, tiles + 4, 65536);
   const std::vector<HostileExr> cases = {
-      {"valid baseline", valid, 0},
-      {"valid tiled baseline", fixtures::readBytes(tiledPath), 0},
-      {"tiles far larger than the data window (the library would allocate one)", hugeTiles, 3},
+      {"valid baseline", valid, 0, 0},
+      {"valid tiled baseline", fixtures::readBytes(tiledPath), 0, 0},
+      {"tiles far larger than the data window (the library would allocate one)", hugeTiles, 3, 3},
       // A fuzzer's find, kept as fuzz/corpus/exr/crash-tiles-without-data-window.exr: channels and a tile
       // description of 2048 x 65536 but no data window; the library allocated 1-2 GB for a tile buffer.
       {"crash-tiles-without-data-window.exr",
@@ -169,23 +190,67 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
                 "000000000001000000010000004700010000000000000001000000010000005200010000000000000001000000010000000074"
                 "696c65730074696c6564657363000900000000080000000001000100")
            .data(),
-       3},
-      {"empty data window", withDataWindow(0, 0, -1, -1), 3},
-      {"width above the side limit", withDataWindow(0, 0, 70000, 3), 3},
-      {"area above the pixel limit", withDataWindow(0, 0, 30000, 30000), 3},
-      {"huge negative origin", withDataWindow(-2000000000, 0, 7, 3), 3},
-      {"a billion lines (the library would allocate their offset table)", withDataWindow(0, 0, 0, 1 << 30), 3},
-      {"attribute value past the end of the file", withAttributeSize(channelsSize, 0x7FFFFFF0), 2},
-      {"attribute of negative size", withAttributeSize(channelsSize, -5), 2},
-      {"channel list shorter than its entries", withAttributeSize(channelsSize, 20), 2},
+       3, 3},
+      // Chunks whose packed data unpacks to less than their lines: the library handed out the rest of its line
+      // buffer, stale bytes, as pixels. Kept in the OpenEXR seed corpus; a file of such chunks the size of these
+      // declaring 16000 x 16000 loaded 4 GB of them (19 s for zip chunks, 3 s for run-length ones).
+      // crash-zip-chunks-inflating-short.exr: 4096 x 32, two zip chunks that each inflate to one line of 16.
+      {"crash-zip-chunks-inflating-short.exr",
+       ByteFixture()
+           .hex("762f3101020000006368616e6e656c730063686c6973740049000000410001000000000000000100000001000000420001000000"
+                "00000000010000000100000047000100000000000000010000000100000052000100000000000000010000000100000000636f6d"
+                "7072657373696f6e00636f6d7072657373696f6e0001000000036461746157696e646f7700626f78326900100000000000000000"
+                "000000ff0f00001f000000646973706c617957696e646f7700626f78326900100000000000000000000000ff0f00001f0000006c"
+                "696e654f72646572006c696e654f72646572000100000000706978656c417370656374526174696f00666c6f6174000400000000"
+                "00803f73637265656e57696e646f7743656e746572007632660008000000000000000000000073637265656e57696e646f775769"
+                "64746800666c6f617400040000000000803f005b010000000000009701000000000000000000003400000078daedc10101000000"
+                "8090feafee080a000000000000000000000000000000000000000000000000000000000000001880000001100000003400000078"
+                "daedc101010000008090feafee080a000000000000000000000000000000000000000000000000000000000000001880000001")
+           .data(),
+       2, 0},
+      // crash-rle-chunks-one-run-each.exr: 4096 x 4, each line's run-length chunk a single run of 128 bytes.
+      {"crash-rle-chunks-one-run-each.exr",
+       ByteFixture()
+           .hex("762f3101020000006368616e6e656c730063686c6973740049000000410001000000000000000100000001000000420001000000"
+                "00000000010000000100000047000100000000000000010000000100000052000100000000000000010000000100000000636f6d"
+                "7072657373696f6e00636f6d7072657373696f6e0001000000016461746157696e646f7700626f78326900100000000000000000"
+                "000000ff0f000003000000646973706c617957696e646f7700626f78326900100000000000000000000000ff0f0000030000006c"
+                "696e654f72646572006c696e654f72646572000100000000706978656c417370656374526174696f00666c6f6174000400000000"
+                "00803f73637265656e57696e646f7743656e746572007632660008000000000000000000000073637265656e57696e646f775769"
+                "64746800666c6f617400040000000000803f006b0100000000000075010000000000007f01000000000000890100000000000000"
+                "000000020000007f0001000000020000007f0002000000020000007f0003000000020000007f00")
+           .data(),
+       2, 0},
+      // crash-uncompressed-lines-short.exr: 4096 x 4, each uncompressed line 8 bytes long.
+      {"crash-uncompressed-lines-short.exr",
+       ByteFixture()
+           .hex("762f3101020000006368616e6e656c730063686c6973740049000000410001000000000000000100000001000000420001000000"
+                "00000000010000000100000047000100000000000000010000000100000052000100000000000000010000000100000000636f6d"
+                "7072657373696f6e00636f6d7072657373696f6e0001000000006461746157696e646f7700626f78326900100000000000000000"
+                "000000ff0f000003000000646973706c617957696e646f7700626f78326900100000000000000000000000ff0f0000030000006c"
+                "696e654f72646572006c696e654f72646572000100000000706978656c417370656374526174696f00666c6f6174000400000000"
+                "00803f73637265656e57696e646f7743656e746572007632660008000000000000000000000073637265656e57696e646f775769"
+                "64746800666c6f617400040000000000803f006b010000000000007b010000000000008b010000000000009b0100000000000000"
+                "00000008000000000000000000000001000000080000000000000000000000020000000800000000000000000000000300000008"
+                "0000000000000000000000")
+           .data(),
+       2, 0},
+      {"empty data window", withDataWindow(0, 0, -1, -1), 3, 3},
+      {"width above the side limit", withDataWindow(0, 0, 70000, 3), 3, 3},
+      {"area above the pixel limit", withDataWindow(0, 0, 30000, 30000), 3, 3},
+      {"huge negative origin", withDataWindow(-2000000000, 0, 7, 3), 3, 3},
+      {"a billion lines (the library would allocate their offset table)", withDataWindow(0, 0, 0, 1 << 30), 3, 3},
+      {"attribute value past the end of the file", withAttributeSize(channelsSize, 0x7FFFFFF0), 2, 2},
+      {"attribute of negative size", withAttributeSize(channelsSize, -5), 2, 2},
+      {"channel list shorter than its entries", withAttributeSize(channelsSize, 20), 2, 2},
       {"channel list whose end lies past its size (the library would read on into the next attribute)",
-       withAttributeSize(channelsSize, 72), 2},
+       withAttributeSize(channelsSize, 72), 2, 2},
       {"fixed-size attribute declared larger (the library would read on from the wrong place)",
-       withAttributeSize(compressionSize, 272), 2},
-      {"preview whose pixels its size cannot hold", withPreview, 2},
-      {"truncated after the header", std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(box) + 40), 2},
-      {"magic number only", {0x76, 0x2F, 0x31, 0x01}, 2},
-      {"empty file", {}, 2},
+       withAttributeSize(compressionSize, 272), 2, 2},
+      {"preview whose pixels its size cannot hold", withPreview, 2, 2},
+      {"truncated after the header", std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(box) + 40), 2, 2},
+      {"magic number only", {0x76, 0x2F, 0x31, 0x01}, 2, 2},
+      {"empty file", {}, 2, 2},
   };
   for (const HostileExr& c : cases) {
     const std::string path = fixtures::tempPath("hostile.exr");
@@ -196,7 +261,7 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
     EXPECT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), c.code) << c.reason;
     // Storage is made before the lines are read; a file that fails leaves none behind.
     EXPECT_EQ(sink.isEmpty(), c.code != 0) << c.reason;
-    EXPECT_EQ(ReadExrInfo(path.c_str(), info).code(), c.code) << c.reason;
+    EXPECT_EQ(ReadExrInfo(path.c_str(), info).code(), c.infoCode) << c.reason;
     testing::internal::GetCapturedStderr();
   }
 }

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "imagefile/byte_order.h"
+#include "imagefile/inflate_limits.h"
 #include "imagefile/klimg_file.h"
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 constexpr int64_t kReaderChunkBytes = 0x2000000;
 // Sizes claimed by a tag are read in pieces of this size, so memory follows the data that arrive.
 constexpr int64_t kReadPiece = 0x100000;
-// Deflate cannot shrink data by more than about 1032 to 1.
-constexpr int64_t kMaxInflateRatio = 1032;
 constexpr int kChannelEntrySize = 80;
 constexpr int kChannelTextOffset = 16;
 constexpr int kChannelTextSize = 64;
@@ -78,7 +77,8 @@ int readChannel(KIFile& file, const KITagHeader& header, KITagVisitor& visitor) 
                                                            file.packedBuffer))
       return kKlimgPackedUnreadable;
     const int64_t rawSize = count * elementSize;
-    if (rawSize > int64_t(file.packedBuffer.size()) * kMaxInflateRatio)
+    // Data that would have to inflate further is not what the tag claims.
+    if (rawSize > int64_t(file.packedBuffer.size()) * int64_t(maxInflateRatio))
       return kKlimgInflatedSizeWrong;
     file.rawBuffer.resize(size_t(rawSize));
     uLongf inflated = uLongf(rawSize);

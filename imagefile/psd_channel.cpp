@@ -6,17 +6,13 @@
 #include <cstring>
 
 #include "imagefile/byte_order.h"
+#include "imagefile/inflate_limits.h"
 #include "imagefile/psd_blend.h"
 #include "imagefile/psd_header.h"
 #include "imagefile/psd_pack_bits.h"
 #include "imagefile/psd_stream.h"
 
 namespace {
-
-// Deflate never expands data more than about 1032 times; a stream that would have to expand more is corrupt, and
-// allocating for it would let a tiny file ask for gigabytes.
-constexpr uint64_t maxInflateRatio = 1032;
-constexpr uint64_t inflateSlack = 1024;
 
 void decodeRaw(PsdChannel& channel, PsdStream& file, uint64_t expected) {
   uint64_t count = std::min<uint64_t>(channel.size, expected);
@@ -73,6 +69,8 @@ void undoPrediction(std::vector<uint8_t>& data, uint64_t width, int depth) {
 }
 
 void decodeZip(PsdChannel& channel, PsdStream& file, uint64_t expected, int depth) {
+  // A stream that would have to expand further is corrupt, and allocating for it would let a tiny file ask for
+  // gigabytes.
   if (expected > uint64_t(channel.size) * maxInflateRatio + inflateSlack || channel.size > file.remaining())
     return;
   std::vector<uint8_t> packed(channel.size);

@@ -1,0 +1,10 @@
+// A look at an OpenEXR file's chunks before the library decodes them: the library unpacks a chunk into a
+// buffer as large as the chunk's lines and hands its lines out whether or not the packed data filled it.
+// A chunk too short for its lines would give the rest of them the buffer's stale bytes, and a small file of
+// such chunks an image of gigabytes.
+#pragma once
+
+// False when a chunk of the file's first part is too small to unpack into the pixels it stands for under
+// the part's compression. Compressions with no useful bound on how far they unpack (PIZ, DWAA, DWAB) are
+// not checked; chunks and files the library cannot read pass, for the library to report.
+bool exrChunksCanHoldTheirPixels(const char* path);
