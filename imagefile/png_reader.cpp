@@ -162,20 +162,24 @@ struct PngRowsToSink {
 };
 
 // A plain image goes to the sink row by row; an interlaced one needs every pass over the whole image
-// before a row is complete.
-bool readRowsGuarded(png_structp png, png_infop endInfo, const PngRowsToSink* job) {
+// before a row is complete. The sink's storage is made once the first complete row has been read: a file
+// whose image data ends before that never gets any. Gives 0 or the image error code.
+int readRowsGuarded(png_structp png, png_infop endInfo, const PngRowsToSink* job) {
   if (setjmp(png_jmpbuf(png)))
-    return false;
+    return KUtils::IMG_ERROR_FORMAT;
   for (int pass = 0; pass < job->passes; ++pass) {
     for (int y = 0; y < job->height; ++y) {
       png_bytep row = job->passes > 1 ? job->pixels + static_cast<std::size_t>(y) * job->rowBytes : job->pixels;
       png_read_row(png, row, nullptr);
-      if (pass == job->passes - 1)
-        packRow(row, job->width, job->channels, job->bitDepth, y, job->sinkRow, *job->sink);
+      if (pass < job->passes - 1)
+        continue;
+      if (y == 0 && (!job->sink->setSize(job->width, job->height) || !job->sink->allocate()))
+        return KUtils::IMG_ERROR_MEMORY;
+      packRow(row, job->width, job->channels, job->bitDepth, y, job->sinkRow, *job->sink);
     }
   }
   png_read_end(png, endInfo);
-  return true;
+  return KUtils::IMG_ERROR_NONE;
 }
 
 void describe(const PngHeader& header, int channels, ImgInfo& info) {
@@ -221,12 +225,12 @@ ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
     colors.reset(new (std::nothrow) KUtils::AColor[static_cast<std::size_t>(width)]);
   else
     packed.reset(new (std::nothrow) uint32_t[static_cast<std::size_t>(width)]);
-  if (!pixels || (!packed && !colors) || !sink.setSize(width, height) || !sink.allocate())
+  if (!pixels || (!packed && !colors))
     return ErrorChain::make(KUtils::IMG_ERROR_MEMORY);
   const PngRowsToSink job{pixels.get(), header.rowBytes, width, height, channels, header.bitDepth, header.passes,
                           PngSinkRow{packed.get(), colors.get()}, &sink};
-  if (!readRowsGuarded(read.structs.png, read.structs.endInfo, &job))
-    return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
+  if (const int code = readRowsGuarded(read.structs.png, read.structs.endInfo, &job))
+    return ErrorChain::make(code);
   if (info)
     describe(header, channels, *info);
   return ErrorChain();

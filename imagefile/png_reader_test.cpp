@@ -9,6 +9,8 @@
 
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "imagefile/byte_fixture.h"
+#include "imagefile/checked_sink.h"
 #include "imagefile/test_fixtures.h"
 
 namespace {
@@ -258,6 +260,57 @@ TEST(PngReader, HostileFilesGiveTheFormatError) {
     ImgInfo info;
     EXPECT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 3);
     EXPECT_EQ(info.width, 0);
+  }
+}
+
+// A copy of the file whose image data is its first IDAT cut to `length` bytes, followed by IEND.
+std::vector<uint8_t> withImageDataCutTo(const std::vector<uint8_t>& png, uint32_t length) {
+  const std::size_t idat = chunkOffset(png, "IDAT");
+  std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<long>(idat + 8 + length));
+  put32(cut, idat, length);
+  cut.resize(cut.size() + 4);
+  put32(cut, cut.size() - 4, static_cast<uint32_t>(crc32(0, &cut[idat + 4], 4 + length)));
+  const uint8_t end[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  cut.insert(cut.end(), std::begin(end), std::end(end));
+  return cut;
+}
+
+std::vector<uint8_t> largeImage(bool interlaced) {
+  fixtures::PngImage png = image(1024, 1024, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(1024 * 1024 * 3));
+  uint32_t noise = 1;  // samples deflate cannot pack: every byte of data holds about a byte of image
+  for (uint8_t& sample : png.rows)
+    sample = static_cast<uint8_t>((noise = noise * 1664525u + 1013904223u) >> 24);
+  png.interlaced = interlaced;
+  return fixtures::readBytes(writeFixture("png-large.png", png));
+}
+
+// Storage is made once the first complete row is read, after every pass of an interlaced image: a file
+// whose image data ends before that gets none.
+TEST(PngReader, ImageDataEndingBeforeTheFirstRowGetsNoStorage) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"half a row", withImageDataCutTo(largeImage(false), 100)},
+      {"the first passes of an interlaced image", withImageDataCutTo(largeImage(true), 20000)},
+      // Kept as fuzz/corpus/png/crash-image-data-without-rows.png: 16000 x 16000 RGBA whose data holds half a
+      // row; storage for the whole image (4 GB of float colours) was made, and kept after the read failed.
+      {"crash-image-data-without-rows.png",
+       ByteFixture()
+           .hex("89504e470d0a1a0a0000000d4948445200003e8000003e800806000000417edfde000000354944415478daedc13101000000c2a0"
+                "f54fed630ca0000000000000000000000000000000000000000000000000000000000000006e7d010001927a284a000000004945"
+                "4e44ae426082")
+           .data()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = fixtures::tempPath("png-short-data.png");
+    fixtures::writeBytes(path, c.bytes);
+    CheckedSink sink;
+    testing::internal::CaptureStderr();  // libpng's own report of the missing data
+    EXPECT_EQ(LoadPngFile(path.c_str(), sink, nullptr).code(), 3);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(sink.allocated());
   }
 }
 
