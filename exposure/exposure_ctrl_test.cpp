@@ -232,8 +232,11 @@ TEST(ExposureCtrl, RolloutShowsTheDialogAndEnablesByModeAndPreset) {
   EXPECT_FALSE(rollout().open);
 
   // The dialog's rows, top to bottom, and the texts of the lists.
-  const ResourceDialog* d = FindDialogResource(hInstance, 101);
+  const ResourceDialog* d = rollout().dialog;
   ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d, FindDialogResource(hInstance, 101));
+  EXPECT_TRUE(rollout().unboundControls.empty());
+  EXPECT_EQ(d->header.cdit, d->items.size());
   EXPECT_EQ(d->header.cx, 212);
   EXPECT_EQ(d->header.cy, 140);
   EXPECT_STREQ(d->font, "MS Shell Dlg");

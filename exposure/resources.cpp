@@ -29,7 +29,7 @@ const ResourceTable kResources(
     {
         // One row per setting, top to bottom: its label, then its controls.
         {IDD_EXPOSURE_CTRL,
-         {0, 0, 25, 0, 0, 212, 140},
+         {0, 0, 23, 0, 0, 212, 140},
          "MS Shell Dlg",
          8,
          {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <win/resource_table.h>
 
@@ -193,6 +194,22 @@ TEST(InfinitePlaneEdit, EveryRolloutGetsALiveDialogProcedure) {
     EXPECT_TRUE(rollouts[0].open);
     EXPECT_EQ(rollouts[0].title, "Parameters");
     EXPECT_EQ(rollouts[0].dialogResource, 101);
+    // The library's dialog: the note and the label's check box.
+    ASSERT_NE(rollouts[0].dialog, nullptr);
+    EXPECT_TRUE(rollouts[0].unboundControls.empty());
+    const ResourceDialog& d = *rollouts[0].dialog;
+    EXPECT_EQ(std::vector<int>({d.header.cx, d.header.cy, d.header.cdit}), std::vector<int>({108, 33, 2}));
+    EXPECT_STREQ(d.font, "MS Sans Serif");
+    EXPECT_EQ(d.pointSize, 8);
+    ASSERT_EQ(d.items.size(), 2u);
+    EXPECT_STREQ(d.items[0].text, "Kelo Geometry SDK\nInfinite plane example");
+    EXPECT_EQ(std::vector<int>({d.items[0].x, d.items[0].y, d.items[0].cx, d.items[0].cy}),
+              std::vector<int>({2, 2, 104, 22}));
+    EXPECT_EQ(d.items[1].id, 1000);
+    EXPECT_STREQ(d.items[1].text, "Icon text");
+    EXPECT_EQ(d.items[1].style, DWORD(BS_AUTOCHECKBOX));
+    EXPECT_EQ(std::vector<int>({d.items[1].x, d.items[1].y, d.items[1].cx, d.items[1].cy}),
+              std::vector<int>({3, 21, 43, 10}));
     ASSERT_NE(rollouts[0].dialogProc, nullptr);
     EXPECT_EQ(static_cast<const InfinitePlaneDlgProc*>(rollouts[0].dialogProc)->plane(), v.plane.get());
     v.plane->EndEditParams(nullptr, 0, nullptr);

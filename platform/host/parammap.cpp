@@ -1,8 +1,12 @@
 // Headless parameter maps: each records the roll-out it would show and what it is asked to refresh.
 #include "host/parammap.h"
 
+#include <algorithm>
+
 #include "host/paramblock.h"
 #include "host_records.h"
+#include "win/resource_table.h"
+#include "win/resources.h"
 
 namespace {
 
@@ -57,10 +61,31 @@ class ParamMap2 : public IParamMap2 {
 
 namespace {
 
+// The control ids of map `mapId`'s parameters that the dialog has no control for: the host would show no control
+// for them.
+std::vector<int> unboundControls(const ResourceDialog& dialog, IParamBlock2& block, MapID mapId) {
+  std::vector<int> unbound;
+  const ParamBlockDesc2* desc = block.GetDesc();
+  if (desc == nullptr) return unbound;
+  for (int i = 0; i < desc->Count(); ++i) {
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    if (!def.hasUI || def.ui.mapId != mapId) continue;
+    for (int id : def.ui.controlIds) {
+      const bool found = std::any_of(dialog.items.begin(), dialog.items.end(),
+                                     [id](const ResourceDialogItem& item) { return item.id == id; });
+      if (!found) unbound.push_back(id);
+    }
+  }
+  return unbound;
+}
+
 IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialParams, HINSTANCE instance, HWND parent,
                       DLGTEMPLATE* dialogTemplate, int dialogResource, const MCHAR* title, DWORD rollupFlags,
                       ParamMap2UserDlgProc* dialogProc, int category) {
   if (block == nullptr || block->GetMap(mapId) != nullptr) return nullptr;
+  // A roll-out on a dialog resource is made from the library's dialog; without it there is no roll-out.
+  const ResourceDialog* dialog = dialogResource != 0 ? FindDialogResource(instance, UINT(dialogResource)) : nullptr;
+  if (dialogResource != 0 && dialog == nullptr) return nullptr;
   HostRecords& records = hostRecords();
   ParamMap2* map;
   {
@@ -77,6 +102,8 @@ IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialPara
     rollout.hadTemplate = dialogTemplate != nullptr;
     if (dialogTemplate) rollout.templateHeader = *dialogTemplate;
     rollout.dialogResource = dialogResource;
+    rollout.dialog = dialog;
+    if (dialog) rollout.unboundControls = unboundControls(*dialog, *block, mapId);
     rollout.title = title ? title : "";
     rollout.rollupFlags = rollupFlags;
     rollout.dialogProc = dialogProc;

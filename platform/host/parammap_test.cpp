@@ -2,10 +2,15 @@
 
 #include "hostsdk_control.h"
 #include "test_classes.h"
+#include "win/resource_table.h"
+#include "win/resources.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Dialog 130 has the check box of map 4 but not its texture button.
+const ResourceTable dialogs({}, {}, {{130, {0, 0, 1, 0, 0, 100, 40}, "MS Shell Dlg", 8, {{"BUTTON", 105, "Switch"}}}});
 
 class ParamMaps : public ::testing::Test {
  protected:
@@ -54,6 +59,25 @@ TEST_F(ParamMaps, CreationRecordsTheRollOutAndRegistersTheMap) {
   EXPECT_EQ(closed.invalidated[0], std::make_pair(static_cast<ParamID>(kMap), 0));
   EXPECT_EQ(closed.invalidated[1].first, -1);
   DestroyMParamMap2(nullptr);
+}
+
+// A roll-out on a dialog resource reads the library's dialog and notes the controls it lacks; a dialog the library
+// does not have gives no roll-out.
+TEST_F(ParamMaps, RolloutsOnADialogResourceReadTheLibrarysDialog) {
+  TestMtlPtr mtl = NewTestMtl();
+  HINSTANCE module = dialogs.Module();
+  EXPECT_EQ(CreateMParamMap2(4, mtl->pblock, nullptr, module, nullptr, nullptr, nullptr, MAKEINTRESOURCEA(131),
+                             "Missing", 0),
+            nullptr);
+  EXPECT_TRUE(HostControl::Rollouts().empty());
+  IParamMap2* map = CreateMParamMap2(4, mtl->pblock, nullptr, module, nullptr, nullptr, nullptr,
+                                     MAKEINTRESOURCEA(130), "Switches", 0);
+  ASSERT_NE(map, nullptr);
+  const HostControl::Rollout rollout = HostControl::Rollouts().at(0);
+  EXPECT_EQ(rollout.dialogResource, 130);
+  EXPECT_EQ(rollout.dialog, FindDialogResource(module, 130));
+  EXPECT_EQ(rollout.unboundControls, std::vector<int>{106});
+  DestroyMParamMap2(map);
 }
 
 TEST_F(ParamMaps, SetParamBlockMovesTheMapToAnotherBlock) {

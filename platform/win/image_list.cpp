@@ -64,6 +64,8 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
   if (all.failAdd || !isLive(all, list) || image == nullptr) return -1;
   const auto* bitmap = reinterpret_cast<const ResourceBitmap*>(image);
   const auto* maskBitmap = reinterpret_cast<const ResourceBitmap*>(mask);
+  // The images are cut out of 24-bit bitmaps only.
+  if (bitmap->bitsPerPixel != 24 || (maskBitmap && maskBitmap->bitsPerPixel != 24)) return -1;
   if (bitmap->height != list->height || bitmap->width % list->width != 0) return -1;
   if (maskBitmap && (maskBitmap->width != bitmap->width || maskBitmap->height != bitmap->height)) return -1;
   const int first = static_cast<int>(list->images.size());

@@ -13,7 +13,9 @@ const BYTE icons[] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0, 0, 2, 0, 0,
                       0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0, 0, 2, 0, 0};
 const BYTE mask[36] = {};
 const BYTE odd[15] = {};
-ResourceTable resources({}, {{101, 6, 2, icons}, {102, 6, 2, mask}, {103, 5, 1, odd}});
+const BYTE indices[12] = {};
+const BYTE palette[256 * 3] = {};
+ResourceTable resources({}, {{101, 6, 2, icons}, {102, 6, 2, mask}, {103, 5, 1, odd}, {104, 6, 2, indices, 8, palette}});
 
 HBITMAP bitmap(UINT id) { return LoadBitmapA(ModuleOfAddress(&resources), MAKEINTRESOURCEA(id)); }
 
@@ -65,6 +67,8 @@ TEST_F(ImageLists, AddRefusesWhatDoesNotFit) {
   EXPECT_EQ(ImageList_Add(nullptr, bitmap(101), nullptr), -1);
   HIMAGELIST wide = ImageList_Create(4, 2, ILC_COLOR24, 1, 0);
   EXPECT_EQ(ImageList_Add(wide, bitmap(101), nullptr), -1) << "a width that is no multiple";
+  EXPECT_EQ(ImageList_Add(list, bitmap(104), nullptr), -1) << "an 8-bit picture";
+  EXPECT_EQ(ImageList_Add(list, bitmap(101), bitmap(104)), -1) << "an 8-bit mask";
   EXPECT_EQ(imageCount(list), 0u);
   ImageList_Destroy(list);
   ImageList_Destroy(wide);

@@ -7,7 +7,10 @@ namespace {
 
 const BYTE pixels[] = {1, 2, 3, 4, 5, 6};
 ResourceTable resources({{1, "Base layer"}, {9, "Triplanar from Object XYZ"}}, {{101, 2, 1, pixels}},
-                        {{120, {0, 0, 2, 0, 0, 212, 140}, "MS Shell Dlg", 8, {{"STATIC", -1, "Mode"}, {"COMBOBOX", 7, ""}}}});
+                        {{120, {0, 0, 3, 0, 0, 212, 140}, "MS Shell Dlg", 8,
+                          {{"STATIC", -1, "Mode"},
+                           {"COMBOBOX", 7, ""},
+                           {"STATIC", -1, "", 0, 6, 211, 31, SS_BITMAP | SS_SUNKEN, 101}}}});
 
 TEST(Resources, StringsOfTheModule) {
   HINSTANCE module = ModuleOfAddress(&resources);
@@ -55,9 +58,16 @@ TEST(Resources, DialogsOfTheModule) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->header.cx, 212);
   EXPECT_EQ(dialog->header.cy, 140);
-  ASSERT_EQ(dialog->items.size(), 2u);
+  ASSERT_EQ(dialog->items.size(), 3u);
   EXPECT_STREQ(dialog->items[0].text, "Mode");
   EXPECT_EQ(dialog->items[1].id, 7);
+  // A picture control: its place, its style and the bitmap it shows.
+  const ResourceDialogItem& picture = dialog->items[2];
+  EXPECT_EQ(picture.y, 6);
+  EXPECT_EQ(picture.cx, 211);
+  EXPECT_EQ(picture.cy, 31);
+  EXPECT_EQ(picture.style, DWORD(SS_BITMAP | SS_SUNKEN));
+  EXPECT_EQ(picture.bitmap, 101u);
   EXPECT_EQ(FindDialogResource(module, 121), nullptr);
   EXPECT_EQ(FindDialogResource(reinterpret_cast<HINSTANCE>(0x10), 120), nullptr);
 }

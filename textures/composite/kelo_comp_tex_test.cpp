@@ -215,6 +215,45 @@ TEST_F(CompTexTest, AutomaticParamDialogShowsTheDialogResource) {
   EXPECT_EQ(rollouts[0].dialogResource, IDD_PARAMETERS);
   EXPECT_EQ(rollouts[0].title, "KeloCompTex parameters");
   EXPECT_EQ(rollouts[0].block, tex->GetParamBlock(0));
+  // The dialog: the banner with a sunken edge across the top, then the labelled rows; every control of the block.
+  ASSERT_NE(rollouts[0].dialog, nullptr);
+  EXPECT_TRUE(rollouts[0].unboundControls.empty());
+  const ResourceDialog& d = *rollouts[0].dialog;
+  EXPECT_EQ(d.header.cx, 211);
+  EXPECT_EQ(d.header.cy, 93);
+  EXPECT_EQ(d.header.cdit, d.items.size());
+  EXPECT_STREQ(d.font, "MS Sans Serif");
+  EXPECT_EQ(d.pointSize, 8);
+  ASSERT_EQ(d.items.size(), 7u);
+  const ResourceDialogItem& banner = d.items[0];
+  EXPECT_EQ(banner.bitmap, UINT(IDB_BANNER));
+  EXPECT_EQ(banner.style, DWORD(SS_BITMAP | SS_SUNKEN));
+  EXPECT_EQ(std::vector<short>({banner.x, banner.y, banner.cx, banner.cy}), std::vector<short>({0, 6, 211, 31}));
+  struct Row {
+    const char* label;
+    int control;
+    short labelY, controlY, controlHeight;
+  };
+  const Row rows[] = {{"Source A:", IDC_SOURCE_A, 46, 46, 10},
+                      {"Source B:", IDC_SOURCE_B, 59, 59, 10},
+                      {"Operator:", IDC_OPERATOR, 75, 73, 62}};
+  for (size_t r = 0; r < 3; ++r) {
+    const ResourceDialogItem& label = d.items[1 + 2 * r];
+    const ResourceDialogItem& control = d.items[2 + 2 * r];
+    EXPECT_STREQ(label.text, rows[r].label);
+    EXPECT_EQ(std::vector<short>({label.x, label.y, label.cx}), std::vector<short>({1, rows[r].labelY, 36}));
+    EXPECT_EQ(label.style, DWORD(SS_RIGHT));
+    EXPECT_EQ(control.id, rows[r].control);
+    EXPECT_EQ(std::vector<short>({control.x, control.y, control.cx, control.cy}),
+              std::vector<short>({39, rows[r].controlY, 168, rows[r].controlHeight}));
+  }
+  // The banner is an 8-bit picture of 317 x 56 (the stand-in's bitmap handle is its resource entry).
+  const auto* picture = reinterpret_cast<const ResourceBitmap*>(LoadBitmapA(hInstance, MAKEINTRESOURCEA(IDB_BANNER)));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width, 317);
+  EXPECT_EQ(picture->height, 56);
+  EXPECT_EQ(picture->bitsPerPixel, 8);
+  EXPECT_NE(picture->palette, nullptr);
   EXPECT_EQ(dlg->GetThing(), tex.get());
   dlg->DeleteThis();
   EXPECT_FALSE(HostControl::Rollouts()[0].open);

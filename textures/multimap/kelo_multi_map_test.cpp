@@ -8,6 +8,7 @@
 #include <host/chunk_file.h>
 #include <host/class_directory.h>
 #include <host/scene_file.h>
+#include <win/resource_table.h>
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "textures/multimap/class_desc.h"
+#include "plugin/module.h"
 #include "textures/multimap/param_ids.h"
 
 namespace {
@@ -200,18 +202,73 @@ TEST_F(MultiMapTest, HostAnswers) {
   outer->SetSubTexmap(0, tex.release());
   auto* inner = static_cast<KeloMultiMap*>(outer->GetSubTexmap(0));
   EXPECT_FALSE(inner->GetParamBlock(0)->SetValue(slotTexmapParam(2), 0, static_cast<Texmap*>(outer.get())));
-  tex = newMultiMap();
-  // The dialog is the library's dialog 103.
+}
+
+// The roll-out is built on the library's dialog 103, which holds a control for every parameter: the labels and
+// the default row, then the twenty slot rows 12 units apart, their controls in the same columns.
+TEST_F(MultiMapTest, ParamDialogShowsTheLibrarysDialogWithTheTwentyRows) {
+  DllMain(ModuleOfAddress(&keloMultiMapClassDesc), DLL_PROCESS_ATTACH, nullptr);
   HostControl::ClearRecords();
   IMtlParams imp;
   ParamDlg* dlg = tex->CreateParamDlg(nullptr, &imp);
   ASSERT_EQ(HostControl::Rollouts().size(), 1u);
-  EXPECT_EQ(HostControl::Rollouts()[0].dialogResource, 103);
-  EXPECT_EQ(HostControl::Rollouts()[0].title, "KeloMultiSubTex Parameters");
+  const HostControl::Rollout rollout = HostControl::Rollouts()[0];
+  EXPECT_EQ(rollout.dialogResource, 103);
+  EXPECT_EQ(rollout.title, "KeloMultiSubTex Parameters");
+  EXPECT_EQ(rollout.category, ROLLUP_CAT_STANDARD);
+  ASSERT_NE(rollout.dialog, nullptr);
+  EXPECT_TRUE(rollout.unboundControls.empty());
+  const ResourceDialog& d = *rollout.dialog;
+  EXPECT_EQ(d.header.cx, 217);
+  EXPECT_EQ(d.header.cy, 275);
+  EXPECT_EQ(d.header.cdit, d.items.size());
+  EXPECT_STREQ(d.font, "MS Shell Dlg");
+  EXPECT_EQ(d.pointSize, 8);
+
+  auto item = [&](int id) {
+    const auto found = std::find_if(d.items.begin(), d.items.end(),
+                                    [id](const ResourceDialogItem& i) { return i.id == id; });
+    return found == d.items.end() ? ResourceDialogItem{"", 0, ""} : *found;
+  };
+  auto label = [&](const std::string& text) {
+    const auto found = std::find_if(d.items.begin(), d.items.end(),
+                                    [&](const ResourceDialogItem& i) { return i.id == -1 && i.text == text; });
+    return found == d.items.end() ? -1 : found->y;
+  };
+  EXPECT_EQ(label("Get ID from:"), 3);
+  EXPECT_EQ(item(1012).y, 3);
+  EXPECT_STREQ(item(1012).windowClass, "COMBOBOX");
+  EXPECT_EQ(label("Default color:"), 18);
+  // Columns: id edit, its spinner, swatch, texture button, multiplier edit, its spinner, switch.
+  const short columns[7] = {26, 51, 62, 76, 170, 195, 206};
+  for (int n = 0; n <= kSlotCount; ++n) {
+    const RowControls& row = n == 0 ? kDefaultRow : kRows[n - 1];
+    const short y = n == 0 ? 18 : static_cast<short>(33 + 12 * (n - 1));
+    if (n > 0) {
+      EXPECT_EQ(label("ID " + std::to_string(n) + ":"), y) << n;
+    }
+    const int ids[7] = {row.idEdit, row.idSpinner, row.swatch, row.button, row.multEdit, row.multSpinner, row.on};
+    for (int c = n == 0 ? 2 : 0; c < 7; ++c) {
+      EXPECT_EQ(item(ids[c]).x, columns[c]) << n << " " << ids[c];
+      EXPECT_EQ(item(ids[c]).y, y) << n << " " << ids[c];
+    }
+    EXPECT_EQ(item(row.button).cx, 92);
+    EXPECT_EQ(item(row.on).style, DWORD(BS_AUTOCHECKBOX));
+  }
+  EXPECT_EQ(item(1032).windowClass, std::string("ColorSwatch"));
+  EXPECT_EQ(item(1155).windowClass, std::string("CustButton"));
+
+  // The dialog object: rebinding to another texture, the host's queries, closing.
   MultiMapPtr other = newMultiMap();
   dlg->SetThing(other.get());
   EXPECT_EQ(HostControl::Rollouts()[0].block, other->GetParamBlock(0));
+  EXPECT_EQ(dlg->GetThing(), other.get());
+  EXPECT_EQ(dlg->ClassID(), tex->ClassID());
+  EXPECT_EQ(dlg->Execute(1), 0);
+  EXPECT_EQ(dlg->FindSubTexFromHWND(nullptr), -1);
+  EXPECT_EQ(dlg->FindSubMtlFromHWND(nullptr), -1);
   dlg->DeleteThis();
+  EXPECT_FALSE(HostControl::Rollouts()[0].open);
 }
 
 TEST_F(MultiMapTest, SaveFailuresAreAnsweredAndScenesRoundTrip) {

@@ -9,24 +9,6 @@
 
 namespace {
 
-// The controls of slot n's row on the dialog: id edit and spinner, swatch, texture button, switch, multiplier edit
-// and spinner.
-struct RowControls {
-  int idEdit, idSpinner, swatch, button, on, multEdit, multSpinner;
-};
-constexpr RowControls kRows[kSlotCount] = {
-    {1033, 1053, 1032, 1063, 1001, 1034, 1054}, {1035, 1055, 1036, 1064, 1002, 1037, 1056},
-    {1038, 1057, 1039, 1065, 1003, 1040, 1058}, {1041, 1059, 1042, 1066, 1004, 1043, 1060},
-    {1044, 1061, 1045, 1067, 1005, 1046, 1062}, {1047, 1068, 1048, 1070, 1006, 1049, 1069},
-    {1050, 1071, 1051, 1073, 1007, 1052, 1072}, {1074, 1075, 1076, 1079, 1008, 1077, 1078},
-    {1080, 1081, 1082, 1085, 1009, 1083, 1084}, {1086, 1087, 1088, 1091, 1010, 1089, 1090},
-    {1096, 1097, 1098, 1101, 1013, 1099, 1100}, {1102, 1103, 1104, 1107, 1014, 1105, 1106},
-    {1108, 1109, 1110, 1113, 1015, 1111, 1112}, {1114, 1115, 1116, 1119, 1016, 1117, 1118},
-    {1120, 1121, 1122, 1125, 1017, 1123, 1124}, {1126, 1127, 1128, 1131, 1018, 1129, 1130},
-    {1132, 1133, 1134, 1137, 1019, 1135, 1136}, {1138, 1139, 1140, 1143, 1020, 1141, 1142},
-    {1144, 1145, 1146, 1149, 1021, 1147, 1148}, {1150, 1151, 1152, 1155, 1022, 1153, 1154},
-};
-
 // The declaration, written out by a loop over the slots: the same argument list the host reads, in the same order.
 class Declaration {
  public:
@@ -51,14 +33,14 @@ Declaration declaration() {
   d.add(0);  // the block is reference 0
   d.add(0, 0, 0, 0, nullptr);  // the texture's own dialog builds the roll-out
   d.add(pb_from_id, "from_id", TYPE_INT, 0, 0, p_default, 0, p_range, 0, 1,
-        p_ui, TYPE_INTLISTBOX, 1012, 2, IDS_FACE_MATERIAL_ID, IDS_OBJECT_ID, p_end);
+        p_ui, TYPE_INTLISTBOX, IDC_FROM_ID, 2, IDS_FACE_MATERIAL_ID, IDS_OBJECT_ID, p_end);
   d.add(pb_default_color, "default_color", TYPE_RGBA, P_ANIMATABLE, IDS_DEFAULT_COLOR, p_default, &kDefaultColor,
-        p_ui, TYPE_COLORSWATCH, 1092, p_end);
-  d.add(pb_default_texmap, "default_texmap", TYPE_TEXMAP, 0, 0, p_subtexno, 0, p_ui, TYPE_TEXMAPBUTTON, 1095, p_end);
+        p_ui, TYPE_COLORSWATCH, kDefaultRow.swatch, p_end);
+  d.add(pb_default_texmap, "default_texmap", TYPE_TEXMAP, 0, 0, p_subtexno, 0, p_ui, TYPE_TEXMAPBUTTON, kDefaultRow.button, p_end);
   d.add(pb_default_texmap_on, "default_texmap_on", TYPE_BOOL, 0, 0, p_default, TRUE,
-        p_ui, TYPE_SINGLECHECKBOX, 1011, p_end);
+        p_ui, TYPE_SINGLECHECKBOX, kDefaultRow.on, p_end);
   d.add(pb_default_texmap_mult, "default_texmap_mult", TYPE_FLOAT, 0, 0, p_default, 100.0f, p_range, 0.0f, 100.0f,
-        p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, 1093, 1094, SPIN_AUTOSCALE, p_end);
+        p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, kDefaultRow.multEdit, kDefaultRow.multSpinner, SPIN_AUTOSCALE, p_end);
   for (int n = 1; n <= kSlotCount; ++n) {
     const RowControls& row = kRows[n - 1];
     const std::string suffix = std::to_string(n);

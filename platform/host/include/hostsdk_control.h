@@ -20,6 +20,7 @@ class IParamBlock2;
 class IParamMap2;
 class IMtlParams;
 class ParamMap2UserDlgProc;
+struct ResourceDialog;
 
 namespace HostControl {
 
@@ -90,6 +91,8 @@ struct Rollout {
   HWND parent = nullptr;
   bool hadTemplate = false;
   int dialogResource = 0;  // the library's dialog the roll-out was made on; 0 for a template
+  const ResourceDialog* dialog = nullptr;  // that dialog as the library keeps it
+  std::vector<int> unboundControls;  // control ids of the map's parameters that the dialog lacks
   DLGTEMPLATE templateHeader{};  // a copy: the template itself is released after the map is made
   std::string title;
   DWORD rollupFlags = 0;

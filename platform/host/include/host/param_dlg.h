@@ -28,6 +28,8 @@ class ParamDlg : public MaxHeapOperators {
   virtual void ActivateDlg(BOOL onOff) = 0;
   virtual int FindSubTexFromHWND(HWND) { return -1; }
   virtual int FindSubMtlFromHWND(HWND) { return -1; }
+  // A command the host sends the dialog; a command the dialog does not carry out answers 0.
+  virtual int Execute(int /*command*/) { return 0; }
 };
 
 // A parameter dialog the host builds from a class's block descriptors (ClassDesc2::CreateParamDlgs).

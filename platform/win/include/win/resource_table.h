@@ -14,19 +14,30 @@ struct ResourceString {
   const char* text;
 };
 
-// A 24-bit bitmap: rows top to bottom, three bytes (red, green, blue) per pixel.
+// A bitmap, rows top to bottom: at 24 bits three bytes (red, green, blue) per pixel; at 8 bits one byte per pixel,
+// an index into the palette's 256 (red, green, blue) entries.
 struct ResourceBitmap {
   UINT id;
   int width;
   int height;
   const BYTE* pixels;
+  int bitsPerPixel = 24;
+  const BYTE* palette = nullptr;
 };
 
-// One control of a dialog: its window class, id (-1 for static text) and text, in the dialog's order.
+// One control of a dialog, in the dialog's order: its window class, id (-1 for static text) and text; its place
+// and size in dialog units (all 0 where the dialog leaves the layout to the host); its style bits; and for a
+// picture control, the bitmap resource it shows.
 struct ResourceDialogItem {
   const char* windowClass;
   int id;
   const char* text;
+  short x = 0;
+  short y = 0;
+  short cx = 0;
+  short cy = 0;
+  DWORD style = 0;
+  UINT bitmap = 0;
 };
 
 // A dialog template: its header (size in dialog units), font and controls.
