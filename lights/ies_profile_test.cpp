@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/host/test_temp.h"
+
 namespace {
 
 // A small type C profile: 3 vertical x 2 horizontal angles, units feet, a 2 x 1 rectangle.
@@ -201,8 +203,8 @@ TEST(IESProfile, FilesAreOpenedAndMissingOnesNamed) {
   loadIESProfile(profile, "/nonexistent/lamp.ies").toText(buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "Cannot open IES profile \"/nonexistent/lamp.ies\"");
 
-  const char* dir = std::getenv("KELO_TEST_TMP");
-  const std::string path = std::string(dir ? dir : "/tmp") + "/ies_profile_test.ies";
+  // In a folder of its own, made for it: a fresh build has none yet.
+  const std::string path = HostTestPath("ies_profile_test.ies");
   std::ofstream(path) << withHeader("IESNA:LM-63-2002\n", "TILT=NONE");
   EXPECT_FALSE(loadIESProfile(profile, path.c_str()).isError());
   expectSmallProfile(profile);
