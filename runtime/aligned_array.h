@@ -10,6 +10,8 @@ namespace KUtils {
 
 template <typename T>
 class AlignedArray {
+  static_assert(alignof(T) <= alignment, "the block's alignment must serve the elements'");
+
  public:
   AlignedArray() = default;
   AlignedArray(const AlignedArray&) = delete;

@@ -1,6 +1,7 @@
 // The pool of one render thread: pooled objects handed out and taken back without a lock or an allocation.
 #pragma once
 
+#include "runtime/cache_line.h"
 #include "runtime/sequence.h"
 
 namespace KUtils {
@@ -12,8 +13,9 @@ class PoolElement : public T {
   PoolElement* nextFree = nullptr;
 };
 
+// Its own cache lines: every take and give writes the free list, and the pools of all threads lie side by side.
 template <typename T>
-class ElementPool {
+class alignas(cacheLineBytes) ElementPool {
  public:
   static constexpr int defaultBlockCapacity = 10;
 

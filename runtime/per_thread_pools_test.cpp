@@ -31,6 +31,15 @@ TEST(PerThreadPools, AnswersNoPoolForAnIndexOutsideTheSet) {
   EXPECT_NE(pools.pool(0), pools.pool(1));
 }
 
+TEST(PerThreadPools, NoTwoPoolsShareACacheLine) {
+  // Every take and give writes the pool's free list: a neighbour's pool on the same line would make the render
+  // threads wait on each other.
+  KUtils::PerThreadPools<Counted> pools;
+  pools.init(4);
+  for (int index = 0; index < 4; ++index)
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pools.pool(index)) % KUtils::cacheLineBytes, 0u) << index;
+}
+
 TEST(PerThreadPools, FreeingRunsEveryElementsDestructorHandedOutOrNot) {
   Counted::destroyed = 0;
   KUtils::PerThreadPools<Counted> pools;

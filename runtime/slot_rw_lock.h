@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/aligned_array.h"
+#include "runtime/cache_line.h"
 #include "runtime/critical_section.h"
 
 namespace KUtils {
@@ -32,7 +33,7 @@ class SlotRWLock {
 
  private:
   // One thread's slot, alone on its cache line.
-  struct alignas(64) Slot {
+  struct alignas(cacheLineBytes) Slot {
     Slot() : lock(CriticalSection::initSpin) {}
     CriticalSection lock;
     int readers = 0;

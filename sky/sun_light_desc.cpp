@@ -48,10 +48,11 @@ void KeloSunObjLightDesc::readLight(TimeValue t, RenderGlobalContext* rgc) {
 void KeloSunObjLightDesc::updatePools(int threads) {
   if (threads == pools_.count())
     return;
-  if (std::accumulate(liveSamplers_.begin(), liveSamplers_.end(), 0) != 0)
+  const auto count = [](int sum, const KUtils::CacheLineSlot<int>& live) { return sum + live.value; };
+  if (std::accumulate(liveSamplers_.begin(), liveSamplers_.end(), 0, count) != 0)
     return;  // a sampler out lives in the old pools: they stay until it is back
   pools_.init(threads);
-  liveSamplers_.assign(size_t(pools_.count()), 0);
+  liveSamplers_.assign(size_t(pools_.count()), {});
 }
 
 KUtils::Color KeloSunObjLightDesc::directLight(const KUtils::KeloContext& rc, KUtils::BRDFSampler& brdf) {
@@ -102,7 +103,7 @@ KUtils::LightSampler* KeloSunObjLightDesc::newLightSampler(const KUtils::KeloCon
     return nullptr;
   KUtils::PoolElement<KUtils::SunLightSampler>* sampler = pool->take();
   sampler->model = model_.get();
-  ++liveSamplers_[size_t(rc.threadIndex)];
+  ++liveSamplers_[size_t(rc.threadIndex)].value;
   return sampler;
 }
 
@@ -111,5 +112,5 @@ void KeloSunObjLightDesc::deleteLightSampler(const KUtils::KeloContext& rc, KUti
   if (!sampler || !pool)
     return;
   pool->give(static_cast<KUtils::PoolElement<KUtils::SunLightSampler>*>(static_cast<KUtils::SunLightSampler*>(sampler)));
-  --liveSamplers_[size_t(rc.threadIndex)];
+  --liveSamplers_[size_t(rc.threadIndex)].value;
 }

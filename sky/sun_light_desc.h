@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lightbase/kelo_light_desc.h"
+#include "runtime/cache_line.h"
 #include "runtime/per_thread_pools.h"
 #include "sky/sun_sampling.h"
 
@@ -45,6 +46,6 @@ class KeloSunObjLightDesc : public KUtils::KeloLightDesc, public KUtils::SunSkyS
   KUtils::SunParams settings_;
   std::unique_ptr<KUtils::SunSkyData> model_;
   Pools pools_;
-  // Samplers out, by thread index: each thread counts only in its own entry.
-  std::vector<int> liveSamplers_;
+  // Samplers out, by thread index: each thread counts only in its own entry, on a cache line of its own.
+  std::vector<KUtils::CacheLineSlot<int>> liveSamplers_;
 };
