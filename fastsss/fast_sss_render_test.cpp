@@ -4,12 +4,14 @@
 #include <hostsdk.h>
 #include <kelorender.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "fastsss/test_scene.h"
 #include "host/simple_mesh_object.h"
 #include "kelorender/render_driver.h"
+#include "platform/host/test_texmap.h"
 
 namespace {
 
@@ -74,6 +76,61 @@ TEST(FastSSSRender, BothAlgorithmsConvergeOnTheLitHalfSpace) {
         EXPECT_NEAR(p.b, expected.b, tolerance * expected.maxComponent());
       }
     }
+}
+
+// A bump texture of one perturbation everywhere, counting the times it is asked (from every render thread).
+class CountingBump : public ConstantTexmap {
+ public:
+  explicit CountingBump(const Point3& perturbation) : perturbation_(perturbation) {}
+  Point3 EvalNormalPerturb(ShadeContext&) override {
+    ++calls;
+    return perturbation_;
+  }
+  std::atomic<int> calls{0};
+
+ private:
+  Point3 perturbation_;
+};
+
+// With one sample per shading point, every sample leaves the lit half-space's top near its point, and the exit is lit
+// as a surface of the bumped normal n' = normalise(n + b m): the texture is asked once per exit, and the picture is
+// L s cos'^(1 - r) (2 - r) / 2 with cos' the cosine towards the light from n'.
+TEST(FastSSSRender, TheBumpTextureBendsTheNormalAtEachExit) {
+  const Color shallow(0.5f, 0.3f, 0.1f), light(2.0f, 2.0f, 2.0f);
+  const float theta = 0.5f, roughness = 0.25f, multiplier = 0.4f;
+  const KUtils::Vector toLight(std::sin(theta), 0.0f, std::cos(theta));
+  const struct { bool bumped; Point3 perturbation; } cases[] = {{false, Point3()}, {true, Point3(0.5f, 0.0f, 0.0f)},
+                                                                {true, Point3(-0.5f, 0.0f, 0.0f)}};
+  for (const auto& c : cases) {
+    HalfSpaceRender r(theta, light);
+    IParamBlock2* pb = r.material->GetParamBlock(0);
+    pb->SetValue(pb_shallow_color, 0, ::Color(shallow.r, shallow.g, shallow.b));
+    pb->SetValue(pb_deep_color, 0, ::Color(0.0f, 0.0f, 0.0f));
+    pb->SetValue(pb_shallow_radius, 0, 1.0f);
+    pb->SetValue(pb_deep_radius, 0, 2.0f);
+    pb->SetValue(pb_diffuse_roughness, 0, roughness);
+    pb->SetValue(pb_subdivs, 0, 1);
+    pb->SetValue(pb_algorithm, 0, int(kNaiveAlgorithm));
+    pb->SetValue(pb_bump_multiplier, 0, multiplier * 100.0f);
+    auto* bump = new CountingBump(c.perturbation);
+    if (c.bumped)
+      r.material->SetSubTexmap(kBumpSlot, bump);
+    const KUtils::RenderedImage image = r.render();
+    const KUtils::Vector n =
+        normalize(KUtils::Vector(c.perturbation.x, c.perturbation.y, c.perturbation.z) * multiplier +
+                  KUtils::Vector(0.0f, 0.0f, 1.0f));
+    const Color expected =
+        light * shallow * (std::pow(dot(n, toLight), 1.0f - roughness) * (2.0f - roughness) * 0.5f);
+    SCOPED_TRACE(testing::Message() << "perturbation " << c.perturbation.x);
+    EXPECT_EQ(bump->calls.load(), c.bumped ? image.cameraRays : 0);
+    for (const KUtils::AColor& p : image.pixels) {
+      EXPECT_NEAR(p.r, expected.r, 1e-4f);
+      EXPECT_NEAR(p.g, expected.g, 1e-4f);
+      EXPECT_NEAR(p.b, expected.b, 1e-4f);
+    }
+    if (!c.bumped)
+      bump->DeleteThis();
+  }
 }
 
 // A translucent ball lit from the side, its light map and back-scatter map filled by the prepass: the picture is the

@@ -109,11 +109,13 @@ void KeloContext::releaseContinuationContext(KeloContext* continuation) const {
 }
 
 void KeloContext::setHit(const RayRecord& hitRecord) {
+  shadeContext = nullptr;
   if (!renderer || !hitRecord.hasHit()) {
     hit = 0;
     return;
   }
-  renderer->getCore()->getRayServer().setIntersectionData(hitRecord, *this);
+  if (SurfaceShader* shader = renderer->getCore()->getRayServer().setIntersectionData(hitRecord, *this))
+    shader->bindShadeContext(*this);
 }
 
 void KeloContext::traceRay() {

@@ -1,6 +1,9 @@
 // Node shading.
 #include "kelorender/node_shading.h"
 
+#include <memory>
+#include <optional>
+
 #include "host/mtl.h"
 #include "host/node.h"
 #include "kelorender/kelo_shade_context.h"
@@ -33,6 +36,11 @@ class GreyLambert : public BRDFSampler {
 
  private:
   static Vector facingNormal(const KeloContext& rc) { return dot(rc.normal, rc.rayDir) > 0.0f ? -rc.normal : rc.normal; }
+};
+
+// The shading context a renderer context keeps for the hits it is set at without shading; made again for each hit.
+struct HeldShadeContext : HostShadingState {
+  std::optional<KeloShadeContext> sc;
 };
 
 }  // namespace
@@ -70,6 +78,17 @@ Color nodeShadowTransparency(KeloContext& rc, INode* node, TimeValue time, int m
   }
   rc.shadeContext = nullptr;
   return transparency;
+}
+
+void bindNodeShadeContext(KeloContext& rc, INode* node, TimeValue time, int materialId) {
+  auto* held = dynamic_cast<HeldShadeContext*>(rc.hostShading.get());
+  if (!held) {
+    auto made = std::make_unique<HeldShadeContext>();
+    held = made.get();
+    rc.hostShading = std::move(made);
+  }
+  held->sc.emplace(rc, node, time);
+  held->sc->mtlNum = materialId;
 }
 
 }  // namespace KUtils

@@ -43,6 +43,7 @@ class NodeShader : public SurfaceShader {
   Color shadowTransparency(KeloContext& rc) override {
     return nodeShadowTransparency(rc, node_, time_, materialId(rc));
   }
+  void bindShadeContext(KeloContext& rc) override { bindNodeShadeContext(rc, node_, time_, materialId(rc)); }
 
  private:
   // The material id of the face hit; 0 for a hit on anything but one of the node's triangles.

@@ -237,6 +237,46 @@ TEST(RenderDriver, TheShadingContextGetsTheFaceMaterialId) {
   }
 }
 
+// A context set at a hit without shading it (a material's own ray through the box to its far side) gets the host
+// shading context that shading the hit would give: the node, the far face's material id, the hit's point and texture
+// coordinates. Set at no hit, it has none; the context shaded keeps its own throughout.
+TEST(RenderDriver, AContextSetAtAHitGetsItsHostShadingContext) {
+  BoxScene s;
+  int checked = 0;
+  s.mtl.onAcquire = [&](KeloContext& rc) {
+    ShadeContext* own = rc.getShadeContext();
+    ASSERT_NE(own, nullptr);
+    KeloContext* beyond = rc.newContinuationContext(0);
+    beyond->rayMin = rc.hitDist;
+    beyond->skipPrimitiveId = rc.primitiveId;
+    RayRecord hit;
+    ASSERT_TRUE(rc.renderer->getCore()->trace(*beyond, hit));
+    for (int again = 0; again < 2; ++again) {
+      beyond->setHit(hit);
+      ShadeContext* sc = beyond->getShadeContext();
+      ASSERT_NE(sc, nullptr);
+      EXPECT_EQ(sc->ClassID(), Class_ID(KeloShadeContext::classIdA, KeloShadeContext::classIdB));
+      EXPECT_EQ(static_cast<KeloShadeContext*>(sc)->context, beyond);
+      EXPECT_EQ(sc->Node(), &s.node);
+      EXPECT_EQ(sc->mtlNum, 3) << "the +y side";
+      EXPECT_EQ(sc->backFace, TRUE);
+      EXPECT_NEAR(sc->P().y, 1.0f, 1e-5f);
+      EXPECT_EQ(sc->UVW(1), Point3(beyond->uvw.x, beyond->uvw.y, beyond->uvw.z));
+    }
+    EXPECT_EQ(rc.getShadeContext(), own);
+    EXPECT_EQ(own->mtlNum, 2);
+    beyond->setHit(RayRecord());
+    EXPECT_EQ(beyond->getShadeContext(), nullptr);
+    rc.releaseContinuationContext(beyond);
+    ++checked;
+  };
+  RenderDriver driver;
+  RenderOptions options;
+  options.width = options.height = 1;
+  driver.render(s.scene, options);
+  EXPECT_EQ(checked, 1);
+}
+
 TEST(RenderDriver, EveryRenderThreadHasItsOwnIndexBelowTheThreadCount) {
   BoxScene s;
   RenderDriver driver;

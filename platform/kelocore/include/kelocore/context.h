@@ -86,6 +86,13 @@ class ExtraDataSink {
 // The renderer light interface of a light (its own library's type; the context only carries it).
 class KRenderLight;
 
+// What the renderer's host plug-in keeps in a context from one hit to the next: the host's shading context of a hit
+// the context was set at without shading (see SurfaceShader::bindShadeContext).
+class HostShadingState {
+ public:
+  virtual ~HostShadingState() = default;
+};
+
 class KeloContext {
  public:
   KeloContext() = default;
@@ -150,6 +157,7 @@ class KeloContext {
 
   // What the host and the renderer hand the shading of this hit.
   ShadeContext* shadeContext = nullptr;
+  std::unique_ptr<HostShadingState> hostShading;  // reused by the hits set with setHit; may be null
   RenderChannelWriter* channelWriter = nullptr;
   ExtraDataSink* extraData = nullptr;  // may be null
   InterfaceSource* extension = nullptr;
@@ -174,7 +182,8 @@ class KeloContext {
   // releaseContinuationContext.
   KeloContext* newContinuationContext(int childFlags) const;
   void releaseContinuationContext(KeloContext* continuation) const;
-  // Makes a hit found by KeloCore::trace this context's hit (hit data, normals, hit side), without shading it.
+  // Makes a hit found by KeloCore::trace this context's hit (hit data, normals, hit side, and the host's shading
+  // context of the surface hit, as its shading would have it), without shading it.
   void setHit(const RayRecord& hit);
   // Traces a child's ray through the scene and shades its hit into the child's result colour and transparency.
   void trace(KeloContext& child) const { child.traceRay(); }

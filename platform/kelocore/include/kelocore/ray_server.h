@@ -44,6 +44,10 @@ class SurfaceShader {
   // What the hit in rc lets through of a shadow ray, per channel in [0, 1], found without lighting the point.
   // A surface that cannot tell is opaque.
   virtual Color shadowTransparency(KeloContext&) { return Color(0.0f); }
+  // Gives rc, set at one of these hits without shading it (KeloContext::setHit), the host's shading context of the
+  // hit, so that textures can be evaluated there; rc keeps it in its hostShading. A surface without host shading
+  // leaves rc without one.
+  virtual void bindShadeContext(KeloContext&) {}
 
  protected:
   ~SurfaceShader() = default;
