@@ -308,6 +308,49 @@ TEST(KeloLight, LightsTheRenderThroughItsDescriptorHonouringItsList) {
   EXPECT_EQ(s.centre(), 0.0f) << "disabled";
 }
 
+TEST(KeloLight, ItsListFindsEachOfSeveralMeshes) {
+  // Two boxes side by side with a node without faces between them in the scene's order: the renderer lays their
+  // triangles one after the other, and the list must still reach the box it names.
+  LitBox s;
+  SimpleMeshObject nothing, secondBox = SimpleMeshObject::Box(2.0f, 2.0f, 2.0f);
+  INode emptyNode, secondNode;
+  emptyNode.SetObjectRef(&nothing);
+  secondNode.SetObjectRef(&secondBox);
+  Matrix3 left, right;
+  left.SetTrans(Point3(-1.5f, 0.0f, 0.0f));
+  right.SetTrans(Point3(1.5f, 0.0f, 0.0f));
+  s.boxNode.SetNodeTM(0, left);
+  secondNode.SetNodeTM(0, right);
+  s.scene.nodes = {&s.boxNode, &emptyNode, &secondNode};
+  const struct {
+    std::vector<INode*> listed;
+    BOOL include;
+    bool firstLit, secondLit;
+  } cases[] = {
+      {{}, FALSE, true, true},
+      {{&s.boxNode}, FALSE, false, true},
+      {{&secondNode}, FALSE, true, false},
+      {{&emptyNode}, FALSE, true, true},
+      {{&secondNode}, TRUE, false, true},
+      {{&emptyNode}, TRUE, false, false},
+  };
+  for (const auto& c : cases) {
+    s.light->exclusionList.SetSize(0);
+    for (INode* node : c.listed)
+      s.light->exclusionList.AddNode(node);
+    s.light->exclusionList.SetFlag(NT_INCLUDE, c.include);
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = 9;
+    options.height = 5;
+    options.threads = 1;
+    const RenderedImage image = driver.render(s.scene, options);
+    // The camera looks down with +x to the image's left.
+    EXPECT_EQ(image.at(7, 2).g > 0.25f, c.firstLit) << c.listed.size() << " listed, include " << c.include;
+    EXPECT_EQ(image.at(1, 2).g > 0.25f, c.secondLit) << c.listed.size() << " listed, include " << c.include;
+  }
+}
+
 TEST(KeloLightDesc, IlluminatesOnlyTheRenderersOwnShadeContexts) {
   INode node;
   ProbeLight light;

@@ -60,26 +60,40 @@ class NodeShader : public SurfaceShader {
   std::vector<MtlID> materialIds_;
 };
 
-// The node a hit lies on. A mesh's hits carry their node's instance. An analytic hit's shade data carries the
-// render id of the render instance that registered its primitive: the driver numbers the render instances it
-// makes in order and keeps their nodes here under those ids.
+// The node a hit lies on, found without a cast: the lights ask for it at every hit. The driver's meshes lie one
+// after the other in the ray server, each a run of triangles; the node of a triangle hit is the one whose run holds
+// it. An analytic hit's shade data carries the render id of the render instance that registered its primitive: the
+// driver numbers the render instances it makes in order and keeps their nodes here under those ids.
 class HitNodes {
  public:
+  // The node whose mesh's triangles are the server's from `first` to before `end`, after those of the meshes added
+  // before.
+  void addMesh(INode* node, int first, int end) { meshes_.push_back({first, end, node}); }
   // The node of the render instance made under the next render id.
   void addRenderInstance(INode* node) { renderInstanceNodes_.push_back(node); }
   // Null for a hit on no node of the scene.
   INode* of(const KeloContext& rc) const;
 
  private:
+  struct MeshTriangles {
+    int first, end;
+    INode* node;
+  };
+  INode* ofTriangle(int triangle) const;
+
+  std::vector<MeshTriangles> meshes_;  // in the order of their triangles
   std::vector<INode*> renderInstanceNodes_;
 };
 
 // A host light node's descriptor for one render, lighting through its renderer light interface and its node's
-// exclusion list. The descriptor is deleted with it.
+// exclusion list. The descriptor is deleted with it. The list is looked at once, when the render starts: a light
+// that it lets light every surface asks nothing at the hits.
 class DescriptorLight : public LightInstance {
  public:
   DescriptorLight(ObjLightDesc* desc, KRenderLight* light, const HitNodes& hitNodes)
-      : desc_(desc), light_(light), hitNodes_(hitNodes) {}
+      : desc_(desc), light_(light), hitNodes_(hitNodes), list_(desc->GetExclList()),
+        lightsEverySurface_(!list_ || !list_->TestFlag(NT_AFFECT_ILLUM) ||
+                            (!list_->TestFlag(NT_INCLUDE) && list_->Count() == 0)) {}
   ~DescriptorLight() override { desc_->DeleteThis(); }
   DescriptorLight(const DescriptorLight&) = delete;
   DescriptorLight& operator=(const DescriptorLight&) = delete;
@@ -95,15 +109,15 @@ class DescriptorLight : public LightInstance {
   ObjLightDesc* desc_;
   KRenderLight* light_;
   const HitNodes& hitNodes_;
+  const ExclList* list_;
+  bool lightsEverySurface_;
 };
 
 // A node as the shading of its hits sees it: it converts world space to the node's object space.
 class NodeInstance : public InterfaceSource, public ObjectShadeInstance {
  public:
   NodeInstance(INode& node, TimeValue time)
-      : node_(node), objectToWorld_(node.GetObjTMAfterWSM(time)), worldToObject_(Inverse(objectToWorld_)) {}
-
-  INode* node() const { return &node_; }
+      : objectToWorld_(node.GetObjTMAfterWSM(time)), worldToObject_(Inverse(objectToWorld_)) {}
 
   void* getInterface(int id) override {
     return id == ObjectShadeInstance::interfaceId ? static_cast<ObjectShadeInstance*>(this) : nullptr;
@@ -122,15 +136,14 @@ class NodeInstance : public InterfaceSource, public ObjectShadeInstance {
   }
 
  private:
-  INode& node_;
   Matrix3 objectToWorld_;
   Matrix3 worldToObject_;
 };
 
 INode* HitNodes::of(const KeloContext& rc) const {
-  if (const auto* instance = dynamic_cast<const NodeInstance*>(rc.instance))
-    return instance->node();
-  const KeloShadeData* data = rc.primitive ? rc.primitive->getShadeData() : nullptr;
+  if (!rc.primitive)
+    return ofTriangle(rc.primitiveId);
+  const KeloShadeData* data = rc.primitive->getShadeData();
   const auto* ids =
       data ? static_cast<const DefaultKeloShadeData*>(data->findInterface(DefaultKeloShadeData::interfaceId)) : nullptr;
   if (!ids)
@@ -139,9 +152,15 @@ INode* HitNodes::of(const KeloContext& rc) const {
   return id >= 0 && id < int(renderInstanceNodes_.size()) ? renderInstanceNodes_[size_t(id)] : nullptr;
 }
 
+INode* HitNodes::ofTriangle(int triangle) const {
+  // The last mesh starting at or before the triangle: a mesh without triangles shares its start with the next one.
+  const auto after = std::upper_bound(meshes_.begin(), meshes_.end(), triangle,
+                                      [](int t, const MeshTriangles& mesh) { return t < mesh.first; });
+  return after != meshes_.begin() && triangle < std::prev(after)->end ? std::prev(after)->node : nullptr;
+}
+
 int DescriptorLight::lightsSurface(const KeloContext& rc) const {
-  const ExclList* list = desc_->GetExclList();
-  return !list || list->Lights(hitNodes_.of(rc)) ? 1 : 0;
+  return lightsEverySurface_ || list_->Lights(hitNodes_.of(rc)) ? 1 : 0;
 }
 
 // A node's render mesh in world space, with one normal per face corner: the average of the normals of the faces
@@ -337,16 +356,14 @@ class TileRenderer : public MultiThreaded {
     tilesX_ = (image.width + tile - 1) / tile;
     tilesY_ = (image.height + tile - 1) / tile;
     for (int t = 0; t < threads; ++t) {
-      roots_.push_back(std::make_unique<KeloContext>());
-      writers_.push_back(std::make_unique<ChannelImages>(image.channels, 0));
-      packetsOfThreads_.push_back(std::make_unique<CameraRayPacket>());
+      threads_.push_back(std::make_unique<ThreadState>(image.channels));
     }
   }
 
   int tileCount() const { return tilesX_ * tilesY_; }
 
   int threadLoop(ThreadData* data, int* jobCount, int threadIndex, int) override {
-    if (threadIndex < 0 || threadIndex >= int(roots_.size()))
+    if (threadIndex < 0 || threadIndex >= int(threads_.size()))
       return data ? data->status : 0;
     KeloProgress& progress = *renderer_.getProgress();
     for (;;) {
@@ -366,12 +383,21 @@ class TileRenderer : public MultiThreaded {
   long long cameraRays() const { return cameraRays_.load(); }
 
  private:
+  // What one render thread writes for every camera ray: cache lines of its own, apart from the other threads'.
+  struct alignas(64) ThreadState {
+    explicit ThreadState(std::map<int, std::vector<Color>>& channels) : writer(channels, 0) {}
+    KeloContext root;
+    ChannelImages writer;
+    CameraRayPacket packet;
+  };
+
   void renderTile(int tile, int threadIndex) {
     const int size = std::max(1, renderer_.settings().tileSize);
     const int x0 = (tile % tilesX_) * size, y0 = (tile / tilesX_) * size;
     const int x1 = std::min(x0 + size, image_.width), y1 = std::min(y0 + size, image_.height);
     const int samples = std::max(1, renderer_.settings().samplesPerPixel);
-    KeloContext& rc = *roots_[size_t(threadIndex)];
+    ThreadState& thread = *threads_[size_t(threadIndex)];
+    KeloContext& rc = thread.root;
     // One sample at the pixel centre, the others spread over the pixel by the sample sequence.
     std::vector<CameraSample> points;
     points.reserve(size_t(x1 - x0) * size_t(y1 - y0) * size_t(samples));
@@ -389,7 +415,7 @@ class TileRenderer : public MultiThreaded {
     long long rays = 0;
     const auto trace = [&](const CameraSample& p, const CameraRay& ray, float start, float end,
                            const RayDerivatives& derivs, const Color& weight) {
-      ChannelImages& writer = *writers_[size_t(threadIndex)];
+      ChannelImages& writer = thread.writer;
       writer.setPixel(size_t(p.y) * size_t(image_.width) + size_t(p.x));
       rc.sampleSeed = pixelSampleSeed(p.x, p.y, p.sample);
       startCameraRay(rc, ray, start, end, derivs, p, threadIndex, &writer);
@@ -400,7 +426,7 @@ class TileRenderer : public MultiThreaded {
     };
     const double time = renderer_.frameData().time;
     if (packets_) {
-      CameraRayPacket& packet = *packetsOfThreads_[size_t(threadIndex)];
+      CameraRayPacket& packet = thread.packet;
       double xs[CameraRayPacket::maxLanes], ys[CameraRayPacket::maxLanes];
       int indices[CameraRayPacket::maxLanes], passes[CameraRayPacket::maxLanes] = {};
       for (size_t first = 0; first < points.size(); first += CameraRayPacket::maxLanes) {
@@ -479,9 +505,7 @@ class TileRenderer : public MultiThreaded {
   int passMode_;
   double imageScale_;
   int tilesX_ = 0, tilesY_ = 0;
-  std::vector<std::unique_ptr<KeloContext>> roots_;
-  std::vector<std::unique_ptr<ChannelImages>> writers_;
-  std::vector<std::unique_ptr<CameraRayPacket>> packetsOfThreads_;
+  std::vector<std::unique_ptr<ThreadState>> threads_;
   std::atomic<int> nextTile_{0};
   std::atomic<long long> tilesDone_{0};
   std::atomic<long long> cameraRays_{0};
@@ -623,6 +647,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
     const int firstTriangle = core.getRayServer().triangleCount();
     core.getRayServer().addMesh(
         worldMesh(*node, options.time, shaders.back().get(), instances.back().get(), materialIds));
+    hitNodes.addMesh(node, firstTriangle, core.getRayServer().triangleCount());
     shaders.back()->setTriangles(firstTriangle, std::move(materialIds));
   }
   for (const auto& r : renderInstances) {
