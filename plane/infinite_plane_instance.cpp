@@ -12,6 +12,13 @@ namespace {
 
 Vector toVector(const Point3& p) { return Vector(p.x, p.y, p.z); }
 
+Point3 toPoint3(const Vector& v) { return Point3(v.x, v.y, v.z); }
+
+// The core's change of space as a host transform, its offset narrowed to single precision.
+Matrix3 toMatrix3(const SpaceTransform& t) {
+  return Matrix3(toPoint3(t.m[0]), toPoint3(t.m[1]), toPoint3(t.m[2]), toPoint3(t.offset.toVector()));
+}
+
 bool finite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A world point through a world-to-object transform, in double precision.
@@ -32,6 +39,10 @@ InfinitePlaneInstance::InfinitePlaneInstance(KRenderObject* object, INode* node,
 void InfinitePlaneInstance::frameBegin(TimeValue t, KeloCore* core) {
   KRenderInstance::frameBegin(t, core);
   objToWorld = inode ? inode->GetObjTMAfterWSM(t) : Matrix3();
+  if (core) {
+    camToObj = toMatrix3(core->getCameraToWorld()) * Inverse(objToWorld);
+    objToCam = objToWorld * toMatrix3(core->getWorldToCamera());
+  }
   planeTransform_ = Transform(Matrix(toVector(objToWorld.GetRow(0)), toVector(objToWorld.GetRow(1)),
                                      toVector(objToWorld.GetRow(2))),
                               toVector(objToWorld.GetTrans()));
@@ -44,8 +55,9 @@ void InfinitePlaneInstance::compileGeometry(KeloCore* core) {
   if (!core)
     return;
   if (singular_) {
-    core->getLog()->warning(1, 0, "Infinite plane \"%s\" is scaled to nothing and is not rendered",
-                            inode ? inode->GetName() : "");
+    if (KeloLog* log = core->getLog())
+      log->warning(1, 0, "Infinite plane \"%s\" is scaled to nothing and is not rendered",
+                   inode ? inode->GetName() : "");
     return;
   }
   primitive_.point = planeTransform_.offset;

@@ -12,14 +12,17 @@
 namespace KUtils {
 namespace {
 
-// A plane object on a node, its render instance registered with the core's ray server for frame 0.
+// A plane object on a node, its render instance registered with the core's ray server for frame 0, seen by a
+// camera (by default at the origin, looking along -Z) on a core with a log or without.
 struct PlaneScene {
   KeloCore core;
   INode node;
   std::unique_ptr<InfinitePlane, DeleteThisDeleter> object{new InfinitePlane()};
   std::unique_ptr<InfinitePlaneInstance> instance;
 
-  explicit PlaneScene(const Matrix3& tm) {
+  explicit PlaneScene(const Matrix3& tm, const SpaceTransform& camera = SpaceTransform(), bool withLog = true) {
+    core.frameData().setCamera(camera);
+    core.setLogAvailable(withLog);
     node.SetNodeTM(0, tm);
     node.SetObjectRef(object.get());
     instance = std::make_unique<InfinitePlaneInstance>(object.get(), &node, &core, 0);
@@ -170,15 +173,44 @@ TEST(InfinitePlaneInstance, PacketHitDataEqualsSingleRayHitData) {
   EXPECT_GT(compared, 40);
 }
 
-TEST(InfinitePlaneInstance, ANodeScaledToNothingIsLeftOutWithAWarning) {
+// Left out with a warning when the core has a log, silently when it has none.
+TEST(InfinitePlaneInstance, ANodeScaledToNothingIsLeftOut) {
   Matrix3 tm;
   tm.Scale(Point3(1, 1, 0));
-  PlaneScene scene(tm);
-  RayRecord ray;
-  ray.origin = TracePoint(0, 0, 5);
-  ray.dir = Vector(0, 0, -1);
-  EXPECT_EQ(scene.core.getRayServer().intersect(ray), 0);
-  EXPECT_EQ(scene.core.getLog()->warnings().size(), 1u);
+  for (bool withLog : {true, false}) {
+    PlaneScene scene(tm, SpaceTransform(), withLog);
+    RayRecord ray;
+    ray.origin = TracePoint(0, 0, 5);
+    ray.dir = Vector(0, 0, -1);
+    EXPECT_EQ(scene.core.getRayServer().intersect(ray), 0) << withLog;
+    scene.core.setLogAvailable(true);
+    EXPECT_EQ(scene.core.getLog()->warnings().size(), withLog ? 1u : 0u);
+  }
+}
+
+// The frame's transforms between object and camera space: the node's placement composed with the core's camera.
+TEST(InfinitePlaneInstance, FrameBeginKeepsTheTransformsBetweenObjectAndCamera) {
+  // A camera at (0, -10, 2) looking along world +Y, world Z up the image.
+  const SpaceTransform camera(Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0), TracePoint(0, -10, 2));
+  Matrix3 tm = rotatedAndMoved();
+  tm.Scale(Point3(2, 2, 0.5f));
+  PlaneScene scene(tm, camera);
+  const RenderInstance& instance = *scene.instance;
+  for (const Point3& p : {Point3(0, 0, 0), Point3(1, 2, 3), Point3(-40, 7, 0.5f)}) {
+    const Point3 world = p * instance.objToWorld;
+    const Vector seen = scene.core.getWorldToCamera().pointTransform(TracePoint(world.x, world.y, world.z)).toVector();
+    const Point3 inCamera = p * instance.objToCam;
+    const Point3 back = Point3(seen.x, seen.y, seen.z) * instance.camToObj;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(inCamera[k], seen[k], 1e-4f) << k;
+      EXPECT_NEAR(back[k], p[k], 1e-4f) << k;
+    }
+  }
+  // The pivot, at (10, 20, 30), is 10 to the right of the camera, 28 above it and 30 ahead (along -Z).
+  const Point3 pivot = Point3(0, 0, 0) * instance.objToCam;
+  EXPECT_NEAR(pivot.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(pivot.y, 28.0f, 1e-5f);
+  EXPECT_NEAR(pivot.z, -30.0f, 1e-5f);
 }
 
 }  // namespace

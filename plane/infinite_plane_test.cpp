@@ -92,6 +92,13 @@ TEST(InfinitePlane, MakesAndDeletesOneRenderInstancePerNode) {
   instance->frameBegin(0, &core);
   ASSERT_NE(instance->mesh, nullptr);
   EXPECT_EQ(instance->mesh->getNumFaces(), 0);
+  // The object hands the ray server nothing of its own: its instances place the plane.
+  renderObject->compileGeometry(&core);
+  core.getRayServer().build();
+  KUtils::RayRecord ray;
+  ray.origin = KUtils::TracePoint(0, 0, 5);
+  ray.dir = KUtils::Vector(0, 0, -1);
+  EXPECT_EQ(core.getRayServer().intersect(ray), 0);
   renderObject->deleteRenderInstance(instance);
   renderObject->deleteRenderInstance(nullptr);
 }

@@ -26,6 +26,8 @@ class KRenderObject {
   virtual void renderEnd(KeloCore*) {}
   virtual void frameBegin(TimeValue, KeloCore*) {}
   virtual void frameEnd(KeloCore*) {}
+  // Hands geometry of the object's own (not of its instances) to the core's ray server for the frame.
+  virtual void compileGeometry(KeloCore*) {}
 
  protected:
   ObjectState state_;
@@ -46,7 +48,7 @@ class KRenderInstance : public RenderInstance {
   virtual const char* getName() { return nullptr; }
 
   virtual void renderBegin(TimeValue, KeloCore*) {}
-  // Keeps the frame's time and the node's transforms: object to world, and between object and camera space.
+  // Keeps the frame's time and the node's object-to-world transform.
   virtual void frameBegin(TimeValue t, KeloCore* core);
   // Hands the frame's geometry to the core's ray server.
   virtual void compileGeometry(KeloCore*) {}
