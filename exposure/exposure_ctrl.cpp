@@ -13,8 +13,10 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr ULONG kRenderSettingsId = KUtils::KRenderSettings::interfaceId;
 
-// A value read from a block, a scene file or a camera, raised to its least safe value (NaN too).
-float atLeast(float value, float least) { return value >= least ? value : least; }
+// A value read from a block, a scene file or a camera: one that is not a number takes the parameter's default.
+float orDefault(float value, float fallback) { return std::isnan(value) ? fallback : value; }
+// The same, raised to its least safe value.
+float settled(float value, float fallback, float least) { return std::max(orDefault(value, fallback), least); }
 
 bool isPhysicalCamera(INode* node) {
   Object* object = node ? node->GetObjectRef() : nullptr;
@@ -93,13 +95,13 @@ void ExposureCtrl::Update(TimeValue t, Interval&) {
   if (!pblock)
     return;
   Interval valid = FOREVER;
-  float fNumber = 8.0f, iso = 100.0f, shutter = 200.0f;
-  Point3 w(1.0f, 1.0f, 1.0f);
+  float fNumber = kDefaultFNumber, iso = kDefaultISO, shutter = kDefaultShutter;
+  Point3 w = kWhiteBalancePresets[kPresetD65];
   pblock->GetValue(pb_f_number, t, fNumber, valid);
   pblock->GetValue(pb_iso, t, iso, valid);
   pblock->GetValue(pb_shutter, t, shutter, valid);
   pblock->GetValue(pb_white_balance, t, w, valid);
-  exposure = 1500.0f;
+  float newExposure = 1500.0f;
   int mode = kModePhotographic;
   pblock->GetValue(pb_mode, t, mode, valid);
   if (mode == kModeFromCamera) {
@@ -116,16 +118,25 @@ void ExposureCtrl::Update(TimeValue t, Interval&) {
     }
   }
   if (mode == kModeFromCamera || mode == kModePhotographic) {
-    exposure = photographicExposure(atLeast(fNumber, kMinFNumber), atLeast(shutter, kMinShutter),
-                                    atLeast(iso, kMinISO), GetFrameRate());
+    newExposure = photographicExposure(settled(fNumber, kDefaultFNumber, kMinFNumber),
+                                       settled(shutter, kDefaultShutter, kMinShutter),
+                                       settled(iso, kDefaultISO, kMinISO), GetFrameRate());
   } else if (mode == kModeFromEV) {
-    float ev = 0.0f;
+    float ev = kDefaultEV;
     pblock->GetValue(pb_ev, t, ev, valid);
-    exposure = exposureFromEV(ev);
+    newExposure = exposureFromEV(orDefault(ev, kDefaultEV));
   }
-  w = Point3(atLeast(w.x, kMinWhiteBalance), atLeast(w.y, kMinWhiteBalance), atLeast(w.z, kMinWhiteBalance));
-  whiteBalance = whiteBalanceFactors(w);
-  frameMultipliers = KUtils::Color(whiteBalance.r / exposure, whiteBalance.g / exposure, whiteBalance.b / exposure);
+  const Point3& d65 = kWhiteBalancePresets[kPresetD65];
+  w = Point3(settled(w.x, d65.x, kMinWhiteBalance), settled(w.y, d65.y, kMinWhiteBalance),
+             settled(w.z, d65.z, kMinWhiteBalance));
+  const KUtils::Color factors = whiteBalanceFactors(w);
+  {
+    // A render thread takes the multipliers at each frame's start.
+    std::lock_guard<std::mutex> guard(settingsLock_);
+    exposure = newExposure;
+    whiteBalance = factors;
+    frameMultipliers = KUtils::Color(factors.r / newExposure, factors.g / newExposure, factors.b / newExposure);
+  }
   Renderer* renderer = GetCOREInterface()->GetCurrentRenderer();
   if (!renderer || renderer->ClassID() != kKeloRendererClassID)
     flags |= otherRenderer;
@@ -228,9 +239,11 @@ void ExposureCtrl::applySettings(KUtils::KeloRenderer* renderer) {
   }
   if (log)
     log->printString("KeloExposureCtrl: replacing default color mapper");
-  renderMultipliers_ = frameMultipliers;
   renderer->setColorMapper(this);
 }
+
+int ExposureCtrl::BeginUse() { return beginUse(); }
+int ExposureCtrl::EndUse() { return endUse(); }
 
 int ExposureCtrl::beginUse() {
   flags |= inUse;
@@ -248,9 +261,15 @@ void ExposureCtrl::frameBegin(KUtils::KeloRenderer* renderer) {
                                    source->getInterface(KUtils::ColorMultipliers::interfaceId))
                              : nullptr;
   if (multipliers) {
-    multipliers->r *= renderMultipliers_.r;
-    multipliers->g *= renderMultipliers_.g;
-    multipliers->b *= renderMultipliers_.b;
+    // The multipliers of the latest update: an animated exposure or white balance changes frame by frame.
+    KUtils::Color latest;
+    {
+      std::lock_guard<std::mutex> guard(settingsLock_);
+      latest = frameMultipliers;
+    }
+    multipliers->r *= latest.r;
+    multipliers->g *= latest.g;
+    multipliers->b *= latest.b;
   }
   KUtils::KeloColorMapper::frameBegin(renderer);
 }

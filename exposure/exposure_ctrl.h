@@ -6,6 +6,8 @@
 #include <kelocore.h>
 #include <kelorender/render_settings.h>
 
+#include <mutex>
+
 const Class_ID kExposureCtrlClassID(0x565a20b6, 0x10480513);
 // The renderer's own physical camera, which exposes its images itself, and the renderer itself.
 const Class_ID kPhysicalCameraClassID(0x405e3fee, 0x4f6513be);
@@ -49,6 +51,10 @@ class ExposureCtrl : public ToneOperator, public KUtils::KRenderSettings, public
                              RefMessage message, BOOL propagate) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
 
+  // The host's marks of a use of the control, kept in the flags as the mapper's are.
+  int BeginUse() override;
+  int EndUse() override;
+
   // Tone operator.
   void Update(TimeValue t, Interval& valid) override;
   IAutoEParamDlg* CreateParamDialog(IRendParams* ip) override;
@@ -72,6 +78,7 @@ class ExposureCtrl : public ToneOperator, public KUtils::KRenderSettings, public
 
   IParamBlock2* pblock = nullptr;
   DWORD flags = 0;
+  // The results of the latest update, written under the settings lock.
   float exposure = 1500.0f;
   KUtils::Color whiteBalance{1.0f, 1.0f, 1.0f};  // the normalised inverse of the white-balance colour
   KUtils::Color frameMultipliers{1.0f / 1500.0f, 1.0f / 1500.0f, 1.0f / 1500.0f};
@@ -81,9 +88,9 @@ class ExposureCtrl : public ToneOperator, public KUtils::KRenderSettings, public
   IParamMap2* openRollout() { return pblock ? pblock->GetMap() : nullptr; }
   void writeWhiteBalance(const Point3& color, TimeValue t);
 
-  // The multipliers of the render in progress, taken when the mapper is installed: an update on the interface
-  // thread while the render runs changes the next render, not this one.
-  KUtils::Color renderMultipliers_ = frameMultipliers;
+  // Held while an update writes its results and while a frame's start reads the multipliers: updates run on the
+  // host's thread, frames start on the renderer's.
+  std::mutex settingsLock_;
 };
 
 class ExposureCtrlClassDesc : public ClassDesc2 {

@@ -6,7 +6,9 @@
 #include <win/resource_table.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 
 #include "exposure/exposure_params.h"
 #include "lights/color_temperature.h"
@@ -304,21 +306,63 @@ TEST(ExposureCtrl, InstallsItselfWithItsLogLine) {
   camera->DeleteThis();
 }
 
-// The render scales by the multipliers of the install: an update while it runs changes the next render only.
-TEST(ExposureCtrl, FramesUseTheMultipliersTakenAtInstall) {
+// Every frame is scaled by the multipliers of the latest update: with an animated EV, two frames of one render
+// expose differently.
+TEST(ExposureCtrl, EachFrameTakesTheMultipliersOfTheLatestUpdate) {
   Control c;
-  c.update();
-  const Color installed = c->frameMultipliers;
+  c->pblock->SetValue(pb_mode, 0, int(kModeFromEV));
+  const TimeValue later = TIME_TICKSPERSEC;
+  HostControl::SetAnimating(true);
+  c->pblock->SetValue(pb_ev, 0, 0.0f);
+  c->pblock->SetValue(pb_ev, later, 2.0f);
+  HostControl::SetAnimating(false);
   KUtils::KeloCore core;
   KUtils::KeloRenderer renderer(core, 1);
+  Interval valid = FOREVER;
+  c->Update(0, valid);
   c->applySettings(&renderer);
-  c->pblock->SetValue(pb_ev, 0, 4.0f);
-  c->pblock->SetValue(pb_mode, 0, int(kModeFromEV));
-  ASSERT_NE(c->frameMultipliers, installed);
-  renderer.colorMultipliers() = KUtils::ColorMultipliers();
-  c->frameBegin(&renderer);
-  EXPECT_EQ(c->getExposure(), installed);
-  EXPECT_EQ(c->mapColor(Color(2.0f)), installed * 2.0f);
+  for (const auto& [t, ev] : {std::pair<TimeValue, float>(0, 0.0f), std::pair<TimeValue, float>(later, 2.0f)}) {
+    c->Update(t, valid);
+    renderer.colorMultipliers() = KUtils::ColorMultipliers();
+    c->frameBegin(&renderer);
+    const Color expected = c->whiteBalance / exposureFromEV(ev);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_FLOAT_EQ(c->getExposure()[k], expected[k]) << "EV " << ev << ", channel " << k;
+  }
+}
+
+// A setting that is not a number (from a script, a scene file or a camera) takes its parameter's default.
+TEST(ExposureCtrl, NaNSettingsTakeTheirDefaults) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Control defaults;
+  defaults.update();
+  Control ev;
+  ev->pblock->SetValue(pb_mode, 0, int(kModeFromEV));
+  ev->pblock->SetValue(pb_ev, 0, nan);
+  EXPECT_EQ(ev->exposure, exposureFromEV(0.0f));
+  for (ParamID id : {pb_shutter, pb_f_number, pb_iso}) {
+    Control c;
+    c->pblock->SetValue(id, 0, nan);
+    EXPECT_EQ(c->exposure, defaults->exposure) << id;
+  }
+  for (int channel = 0; channel < 3; ++channel) {
+    Control c;
+    Point3 w = kWhiteBalancePresets[kPresetD65];
+    w[channel] = nan;
+    c->pblock->SetValue(pb_white_balance, 0, w);
+    EXPECT_EQ(c->whiteBalance, defaults->whiteBalance) << channel;
+    EXPECT_EQ(c->frameMultipliers, defaults->frameMultipliers) << channel;
+  }
+  // A camera's setting as well.
+  Control c;
+  auto* camera = new TestPhysicalCamera;
+  camera->pblock->SetValue(TestPhysicalCamera::f_number, 0, nan);
+  INode node;
+  node.SetObjectRef(camera);
+  c->pblock->SetValue(pb_mode, 0, int(kModeFromCamera));
+  c->pblock->SetValue(pb_camnode, 0, &node);
+  EXPECT_EQ(c->exposure, defaults->exposure);
+  camera->DeleteThis();
 }
 
 TEST(ExposureCtrl, MapperOperationsMarkItsUseAndCloneKeepsTheSettings) {
@@ -326,6 +370,11 @@ TEST(ExposureCtrl, MapperOperationsMarkItsUseAndCloneKeepsTheSettings) {
   EXPECT_EQ(c->beginUse(), 1);
   EXPECT_TRUE(c->flags & ExposureCtrl::inUse);
   EXPECT_EQ(c->endUse(), 1);
+  EXPECT_FALSE(c->flags & ExposureCtrl::inUse);
+  // The host's marks of a use do the same.
+  EXPECT_EQ(c->BeginUse(), 1);
+  EXPECT_TRUE(c->flags & ExposureCtrl::inUse);
+  EXPECT_EQ(c->EndUse(), 1);
   EXPECT_FALSE(c->flags & ExposureCtrl::inUse);
   // No renderer of ours is current.
   c.update();

@@ -20,9 +20,16 @@ constexpr BlockID kExposureBlockId = 1;
 // The modes are stored as the string number of their list item.
 enum ExposureMode { kModeFromCamera = 105, kModeFromEV = 106, kModePhotographic = 107 };
 
-enum WhiteBalancePreset { kPresetCustom = 0, kPresetTemperature = 7, kPresetCount = 8 };
+enum WhiteBalancePreset { kPresetCustom = 0, kPresetD65 = 4, kPresetTemperature = 7, kPresetCount = 8 };
 // The colour each preset writes (single precision, as stored); the custom and temperature rows are unused.
 extern const Point3 kWhiteBalancePresets[kPresetCount];
+
+// The defaults of the exposure settings; a setting that is not a number takes its default (the white balance
+// D65's colour).
+constexpr float kDefaultShutter = 200.0f;
+constexpr float kDefaultFNumber = 8.0f;
+constexpr float kDefaultISO = 100.0f;
+constexpr float kDefaultEV = 0.0f;
 
 // The least values the settings take: a zero would make the exposure or the white balance infinite or NaN.
 constexpr float kMinShutter = 0.001f;

@@ -36,6 +36,10 @@ class Animatable : public MaxHeapOperators {
   // Hands the files the object uses to the enumerator; flags as the host's enumeration gives them.
   virtual void EnumAuxFiles(AssetEnumCallback& /*nameEnum*/, DWORD /*flags*/) {}
 
+  // The host marks the start and the end of a use of the object; an object that keeps track of it answers 1.
+  virtual int BeginUse() { return 0; }
+  virtual int EndUse() { return 0; }
+
   // The host's older query by a 32-bit id: answers a part of the object, or null.
   virtual void* GetInterface(ULONG id);
   virtual BaseInterface* GetInterface(Interface_ID id);
