@@ -288,13 +288,15 @@ struct LitBox {
     scene.settings.diffuseSamples = 0;
   }
   ~LitBox() { light->DeleteThis(); }
-  float centre() {
+  RenderedImage render(int width, int height) {
     RenderDriver driver;
     RenderOptions options;
-    options.width = options.height = 5;
+    options.width = width;
+    options.height = height;
     options.threads = 1;
-    return driver.render(scene, options).at(2, 2).g;
+    return driver.render(scene, options);
   }
+  float centre() { return render(5, 5).at(2, 2).g; }
 };
 
 TEST(KeloLight, LightsTheRenderThroughItsDescriptorHonouringItsList) {
@@ -339,12 +341,7 @@ TEST(KeloLight, ItsListFindsEachOfSeveralMeshes) {
     for (INode* node : c.listed)
       s.light->exclusionList.AddNode(node);
     s.light->exclusionList.SetFlag(NT_INCLUDE, c.include);
-    RenderDriver driver;
-    RenderOptions options;
-    options.width = 9;
-    options.height = 5;
-    options.threads = 1;
-    const RenderedImage image = driver.render(s.scene, options);
+    const RenderedImage image = s.render(9, 5);
     // The camera looks down with +x to the image's left.
     EXPECT_EQ(image.at(7, 2).g > 0.25f, c.firstLit) << c.listed.size() << " listed, include " << c.include;
     EXPECT_EQ(image.at(1, 2).g > 0.25f, c.secondLit) << c.listed.size() << " listed, include " << c.include;
