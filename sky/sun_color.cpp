@@ -106,8 +106,7 @@ Color sunSpectralColor(float theta, float turbidity, float ozone, double sunRadi
   }
   XYZ xyz = spectrumToXYZ(RegularSpectrum(binStart, binEnd, binCount, attenuated));
 
-  const double ratio = sunRadiusKm / sunSky::sunDistanceKm;
-  double c = 1.0 - std::sqrt(std::max(0.0, 1.0 - ratio * ratio));
+  const double c = sunConeTerm(sunRadiusKm);
   Color cone;
   if (normalizeToWhite) {
     const float whiteY = whiteXYZ().y / 5.0f;
@@ -126,12 +125,17 @@ Color sunSpectralColor(float theta, float turbidity, float ozone, double sunRadi
     const double h = 683.0 * xyz.y / mean;
     cone = rgb * float(h / (2.0 * pi));
   }
-  if (normalizeToWhite)
-    c *= pi;
-  // A sun too small for its cone term keeps its cone colour (it still lights, as a point) but has no radiance.
+  // A sun too small for its cone term keeps its cone colour (it still lights, as a point) but has no radiance. The
+  // white-normalised cone colour is rgb / pi, its radiance rgb / (pi c), and the cut-off is taken on pi c.
   if (coneColor)
     *coneColor = cone;
-  return c < 1e-12 ? Color(0.0f) : cone / float(c);
+  const double cut = normalizeToWhite ? pi * c : c;
+  return cut < 1e-12 ? Color(0.0f) : cone / float(c);
+}
+
+double sunConeTerm(double sunRadiusKm) {
+  const double ratio = sunRadiusKm / sunSky::sunDistanceKm;
+  return 1.0 - std::sqrt(std::max(0.0, 1.0 - ratio * ratio));
 }
 
 }  // namespace KUtils

@@ -4,15 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sky/sun_sky_constants.h"
+
 namespace KUtils {
 
 namespace {
 
 constexpr float twoPi = 6.2831853f;
 constexpr float pi = 3.14159265f;
-
-// Below this cosine of its angular radius the sun is sampled as a cone; above it, as a direction.
-constexpr float pointSun = 0.999999f;
 
 Color lightOf(const SunSkyData& model) { return model.sunConeColor * 2.0f; }
 
@@ -48,9 +47,7 @@ class SunSampler : public AdaptiveColorSampler {
       : cone_(model), brdf_(brdf), lightColor_(lightOf(model)), traceShadows_(traceShadows), atmospheric_(atmospheric) {
     origin_ = sunSampleOrigin(rc, model.params.shadowBias);
     lightFlags_ = sunLightFlags(rc, model.params);
-    misDensity_ = model.cosSunRadius > pointSun || model.params.invisible || (rc.flags & RC_AFTER_DIFFUSE)
-                      ? 1e18f
-                      : 1.0f / (1.0f - model.cosSunRadius);
+    misDensity_ = model.params.invisible || (rc.flags & RC_AFTER_DIFFUSE) ? 1e18f : float(sunConeDensity(model));
   }
 
   Color sampleColor(const KeloContext& rc, KeloContext& ray, float s1) override {
@@ -126,7 +123,7 @@ Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler
   if (setupProc)
     setupProc->setupContext(*ray);
   // A sun too small to sample is one direction: a single shadowed sample along it.
-  if (model.cosSunRadius > pointSun)
+  if (model.cosSunRadius > sunSky::pointSunCosine)
     return sampler.sampleAlong(rc, *ray, model.params.sunDirection);
   const int subdivs = model.params.shadowSubdivs;
   return sampleAdaptive(sampler, rc, *ray, subdivs * subdivs, sunSamplerKey);
@@ -209,7 +206,7 @@ void emitSunPhoton(const SunSkyData& model, PhotonContext& pc, float powerScale)
   const float l = p.targetDistance;
   const Vector origin = p.sunPosition - p.sunDirection * l + q + c * l;
   pc.startPhoton(TracePoint(origin), -c, time, 1e18, Color(1.0f));
-  pc.power = model.sunRadiance * (r * r * powerScale * (1.0f - model.cosSunRadius));
+  pc.power = model.sunRadiance * float(double(r) * r * powerScale * model.sunConeTerm);
   if (pc.flags & PHOTON_WANTS_DENSITIES) {
     pc.densities[0] = 1.0f;
     pc.densities[1] = 1.0f / (pi * r * r);

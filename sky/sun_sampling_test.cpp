@@ -94,6 +94,34 @@ TEST(SunDirectLight, ASunTooSmallToSampleStillLightsAndShadows) {
   EXPECT_GT(light.g, 0.0f);
 }
 
+// A photon's power over the disc it crosses (r^2, with the power scale) is the sun's cone colour, the same light
+// the direct light hands a surface facing the sun (twice the cone colour times the cone's mean cosine): at every
+// size, with the colours normalised to white or not.
+TEST(SunPhotons, CarryTheSunsLightAtEverySize) {
+  for (int normalizeToWhite : {0, 1})
+    for (float size : {0.05f, 0.2f, 1.0f, 4.0f}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " normalised " << normalizeToWhite);
+      SunParams p;
+      p.sunDirection = Vector(0.0f, 0.0f, 1.0f);
+      p.sizeMultiplier = size;
+      p.normalizeToWhite = normalizeToWhite;
+      p.photonEmitRadius = 3.0f;
+      SunScene s(p);
+      s.core.getRayServer().build();
+      const double cone = 1.0 - std::cos(std::asin(size * 695000.0 / 149140000.0));
+      const float meanCosine = float(1.0 - cone / 2.0);
+      const Color direct = s.lightAt(Vector(), Vector(0.0f, 0.0f, 1.0f));
+      PhotonContext pc(nullptr, 7);
+      emitSunPhoton(s.model, pc, 0.25f);
+      ASSERT_TRUE(pc.started);
+      for (int c = 0; c < 3; ++c) {
+        const float carried = pc.power[c] / (3.0f * 3.0f * 0.25f);
+        EXPECT_NEAR(carried, s.model.sunConeColor[c], 1e-5f * s.model.sunConeColor[c]);
+        EXPECT_NEAR(2.0f * carried * meanCosine, direct[c], 1e-3f * direct[c]);
+      }
+    }
+}
+
 TEST(SunPhotons, PassThroughTheTargetDiscAndHalfLandInsideRadiusOverRootTwo) {
   SunParams p = bigSun(normalize(Vector(0.3f, -0.2f, 1.0f)));
   p.sunPosition = Vector(3.0f, -2.0f, 10.0f);

@@ -138,6 +138,7 @@ void setupSunSky(SunSkyData& s, const SunParams& in) {
   // The multiplier is clamped so that sin alpha stays at most 1.
   const double sinAlpha = std::min(1.0, double(p.sizeMultiplier) * sunSky::sunRadiusKm / sunSky::sunDistanceKm);
   s.cosSunRadius = float(std::sqrt(1.0 - sinAlpha * sinAlpha));
+  s.sunConeTerm = sunConeTerm(double(p.sizeMultiplier) * sunSky::sunRadiusKm);
 
   s.sunRadiance = sunSpectralColor(s.sunZenith, p.turbidity, p.ozone, double(p.sizeMultiplier) * sunSky::sunRadiusKm,
                                    p.waterVapour, &s.sunConeColor, p.normalizeToWhite);
@@ -193,13 +194,17 @@ Color evalSkyColor(const SunSkyData* s, const Vector& dir, float sunWeight, bool
   c *= p.skyModel == 0 ? p.intensityMultiplier * p.photometricScale : p.photometricScale;
 
   if (!p.invisible && !noSunDisc) {
-    const double density = s->cosSunRadius < 0.999999f ? 1.0 / (1.0 - s->cosSunRadius) : 1e18;
+    const double density = sunConeDensity(*s);
     const double w = sunWeight;
     const double h = w < 1e-12 ? 0.0 : w * w / (density * density + w * w);
     if (h > 0.0 && dot64(p.sunDirection, dir) > s->cosSunRadius)
       c += s->sunRadiance * float(h);
   }
   return Color(std::max(0.0f, c.r), std::max(0.0f, c.g), std::max(0.0f, c.b));
+}
+
+double sunConeDensity(const SunSkyData& data) {
+  return data.cosSunRadius < sunSky::pointSunCosine && data.sunConeTerm > 0.0 ? 1.0 / data.sunConeTerm : 1e18;
 }
 
 Color getSunColor(const SunSkyData& data, int which) { return which == 0 ? data.sunRadiance : data.sunConeColor; }

@@ -25,6 +25,8 @@ struct SunSkyData {
   Color sunRadiance;
   Color sunConeColor;     // sunRadiance times (1 - cos alpha)
   float cosSunRadius = 1.0f;
+  // 1 - cos alpha in double precision: from the float cosine it is 0 for small suns and coarse up to a size of 0.3.
+  double sunConeTerm = 0.0;
   Vector discU, discV;    // span the photon emission disc
   // The disc frame (discU, discV, sunDirection at sunPosition) inverted: rows 0-2 give a world point's u, v and w
   // with the offsets at 3, 7 and 11.
@@ -43,6 +45,13 @@ void setupSunSky(SunSkyData& data, const SunParams& params);
 // w (cm), for a sun of the given radius; the cone colour (radiance times 1 - cos alpha) when asked for.
 Color sunSpectralColor(float theta, float turbidity, float ozone, double sunRadiusKm, float waterVapour,
                        Color* coneColor, int normalizeToWhite);
+
+// 1 - cos alpha for a sun of the given radius, in double precision; 1 when the radius reaches the distance.
+double sunConeTerm(double sunRadiusKm);
+
+// The density of directions drawn uniformly in the sun's cone, 1 / (1 - cos alpha), which the sun disc and the
+// sun's samples weigh each other with; 1e18 for a sun too small to sample (cos alpha above 0.999999).
+double sunConeDensity(const SunSkyData& data);
 
 // The sky's radiance towards a unit world direction, with the sun disc weighed by sunWeight against the sun's own
 // sampling; black without a model.

@@ -95,12 +95,26 @@ TEST(SunSky, CieSkiesGiveTheirHorizontalIlluminance) {
   }
 }
 
+// 1 - cos alpha of a sun of the given size, worked out apart from the model.
+double coneOfSize(double size) { return 1.0 - std::cos(std::asin(size * 695000.0 / 149140000.0)); }
+
+TEST(SunSky, RadianceTimesTheConeTermIsTheConeColourWithOrWithoutWhiteNormalisation) {
+  for (int normalizeToWhite : {0, 1}) {
+    SCOPED_TRACE(normalizeToWhite);
+    SunParams p;
+    p.normalizeToWhite = normalizeToWhite;
+    const SunSkyData s = model(p);
+    const double cone = coneOfSize(1.0);
+    EXPECT_NEAR(s.sunConeTerm, cone, 1e-9 * cone);
+    EXPECT_GT(s.sunConeColor.g, 0.0f);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(s.sunRadiance[c] * cone, s.sunConeColor[c], 1e-5 * s.sunConeColor[c]);
+  }
+}
+
 TEST(SunSky, DefaultSunsConeTermIsOneMinusCosAlpha) {
   const SunSkyData s = model(SunParams());
   const double alpha = std::asin(695000.0 / 149140000.0);
-  const double cone = 1.0 - std::cos(alpha);
-  for (int c = 0; c < 3; ++c)
-    EXPECT_NEAR(s.sunConeColor[c] / s.sunRadiance[c], cone, 1e-3 * cone);
   EXPECT_NEAR(s.cosSunRadius, std::cos(alpha), 1e-7);
   EXPECT_GT(s.sunRadiance.r, 0.0f);
   // A low sun is redder than a high one.
@@ -126,12 +140,21 @@ TEST(SunSky, SunIsBlackOnlyBeyondTheHorizonCutOff) {
 TEST(SunSky, SunDiscIsWeighedAgainstTheSunsSampling) {
   SunParams p;
   p.sunDirection = fromZenith(0.6);
+  // A sun of 0.32 is just large enough to sample; a float cosine would put its density some 3% off.
+  for (float size : {1.0f, 0.32f}) {
+    SCOPED_TRACE(size);
+    p.sizeMultiplier = size;
+    const SunSkyData s = model(p);
+    const float d = float(1.0 / coneOfSize(size));
+    const Color sky = evalSkyColor(&s, p.sunDirection, 0.0f, false);
+    const Color half = evalSkyColor(&s, p.sunDirection, d, false);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(half[c], sky[c] + 0.5f * s.sunRadiance[c], 1e-4f * half[c]);
+  }
+  p.sizeMultiplier = 1.0f;
   const SunSkyData s = model(p);
-  const float d = float(1.0 / (1.0 - s.cosSunRadius));
+  const float d = float(1.0 / coneOfSize(1.0));
   const Color sky = evalSkyColor(&s, p.sunDirection, 0.0f, false);
-  const Color half = evalSkyColor(&s, p.sunDirection, d, false);
-  for (int c = 0; c < 3; ++c)
-    EXPECT_NEAR(half[c], sky[c] + 0.5f * s.sunRadiance[c], 1e-3f * half[c]);
   EXPECT_EQ(evalSkyColor(&s, p.sunDirection, d, true), sky);
   SunParams hidden = p;
   hidden.invisible = 1;
