@@ -115,6 +115,9 @@ Color sunDirectLight(const SunSkyData& model, const KeloContext& rc, BRDFSampler
                      int atmospheric, SunSkySetupContextProc* setupProc) {
   if (!sunAboveSurface(model, rc.normal))
     return Color(0.0f);
+  // The prepass keeps only what it lights for the irradiance maps' samples: the sun takes no samples elsewhere.
+  if (rc.passMode == PASS_PREPASS && !(rc.flags & RC_LIGHTS_MAP_SAMPLE))
+    return Color(0.0f);
   SunSampler sampler(model, rc, brdf, traceShadows, atmospheric);
   Color multiplier = lightOf(model);
   multiplier = brdf.getLightMult(multiplier);

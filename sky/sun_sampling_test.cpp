@@ -94,6 +94,26 @@ TEST(SunDirectLight, ASunTooSmallToSampleStillLightsAndShadows) {
   EXPECT_GT(light.g, 0.0f);
 }
 
+TEST(SunDirectLight, ThePrepassLightsOnlyTheIrradianceMapsSamples) {
+  const struct {
+    int passMode, flags;
+    bool lit;
+  } cases[] = {{PASS_FINAL, 0, true}, {PASS_PREPASS, 0, false}, {PASS_PREPASS, RC_MAP_SAMPLE, true},
+               {PASS_PREPASS, RC_LIGHTS_MAP_SAMPLE, true}};
+  for (float size : {20.0f, 0.1f}) {  // sampled in the cone, and as one direction
+    SunParams p = bigSun(Vector(0.0f, 0.0f, 1.0f));
+    p.sizeMultiplier = size;
+    SunScene s(p);
+    s.core.getRayServer().build();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " pass " << c.passMode << " flags " << c.flags);
+      s.rc.passMode = c.passMode;
+      s.rc.flags = c.flags;
+      EXPECT_EQ(s.lightAt(Vector(), Vector(0.0f, 0.0f, 1.0f)).g > 0.0f, c.lit);
+    }
+  }
+}
+
 // A photon's power over the disc it crosses (r^2, with the power scale) is the sun's cone colour, the same light
 // the direct light hands a surface facing the sun (twice the cone colour times the cone's mean cosine): at every
 // size, with the colours normalised to white or not.

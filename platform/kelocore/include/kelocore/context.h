@@ -47,12 +47,13 @@ enum ContextFlags {
   RC_NO_TEXTURES = 0x8,       // the BSDF is wanted without texture evaluation (light-cache pass)
   RC_AFTER_DIFFUSE = 0x10,    // the ray continues a diffuse bounce
   RC_LIGHT_ONLY = 0x20,       // only direct light is wanted: no traced samples
+  RC_LIGHTS_MAP_SAMPLE = 0x100,  // the context lights an irradiance-map sample (the prepass work that is kept)
   RC_NO_SPECULAR = 0x200,     // no specular light on this ray (glossy caustics off)
   RC_GLOSSY = 0x1000,         // a glossy sample ray
   RC_FAST_SHADOW = 0x4000,    // a shadow ray without atmospherics (the stand-in has none: all shadows are so)
   RC_CHILD = 0x8000,          // a ray made by a BRDF
   // Added to a context while it computes an irradiance-map sample (no specular light among them).
-  RC_MAP_SAMPLE = 0x200900,
+  RC_MAP_SAMPLE = 0x200800 | RC_LIGHTS_MAP_SAMPLE,
 };
 
 enum RayKind { RAY_CAMERA = 0, RAY_SHADOW = 1, RAY_SAMPLE = 2 };
