@@ -39,7 +39,6 @@ RefTargetHandle KeloSun::Clone(RemapDir& remap) {
   cloneInto(copy, remap);
   if (copy->pblock)
     copy->pblock->DefineParamAlias("affect_specualr", sun_affect_specular);
-  copy->exclusionList = exclusionList;
   return copy;
 }
 

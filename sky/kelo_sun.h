@@ -34,7 +34,7 @@ class KeloSun : public KUtils::KeloLight, public PostLoadCallback {
   int Display(TimeValue t, INode* node, ViewExp* vpt, int flags) override;
   void GetLocalBoundBox(TimeValue t, INode* node, ViewExp* vpt, Box3& box) override;
 
-  // A new sun with a copy of the block, the up-to-date flag and the exclusion list.
+  // A new sun with a copy of the block and the up-to-date flag; its exclusion list starts empty.
   RefTargetHandle Clone(RemapDir& remap) override;
 
   // The light state: directional, on as `enabled`, coloured by the sun's colour normalised to a mean of 1.

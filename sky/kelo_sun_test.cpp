@@ -115,7 +115,7 @@ TEST(KeloSun, ReadsItsSettingsFromItsNode) {
   EXPECT_EQ(p.sunDirection, KUtils::Vector(0.0f, 0.0f, 1.0f)) << "a node scaled to nothing";
 }
 
-TEST(KeloSun, CloneKeepsTheExclusionList) {
+TEST(KeloSun, CloneCopiesTheBlockAndFlagButStartsWithAnEmptyExclusionList) {
   INode chair;
   KeloSun sun;
   sun.exclusionList.AddNode(&chair);
@@ -123,8 +123,9 @@ TEST(KeloSun, CloneKeepsTheExclusionList) {
   sun.GetParamBlock(0)->SetValue(sun_ozone, 0, 0.5f);
   RemapDir remap;
   auto* copy = static_cast<KeloSun*>(sun.Clone(remap));
-  ASSERT_EQ(copy->exclusionList.Count(), 1);
-  EXPECT_EQ(copy->exclusionList[0], &chair);
+  EXPECT_EQ(copy->exclusionList.Count(), 0);
+  ASSERT_EQ(sun.exclusionList.Count(), 1) << "the original keeps its list";
+  EXPECT_EQ(sun.exclusionList[0], &chair);
   EXPECT_EQ(copy->upToDate, 0);
   EXPECT_EQ(copy->GetParamBlock(0)->GetFloat(sun_ozone), 0.5f);
   EXPECT_NE(copy->GetParamBlock(0), sun.GetParamBlock(0));
