@@ -56,6 +56,7 @@ int KeloSun::Display(TimeValue t, INode* node, ViewExp* vpt, int flags) {
   if (!node->Selected() || f.targetDistance < minCylinderLength)
     return 1;
   GraphicsWindow* gw = vpt->getGW();
+  const DWORD limits = gw->getRndLimits();
   gw->setColor(LINE_COLOR, photonCylinderColor);
   KUtils::drawCircle(gw, f.photonRadius, cylinderSegments, 0.0f);
   KUtils::drawCircle(gw, f.photonRadius, cylinderSegments, -f.targetLength);
@@ -65,6 +66,7 @@ int KeloSun::Display(TimeValue t, INode* node, ViewExp* vpt, int flags) {
     const Point3 line[2] = {side, side + Point3(0.0f, 0.0f, -f.targetLength)};
     gw->polyline(2, line, nullptr, FALSE, nullptr);
   }
+  gw->setRndLimits(limits);
   return 1;
 }
 

@@ -60,7 +60,11 @@ TEST(SunFigure, SelectedSunShowsItsPhotonCylinder) {
   SunInView s;
   s.node.SetSelected(1);
   s.sun.GetParamBlock(0)->SetValue(sun_photon_emit_radius, 0, 30.0f);
+  const DWORD limits = GW_WIREFRAME | GW_ILLUM | GW_Z_BUFFER;
+  s.view.getGW()->setRndLimits(limits);
   const auto& calls = s.display();
+  EXPECT_EQ(s.view.getGW()->getRndLimits(), limits);
+  EXPECT_EQ(calls.back().limits, limits);
   ASSERT_EQ(calls.size(), 8u + 6u) << "two circles and four lines";
   EXPECT_EQ(calls[8].points.size(), 40u);
   EXPECT_NEAR(radiusOf(calls[8]), 30.0f, 1e-4f);
