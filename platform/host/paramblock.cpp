@@ -312,7 +312,21 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
       track.SetKey(t, value);
     else
       values[static_cast<size_t>(i)] = value;
-    return Changed(def.id);
+    const BOOL changed = Changed(def.id);
+    SwitchControls(def, t);
+    return changed;
+  }
+  // A check box that switches other controls: while its roll-out is open, they follow its value at t.
+  void SwitchControls(const ParamDef& def, TimeValue t) {
+    IParamMap2* map = def.hasUI && !def.ui.switchedControls.empty() ? GetMap(def.ui.mapId) : nullptr;
+    if (!map) return;
+    int on = 0;
+    Interval scratch = FOREVER;
+    GetValue(def.id, t, on, scratch, 0);
+    for (ParamID id : def.ui.switchedControls) {
+      const ParamDef* other = desc->GetParamDef(id);
+      if (other && other->hasUI && other->ui.mapId == def.ui.mapId) map->Enable(id, on ? TRUE : FALSE);
+    }
   }
   void ResetIndex(int i) {
     values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));

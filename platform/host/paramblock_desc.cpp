@@ -206,6 +206,25 @@ ParamDef ParamBlockDesc2::ParseParam(Parser& in) {
           throw Refusal(name + "file types need a file button declared before them");
         def.ui.fileTypes = in.integer("the file types' string id");
         break;
+      case p_enabled:
+        if (!def.hasUI) throw Refusal(name + "an enabled state needs a control declared before it");
+        def.ui.enabledAtFirst = in.integer("an enabled state") != 0;
+        break;
+      case p_enable_ctrls: {
+        if (def.ui.controlType != TYPE_SINGLECHECKBOX || !def.hasUI)
+          throw Refusal(name + "switched controls need a check box declared before them");
+        const int count = in.integer("a count of switched controls");
+        if (count < 0 || count > 0x8000)
+          throw Refusal(name + "a check box switching " + std::to_string(count) + " controls");
+        def.ui.switchedControls.clear();
+        for (int k = 0; k < count; ++k) {
+          const int switched = in.integer("a switched parameter id");
+          if (switched < 0 || switched > 0x7fff)
+            throw Refusal(name + "switched parameter id " + std::to_string(switched) + " is out of range");
+          def.ui.switchedControls.push_back(static_cast<ParamID>(switched));
+        }
+        break;
+      }
       case p_validator: {
         const DeclarationArg& validator = in.take("a validator");
         if (validator.kind != DeclarationArg::Pointer || validator.pointer == nullptr)

@@ -121,6 +121,16 @@ TEST(ParamBlockDesc2, ReadsListValuesPickersAndValidators) {
   EXPECT_EQ(file->ui.initFile, "/lamps/last.ies");
   EXPECT_EQ(desc.GetParamDef(52)->ui.initFile, "");
 
+  ParamBlockDesc2 switching(1, "switching", 0, nullptr, P_AUTO_UI, 101, 3, 0, 0, nullptr,
+                            60, "on", TYPE_BOOL, 0, 0, p_ui, TYPE_SINGLECHECKBOX, 130, p_enable_ctrls, 2, 61, 7, p_end,
+                            61, "level", TYPE_FLOAT, 0, 0, p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, 131, 132,
+                                SPIN_AUTOSCALE, p_enabled, FALSE, p_end,
+                            p_end);
+  ASSERT_TRUE(switching.IsValid()) << switching.Error();
+  EXPECT_EQ(switching.GetParamDef(60)->ui.switchedControls, std::vector<ParamID>({61, 7}));
+  EXPECT_TRUE(switching.GetParamDef(60)->ui.enabledAtFirst);
+  EXPECT_FALSE(switching.GetParamDef(61)->ui.enabledAtFirst);
+
   ParamBlockDesc2 early(1, "x", 0, nullptr, 0, 1, "a", TYPE_INT, 0, 0, p_vals, 1, 2, p_end, p_end);
   EXPECT_FALSE(early.IsValid());
   EXPECT_NE(early.Error().find("list box declared before"), std::string::npos) << early.Error();
@@ -198,6 +208,23 @@ TEST(ParamBlockDesc2, RefusesBadDeclarations) {
     SCOPED_TRACE("a sub-texture number on a float");
     ParamBlockDesc2 desc(0, "x", 0, nullptr, 0, 1, "a", TYPE_FLOAT, 0, 0, p_subtexno, 0, p_end, p_end);
     check(desc, "needs a texture map");
+  }
+  {
+    SCOPED_TRACE("an enabled state without a control");
+    ParamBlockDesc2 desc(0, "x", 0, nullptr, 0, 1, "a", TYPE_INT, 0, 0, p_enabled, 0, p_end, p_end);
+    check(desc, "control declared before");
+  }
+  {
+    SCOPED_TRACE("switched controls on a spinner");
+    ParamBlockDesc2 desc(0, "x", 0, nullptr, 0, 1, "a", TYPE_INT, 0, 0,
+                         p_ui, TYPE_SPINNER, EDITTYPE_INT, 1, 2, SPIN_AUTOSCALE, p_enable_ctrls, 1, 2, p_end, p_end);
+    check(desc, "check box declared before");
+  }
+  {
+    SCOPED_TRACE("a negative count of switched controls");
+    ParamBlockDesc2 desc(0, "x", 0, nullptr, 0, 1, "a", TYPE_BOOL, 0, 0,
+                         p_ui, TYPE_SINGLECHECKBOX, 1, p_enable_ctrls, -1, p_end, p_end);
+    check(desc, "switching -1 controls");
   }
   {
     SCOPED_TRACE("a range with its ends swapped");

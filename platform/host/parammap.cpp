@@ -112,6 +112,12 @@ IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialPara
     records.rollouts.push_back(std::move(rollout));
   }
   block->SetMap(map, mapId);
+  // Controls declared disabled start so, before the dialog procedure sees the roll-out.
+  if (const ParamBlockDesc2* desc = block->GetDesc())
+    for (int i = 0; i < desc->Count(); ++i) {
+      const ParamDef& def = desc->GetParamDefByIndex(i);
+      if (def.hasUI && def.ui.mapId == mapId && !def.ui.enabledAtFirst) map->Enable(def.id, FALSE, 0);
+    }
   if (dialogProc) dialogProc->DlgProc(0, map, map->GetHWnd(), WM_INITDIALOG, 0, 0);
   return map;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 // Dialog 130 has the check box of map 4 but not its texture button.
@@ -94,6 +96,38 @@ TEST_F(ParamMaps, SetParamBlockMovesTheMapToAnotherBlock) {
   EXPECT_EQ(HostControl::Rollouts()[0].block, second->pblock);
   DestroyMParamMap2(map);
   EXPECT_EQ(second->pblock->GetMap(0), nullptr);
+}
+
+// A block whose check box switches a spinner and a list, the spinner disabled when the roll-out opens.
+TestClassDesc<TestMtl> switchingMtlDesc("SwitchingMtl", MATERIAL_CLASS_ID, Class_ID(0x7e570001, 9));
+ParamBlockDesc2 switchingBlockDesc{0, "Switching parameters", 0, &switchingMtlDesc, P_AUTO_CONSTRUCT + P_AUTO_UI, 0,
+    0, 0, 0, 0, nullptr,
+    0, "on", TYPE_BOOL, 0, 0, p_default, 0, p_ui, TYPE_SINGLECHECKBOX, 100, p_enable_ctrls, 3, 1, 2, 3, p_end,
+    1, "level", TYPE_FLOAT, 0, 0, p_ui, TYPE_SPINNER, EDITTYPE_FLOAT, 101, 102, SPIN_AUTOSCALE, p_enabled, FALSE,
+        p_end,
+    2, "kind", TYPE_INT, 0, 0, p_ui, TYPE_INTLISTBOX, 103, 0, p_end,
+    3, "hidden", TYPE_FLOAT, 0, 0, p_end,
+    p_end};
+
+TEST_F(ParamMaps, ACheckBoxSwitchesItsControlsWhileTheRollOutIsOpen) {
+  ASSERT_TRUE(switchingBlockDesc.IsValid()) << switchingBlockDesc.Error();
+  TestMtlPtr mtl(static_cast<TestMtl*>(switchingMtlDesc.Create(FALSE)));
+  IParamBlock2* block = mtl->pblock;
+  block->SetValue(0, 0, 1);  // no roll-out open: nothing to switch
+  EXPECT_TRUE(HostControl::Rollouts().empty());
+  IMtlParams editor;
+  IParamMap2* map = CreateMParamMap2(0, block, &editor, nullptr, nullptr, nullptr, nullptr, nullptr, "Switching", 0);
+  ASSERT_NE(map, nullptr);
+  using Enabled = std::map<ParamID, bool>;
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, false}})) << "only the declared state, at first";
+  block->SetValue(0, 0, 0);
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, false}, {2, false}}))
+      << "a parameter without a control is skipped";
+  block->SetValue(0, 0, 1);
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, true}, {2, true}}));
+  DestroyMParamMap2(map);
+  block->SetValue(0, 0, 0);
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, true}, {2, true}})) << "a closed roll-out stays as it was";
 }
 
 TEST_F(ParamMaps, AMapOutlivingItsBlockLetsGoOfIt) {

@@ -11,7 +11,10 @@
 // Tagged values: p_default value; p_range low, high; p_ui [mapId with P_MULTIMAP] controlType,
 // control data; p_subtexno number; p_accessor accessor (a PBAccessor*); p_vals one int per list item (after
 // p_ui: the value stored for each item, in place of its index); p_validator validator (a PBValidator*, which a
-// node pick button asks); p_file_types stringId (after p_ui: the file types a file button's dialog offers). Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
+// node pick button asks); p_file_types stringId (after p_ui: the file types a file button's dialog offers);
+// p_enabled onOff (after p_ui: whether the control is enabled when its roll-out opens); p_enable_ctrls count, one
+// parameter id per control (after a check box's p_ui: the controls that its value switches on and off while its
+// roll-out is open). Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
 // the value); check box, colour swatch, texture button, node pick button, file-open button: controlId; int list box: controlId,
 // itemCount, one string id per item. Floats are written as floats (0.5f, 1.0f): an integer where a float belongs is refused,
 // as is a declaration that does not end with its second end tag, an unknown tag or a duplicate id.
@@ -98,6 +101,8 @@ enum ParamTag : unsigned int {
   p_validator = 0xC0000012u,
   p_accessor = 0xC0000013u,
   p_file_types = 0xC0000014u,
+  p_enabled = 0xC0000015u,
+  p_enable_ctrls = 0xC0000016u,
   p_end = 0xC0000400u,
 };
 
@@ -151,6 +156,8 @@ struct ParamUIDesc {
   std::vector<int> itemValues;    // list boxes with p_vals: the value stored for each item
   int fileTypes = 0;              // file buttons with p_file_types: the string of the dialog's file types
   std::string initFile;           // file buttons: where the dialog opens (empty: the host's own folder)
+  bool enabledAtFirst = true;     // p_enabled: the control's state when its roll-out opens
+  std::vector<ParamID> switchedControls;  // check boxes with p_enable_ctrls: the parameters whose controls follow
 };
 
 struct ParamDef {
