@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <hostsdk_control.h>
 #include <kelorender/kelo_shade_context.h>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -202,6 +204,32 @@ TEST(KeloSky, ConvertsOlderScenesAfterLoading) {
   }
   KeloSky damaged;
   EXPECT_EQ(loadSky(damaged, 0, {2, 2}), IO_ERROR) << "a version chunk of eight bytes";
+}
+
+TEST(KeloSky, SpecifySunNodeSwitchesTheControlsOfTheSkysOwnSettings) {
+  KeloSky sky;
+  IParamBlock2* block = sky.GetParamBlock(0);
+  HostControl::ClearRecords();
+  IMtlParams editor;
+  ParamDlg* dialog = sky.CreateParamDlg(nullptr, &editor);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(HostControl::Rollouts().size(), 1u);
+  auto enabled = [] { return HostControl::Rollouts()[0].enabled; };
+  using Enabled = std::map<ParamID, bool>;
+  // The model and the illuminance start enabled; the parameters without controls (6, 8, 9) are never switched.
+  const Enabled atFirst{{sky_sun_node, false},          {sky_sun_turbidity, false},       {sky_sun_ozone, false},
+                        {sky_sun_intensity_multiplier, false}, {sky_sun_size_multiplier, false}, {sky_sun_invisible, false}};
+  EXPECT_EQ(enabled(), atFirst);
+  for (int manual : {1, 0}) {
+    block->SetValue(sky_manual_sun_node, 0, manual);
+    Enabled all = atFirst;
+    all[sky_sky_model] = all[sky_indirect_horiz_illum] = false;
+    for (auto& [id, on] : all)
+      on = manual == 1;
+    EXPECT_EQ(enabled(), all) << manual;
+  }
+  dialog->DeleteThis();
+  HostControl::ClearRecords();
 }
 
 TEST(KeloSky, CloneKeepsTheVersion) {
