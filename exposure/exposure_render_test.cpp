@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <hostsdk_control.h>
 #include <kelorender/render_driver.h>
+
+#include <thread>
 
 #include "exposure/exposure_params.h"
 #include "platform/kelorender/test_physical_camera.h"
@@ -80,6 +83,34 @@ TEST(ExposureRender, ThePhysicalCameraRendersUnscaled) {
   expectEveryPixel(driver.render(environment(Color(0.5f)), tiny()), Color(0.5f));
   EXPECT_TRUE(driver.core().getLog()->lines().empty() && driver.core().getLog()->warnings().empty());
   camera->DeleteThis();
+  ctrl->DeleteThis();
+}
+
+// Updates run on the host's thread while frames start on the renderer's: a frame takes one update's multipliers
+// whole, never a mix of two.
+TEST(ExposureRender, FramesStartWhileTheHostUpdates) {
+  auto* ctrl = static_cast<ExposureCtrl*>(exposureCtrlClassDesc.Create(FALSE));
+  ctrl->pblock->SetValue(pb_mode, 0, int(kModeFromEV));
+  HostControl::SetAnimating(true);
+  ctrl->pblock->SetValue(pb_ev, 0, 0.0f);
+  ctrl->pblock->SetValue(pb_ev, TIME_TICKSPERSEC, 1.0f);
+  HostControl::SetAnimating(false);
+  KUtils::KeloCore core;
+  KUtils::KeloRenderer renderer(core, 1);
+  const float r0 = ctrl->whiteBalance.r / exposureFromEV(0.0f), r1 = ctrl->whiteBalance.r / exposureFromEV(1.0f);
+  std::thread host([ctrl] {
+    for (int i = 0; i < 200; ++i) {
+      Interval valid = FOREVER;
+      ctrl->Update(i % 2 == 0 ? 0 : TIME_TICKSPERSEC, valid);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    renderer.colorMultipliers() = KUtils::ColorMultipliers();
+    ctrl->frameBegin(&renderer);
+    const float r = ctrl->getExposure().r;
+    EXPECT_TRUE(r == r0 || r == r1) << r;
+  }
+  host.join();
   ctrl->DeleteThis();
 }
 
