@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "exposure/exposure_params.h"
+#include "exposure/test_animated_ev.h"
 #include "lights/color_temperature.h"
 #include "platform/kelorender/test_physical_camera.h"
 #include "plugin/module.h"
@@ -310,12 +311,8 @@ TEST(ExposureCtrl, InstallsItselfWithItsLogLine) {
 // expose differently.
 TEST(ExposureCtrl, EachFrameTakesTheMultipliersOfTheLatestUpdate) {
   Control c;
-  c->pblock->SetValue(pb_mode, 0, int(kModeFromEV));
+  animateEV(*c.ctrl, 0.0f, 2.0f);
   const TimeValue later = TIME_TICKSPERSEC;
-  HostControl::SetAnimating(true);
-  c->pblock->SetValue(pb_ev, 0, 0.0f);
-  c->pblock->SetValue(pb_ev, later, 2.0f);
-  HostControl::SetAnimating(false);
   KUtils::KeloCore core;
   KUtils::KeloRenderer renderer(core, 1);
   Interval valid = FOREVER;

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <hostsdk_control.h>
 #include <kelorender/render_driver.h>
 
 #include <thread>
 
 #include "exposure/exposure_params.h"
+#include "exposure/test_animated_ev.h"
 #include "platform/kelorender/test_physical_camera.h"
 
 namespace {
@@ -90,11 +90,7 @@ TEST(ExposureRender, ThePhysicalCameraRendersUnscaled) {
 // whole, never a mix of two.
 TEST(ExposureRender, FramesStartWhileTheHostUpdates) {
   auto* ctrl = static_cast<ExposureCtrl*>(exposureCtrlClassDesc.Create(FALSE));
-  ctrl->pblock->SetValue(pb_mode, 0, int(kModeFromEV));
-  HostControl::SetAnimating(true);
-  ctrl->pblock->SetValue(pb_ev, 0, 0.0f);
-  ctrl->pblock->SetValue(pb_ev, TIME_TICKSPERSEC, 1.0f);
-  HostControl::SetAnimating(false);
+  animateEV(*ctrl, 0.0f, 1.0f);
   KUtils::KeloCore core;
   KUtils::KeloRenderer renderer(core, 1);
   const float r0 = ctrl->whiteBalance.r / exposureFromEV(0.0f), r1 = ctrl->whiteBalance.r / exposureFromEV(1.0f);
