@@ -229,6 +229,18 @@ TEST(KeloSky, SpecifySunNodeSwitchesTheControlsOfTheSkysOwnSettings) {
     EXPECT_EQ(enabled(), all) << manual;
   }
   dialog->DeleteThis();
+  // A sky saved with its own settings opens with their controls enabled.
+  block->SetValue(sky_manual_sun_node, 0, 1);
+  HostControl::ClearRecords();
+  dialog = sky.CreateParamDlg(nullptr, &editor);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(HostControl::Rollouts().size(), 1u);
+  Enabled own = atFirst;
+  own[sky_sky_model] = own[sky_indirect_horiz_illum] = true;
+  for (auto& entry : own)
+    entry.second = true;
+  EXPECT_EQ(enabled(), own);
+  dialog->DeleteThis();
   HostControl::ClearRecords();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/core_interface.h"
 #include "host/paramblock.h"
 #include "host_records.h"
 #include "win/resource_table.h"
@@ -112,12 +113,27 @@ IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialPara
     records.rollouts.push_back(std::move(rollout));
   }
   block->SetMap(map, mapId);
-  // Controls declared disabled start so, before the dialog procedure sees the roll-out.
-  if (const ParamBlockDesc2* desc = block->GetDesc())
+  // Controls declared disabled start so, before the dialog procedure sees the roll-out; a switching check box that
+  // is already on (a loaded or edited object) enables its controls, or they could not be edited until it was
+  // toggled.
+  if (const ParamBlockDesc2* desc = block->GetDesc()) {
     for (int i = 0; i < desc->Count(); ++i) {
       const ParamDef& def = desc->GetParamDefByIndex(i);
       if (def.hasUI && def.ui.mapId == mapId && !def.ui.enabledAtFirst) map->Enable(def.id, FALSE, 0);
     }
+    for (int i = 0; i < desc->Count(); ++i) {
+      const ParamDef& def = desc->GetParamDefByIndex(i);
+      if (!def.hasUI || def.ui.mapId != mapId || def.ui.switchedControls.empty()) continue;
+      int on = 0;
+      Interval scratch = FOREVER;
+      block->GetValue(def.id, GetCOREInterface()->GetTime(), on, scratch, 0);
+      if (!on) continue;
+      for (ParamID id : def.ui.switchedControls) {
+        const ParamDef* other = desc->GetParamDef(id);
+        if (other && other->hasUI && other->ui.mapId == mapId) map->Enable(id, TRUE, 0);
+      }
+    }
+  }
   if (dialogProc) dialogProc->DlgProc(0, map, map->GetHWnd(), WM_INITDIALOG, 0, 0);
   return map;
 }

@@ -113,21 +113,26 @@ TEST_F(ParamMaps, ACheckBoxSwitchesItsControlsWhileTheRollOutIsOpen) {
   ASSERT_TRUE(switchingBlockDesc.IsValid()) << switchingBlockDesc.Error();
   TestMtlPtr mtl(static_cast<TestMtl*>(switchingMtlDesc.Create(FALSE)));
   IParamBlock2* block = mtl->pblock;
-  block->SetValue(0, 0, 1);  // no roll-out open: nothing to switch
-  EXPECT_TRUE(HostControl::Rollouts().empty());
   IMtlParams editor;
   IParamMap2* map = CreateMParamMap2(0, block, &editor, nullptr, nullptr, nullptr, nullptr, nullptr, "Switching", 0);
   ASSERT_NE(map, nullptr);
   using Enabled = std::map<ParamID, bool>;
   EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, false}})) << "only the declared state, at first";
-  block->SetValue(0, 0, 0);
-  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, false}, {2, false}}))
-      << "a parameter without a control is skipped";
   block->SetValue(0, 0, 1);
-  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, true}, {2, true}}));
-  DestroyMParamMap2(map);
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, true}, {2, true}}))
+      << "a parameter without a control is skipped";
   block->SetValue(0, 0, 0);
-  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, true}, {2, true}})) << "a closed roll-out stays as it was";
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, false}, {2, false}}));
+  DestroyMParamMap2(map);
+  block->SetValue(0, 0, 1);
+  EXPECT_EQ(HostControl::Rollouts()[0].enabled, (Enabled{{1, false}, {2, false}}))
+      << "a closed roll-out stays as it was";
+  // Opened again with the box on (as a loaded object may be), its controls can be edited at once.
+  map = CreateMParamMap2(0, block, &editor, nullptr, nullptr, nullptr, nullptr, nullptr, "Switching", 0);
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(HostControl::Rollouts().size(), 2u);
+  EXPECT_EQ(HostControl::Rollouts()[1].enabled, (Enabled{{1, true}, {2, true}}));
+  DestroyMParamMap2(map);
 }
 
 TEST_F(ParamMaps, AMapOutlivingItsBlockLetsGoOfIt) {

@@ -14,7 +14,8 @@
 // node pick button asks); p_file_types stringId (after p_ui: the file types a file button's dialog offers);
 // p_enabled onOff (after p_ui: whether the control is enabled when its roll-out opens); p_enable_ctrls count, one
 // parameter id per control (after a check box's p_ui: the controls that its value switches on and off while its
-// roll-out is open). Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
+// roll-out is open, and enables if it is on when the roll-out opens).
+// Control data: spinner: editType, editId, spinnerId, scale (SPIN_AUTOSCALE: scaled to
 // the value); check box, colour swatch, texture button, node pick button, file-open button: controlId; int list box: controlId,
 // itemCount, one string id per item. Floats are written as floats (0.5f, 1.0f): an integer where a float belongs is refused,
 // as is a declaration that does not end with its second end tag, an unknown tag or a duplicate id.
