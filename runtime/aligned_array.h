@@ -1,4 +1,6 @@
-// A run of objects built in place in one 128-byte aligned block: per-thread pools and lock slots.
+// A run of per-thread objects built in place in one 128-byte aligned block: per-thread pools and lock slots. Each
+// object starts a span of its own, threadDataSpan bytes or a multiple of it after the one before: the threads write
+// their objects on hot paths.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,9 @@ class AlignedArray {
   static_assert(alignof(T) <= alignment, "the block's alignment must serve the elements'");
 
  public:
+  // The distance from one element to the next.
+  static constexpr uint64_t stride = (sizeof(T) + threadDataSpan - 1) / threadDataSpan * threadDataSpan;
+
   AlignedArray() = default;
   AlignedArray(const AlignedArray&) = delete;
   AlignedArray& operator=(const AlignedArray&) = delete;
@@ -26,42 +31,45 @@ class AlignedArray {
     clear();
     if (count <= 0)
       return count == 0;
-    T* elements = static_cast<T*>(alignedMalloc(static_cast<uint64_t>(count) * sizeof(T)));
-    if (!elements)
+    auto* block = static_cast<unsigned char*>(alignedMalloc(static_cast<uint64_t>(count) * stride));
+    if (!block)
       return false;
     int built = 0;
     try {
       for (; built < count; ++built)
-        new (elements + built) T(args...);
+        new (block + built * stride) T(args...);
     } catch (...) {
-      destroy(elements, built);
+      destroy(block, built);
       throw;
     }
-    elements_ = elements;
+    block_ = block;
     count_ = count;
     return true;
   }
 
   // Destroys the elements in order and frees the block.
   void clear() {
-    destroy(elements_, count_);
-    elements_ = nullptr;
+    destroy(block_, count_);
+    block_ = nullptr;
     count_ = 0;
   }
 
   int count() const { return count_; }
   // The element at `index`, or null when the index lies outside the array.
-  T* at(int index) const { return index >= 0 && index < count_ ? elements_ + index : nullptr; }
-  T& operator[](int index) const { return elements_[index]; }
+  T* at(int index) const { return index >= 0 && index < count_ ? element(block_, index) : nullptr; }
+  T& operator[](int index) const { return *element(block_, index); }
 
  private:
-  static void destroy(T* elements, int count) {
+  static T* element(unsigned char* block, int index) {
+    return std::launder(reinterpret_cast<T*>(block + static_cast<uint64_t>(index) * stride));
+  }
+  static void destroy(unsigned char* block, int count) {
     for (int i = 0; i < count; ++i)
-      elements[i].~T();
-    alignedFree(elements);
+      element(block, i)->~T();
+    alignedFree(block);
   }
 
-  T* elements_ = nullptr;
+  unsigned char* block_ = nullptr;
   int count_ = 0;
 };
 

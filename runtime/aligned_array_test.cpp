@@ -27,7 +27,10 @@ TEST(AlignedArray, BuildsTheElementsOnABoundaryAndAnswersOnlyTheirIndices) {
   ASSERT_TRUE(array.create(3, -1));
   EXPECT_EQ(array.count(), 3);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(array.at(0)) % 128, 0u);
-  EXPECT_EQ(array.at(2), array.at(0) + 2);
+  // Each thread's element in a span of its own: no element within threadDataSpan bytes of another.
+  const auto address = [&array](int index) { return reinterpret_cast<uintptr_t>(array.at(index)); };
+  EXPECT_EQ(address(1) - address(0), KUtils::threadDataSpan);
+  EXPECT_EQ(address(2) - address(1), KUtils::threadDataSpan);
   for (int index : {-1, 3, INT_MAX, INT_MIN})
     EXPECT_EQ(array.at(index), nullptr) << index;
   ASSERT_TRUE(array.create(1, -1));

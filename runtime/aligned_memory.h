@@ -6,6 +6,10 @@
 namespace KUtils {
 
 constexpr uint64_t alignment = 128;
+// How far apart the data of different threads that is written on hot paths must start. Processors fetch the lines
+// around each one a thread touches: another thread's data within this span still makes the two wait on each other
+// (measured on the demo render: per-thread pools 128 bytes apart still cost, 256 bytes apart no longer).
+constexpr uint64_t threadDataSpan = 256;
 // What an aligned block asks of the general-purpose allocator beyond its own size.
 constexpr uint64_t alignmentSlack = 256;
 

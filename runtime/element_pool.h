@@ -1,7 +1,6 @@
 // The pool of one render thread: pooled objects handed out and taken back without a lock or an allocation.
 #pragma once
 
-#include "runtime/cache_line.h"
 #include "runtime/sequence.h"
 
 namespace KUtils {
@@ -13,9 +12,8 @@ class PoolElement : public T {
   PoolElement* nextFree = nullptr;
 };
 
-// Its own cache lines: every take and give writes the free list, and the pools of all threads lie side by side.
 template <typename T>
-class alignas(cacheLineBytes) ElementPool {
+class ElementPool {
  public:
   static constexpr int defaultBlockCapacity = 10;
 
@@ -40,6 +38,15 @@ class alignas(cacheLineBytes) ElementPool {
       return;
     element->nextFree = freeList_;
     freeList_ = element;
+  }
+
+  // Elements out: those taken from the blocks less those back on the free list. Walks the free list, so it is for
+  // the owner's checks between renders; the hot paths keep no count.
+  int handedOut() const {
+    int free = 0;
+    for (const PoolElement<T>* element = freeList_; element; element = element->nextFree)
+      ++free;
+    return blocks_.count() - free;
   }
 
   int blockCapacity() const { return blocks_.blockCapacity(); }

@@ -24,6 +24,13 @@ class PerThreadPools {
   // The pool of the render thread with that index, or null when the set has no such pool.
   ElementPool<T>* pool(int threadIndex) const { return pools_.at(threadIndex); }
   int count() const { return pools_.count(); }
+  // Elements out in all the pools (ElementPool::handedOut).
+  int handedOut() const {
+    int out = 0;
+    for (int index = 0; index < pools_.count(); ++index)
+      out += pools_[index].handedOut();
+    return out;
+  }
 
  private:
   AlignedArray<ElementPool<T>> pools_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Counted {
@@ -31,13 +33,39 @@ TEST(PerThreadPools, AnswersNoPoolForAnIndexOutsideTheSet) {
   EXPECT_NE(pools.pool(0), pools.pool(1));
 }
 
-TEST(PerThreadPools, NoTwoPoolsShareACacheLine) {
-  // Every take and give writes the pool's free list: a neighbour's pool on the same line would make the render
-  // threads wait on each other.
+TEST(PerThreadPools, EachPoolStartsASpanOfItsOwn) {
+  // Every take and give writes the pool's free list: a neighbour's pool nearby would make the render threads wait
+  // on each other.
   KUtils::PerThreadPools<Counted> pools;
   pools.init(4);
   for (int index = 0; index < 4; ++index)
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(pools.pool(index)) % KUtils::cacheLineBytes, 0u) << index;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pools.pool(index)) % KUtils::alignment, 0u) << index;
+  for (int index = 1; index < 4; ++index)
+    EXPECT_GE(reinterpret_cast<uintptr_t>(pools.pool(index)) - reinterpret_cast<uintptr_t>(pools.pool(index - 1)),
+              KUtils::threadDataSpan)
+        << index;
+}
+
+TEST(PerThreadPools, CountElementsOutInEveryPool) {
+  KUtils::PerThreadPools<Counted> pools;
+  EXPECT_EQ(pools.handedOut(), 0) << "no pools";
+  pools.init(2);
+  std::vector<KUtils::PoolElement<Counted>*> first;
+  for (int i = 0; i < 12; ++i)  // across two blocks
+    first.push_back(pools.pool(0)->take());
+  KUtils::PoolElement<Counted>* second = pools.pool(1)->take();
+  EXPECT_EQ(pools.pool(0)->handedOut(), 12);
+  EXPECT_EQ(pools.handedOut(), 13);
+  pools.pool(0)->give(first[3]);
+  pools.pool(0)->give(first[7]);
+  EXPECT_EQ(pools.handedOut(), 11);
+  EXPECT_EQ(pools.pool(0)->take(), first[7]);
+  EXPECT_EQ(pools.handedOut(), 12);
+  pools.pool(1)->give(second);
+  for (KUtils::PoolElement<Counted>* element : first)
+    if (element != first[3])
+      pools.pool(0)->give(element);
+  EXPECT_EQ(pools.handedOut(), 0) << "all back";
 }
 
 TEST(PerThreadPools, FreeingRunsEveryElementsDestructorHandedOutOrNot) {

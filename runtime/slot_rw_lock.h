@@ -2,7 +2,6 @@
 #pragma once
 
 #include "runtime/aligned_array.h"
-#include "runtime/cache_line.h"
 #include "runtime/critical_section.h"
 
 namespace KUtils {
@@ -32,8 +31,8 @@ class SlotRWLock {
   int writeDepth() const { return writeDepth_; }
 
  private:
-  // One thread's slot, alone on its cache line.
-  struct alignas(cacheLineBytes) Slot {
+  // One thread's slot, alone in its span of the array.
+  struct Slot {
     Slot() : lock(CriticalSection::initSpin) {}
     CriticalSection lock;
     int readers = 0;

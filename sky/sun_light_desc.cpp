@@ -2,8 +2,6 @@
 
 #include <kelorender/render_global_context.h>
 
-#include <numeric>
-
 #include "sky/kelo_sun.h"
 #include "sky/param_ids.h"
 #include "sky/renderer_settings.h"
@@ -48,11 +46,9 @@ void KeloSunObjLightDesc::readLight(TimeValue t, RenderGlobalContext* rgc) {
 void KeloSunObjLightDesc::updatePools(int threads) {
   if (threads == pools_.count())
     return;
-  const auto count = [](int sum, const KUtils::CacheLineSlot<int>& live) { return sum + live.value; };
-  if (std::accumulate(liveSamplers_.begin(), liveSamplers_.end(), 0, count) != 0)
+  if (pools_.handedOut() != 0)
     return;  // a sampler out lives in the old pools: they stay until it is back
   pools_.init(threads);
-  liveSamplers_.assign(size_t(pools_.count()), {});
 }
 
 KUtils::Color KeloSunObjLightDesc::directLight(const KUtils::KeloContext& rc, KUtils::BRDFSampler& brdf) {
@@ -103,7 +99,6 @@ KUtils::LightSampler* KeloSunObjLightDesc::newLightSampler(const KUtils::KeloCon
     return nullptr;
   KUtils::PoolElement<KUtils::SunLightSampler>* sampler = pool->take();
   sampler->model = model_.get();
-  ++liveSamplers_[size_t(rc.threadIndex)].value;
   return sampler;
 }
 
@@ -112,5 +107,4 @@ void KeloSunObjLightDesc::deleteLightSampler(const KUtils::KeloContext& rc, KUti
   if (!sampler || !pool)
     return;
   pool->give(static_cast<KUtils::PoolElement<KUtils::SunLightSampler>*>(static_cast<KUtils::SunLightSampler*>(sampler)));
-  --liveSamplers_[size_t(rc.threadIndex)].value;
 }

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "lightbase/kelo_light_desc.h"
-#include "runtime/cache_line.h"
 #include "runtime/per_thread_pools.h"
 #include "sky/sun_sampling.h"
 
@@ -46,6 +44,4 @@ class KeloSunObjLightDesc : public KUtils::KeloLightDesc, public KUtils::SunSkyS
   KUtils::SunParams settings_;
   std::unique_ptr<KUtils::SunSkyData> model_;
   Pools pools_;
-  // Samplers out, by thread index: each thread counts only in its own entry, on a cache line of its own.
-  std::vector<KUtils::CacheLineSlot<int>> liveSamplers_;
 };

@@ -383,8 +383,10 @@ class TileRenderer : public MultiThreaded {
   long long cameraRays() const { return cameraRays_.load(); }
 
  private:
-  // What one render thread writes for every camera ray: cache lines of its own, apart from the other threads'.
-  struct alignas(64) ThreadState {
+  // What one render thread writes for every camera ray, apart from the other threads': processors fetch the lines
+  // around each one a thread touches, so another thread's data less than 256 bytes away would still make the two
+  // wait on each other.
+  struct alignas(256) ThreadState {
     explicit ThreadState(std::map<int, std::vector<Color>>& channels) : writer(channels, 0) {}
     KeloContext root;
     ChannelImages writer;
