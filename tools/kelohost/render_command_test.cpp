@@ -50,7 +50,7 @@ TEST(RenderCommand, RendersTheBuiltInSceneAndWritesTheImageAndPreview) {
   std::ostringstream out, err, progress;
   ASSERT_EQ(runRenderCommand(options, PLUGINS_DIR, out, err, &progress), 0) << err.str();
   EXPECT_NE(out.str().find("Rendered 48x27 at 2 samples per pixel"), std::string::npos) << out.str();
-  EXPECT_NE(progress.str().find("Rendering: 100% (6 of 6 tiles)\n"), std::string::npos) << progress.str();
+  EXPECT_NE(progress.str().find("Rendering: 100% (24 of 24 tiles)\n"), std::string::npos) << progress.str();
   // The renderer called both materials' frame operations: each built its flake maps and told the log.
   for (const char* name : {"Car paint", "Flakes"})
     EXPECT_NE(err.str().find(std::string("renderer: Flake maps for material \"") + name + "\" take"), std::string::npos)

@@ -32,7 +32,7 @@ struct RenderSettings {
   int maxDiffuseDepth = 1;     // diffuse bounces traced for indirect light
   int diffuseSamples = 8;      // rays per diffuse illumination query
   int samplesPerPixel = 1;
-  int tileSize = 16;
+  int tileSize = 8;            // small, so that no thread is left with a costly tile while the others wait
   int prepassRequested = 0;    // set by a material that fills irradiance maps before the image
   int forceSimpleShading = 0;  // materials shade every point the cheap way
 };
