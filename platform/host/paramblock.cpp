@@ -10,6 +10,7 @@
 #include "host/parammap.h"
 
 #include "animation_track.h"
+#include "switched_controls.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -323,10 +324,7 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
     int on = 0;
     Interval scratch = FOREVER;
     GetValue(def.id, t, on, scratch, 0);
-    for (ParamID id : def.ui.switchedControls) {
-      const ParamDef* other = desc->GetParamDef(id);
-      if (other && other->hasUI && other->ui.mapId == def.ui.mapId) map->Enable(id, on ? TRUE : FALSE);
-    }
+    switchControls(*map, *desc, def, on ? TRUE : FALSE);
   }
   void ResetIndex(int i) {
     values[static_cast<size_t>(i)] = DefaultOf(desc->GetParamDefByIndex(i));

@@ -6,6 +6,7 @@
 #include "host/core_interface.h"
 #include "host/paramblock.h"
 #include "host_records.h"
+#include "switched_controls.h"
 #include "win/resource_table.h"
 #include "win/resources.h"
 
@@ -127,11 +128,7 @@ IParamMap2* createMap(MapID mapId, IParamBlock2* block, IMtlParams* materialPara
       int on = 0;
       Interval scratch = FOREVER;
       block->GetValue(def.id, GetCOREInterface()->GetTime(), on, scratch, 0);
-      if (!on) continue;
-      for (ParamID id : def.ui.switchedControls) {
-        const ParamDef* other = desc->GetParamDef(id);
-        if (other && other->hasUI && other->ui.mapId == mapId) map->Enable(id, TRUE, 0);
-      }
+      if (on) switchControls(*map, *desc, def, TRUE);
     }
   }
   if (dialogProc) dialogProc->DlgProc(0, map, map->GetHWnd(), WM_INITDIALOG, 0, 0);
@@ -176,4 +173,11 @@ void DestroyMParamMap2(IParamMap2* map) {
   auto* own = static_cast<ParamMap2*>(map);
   own->Close();
   delete own;
+}
+
+void switchControls(IParamMap2& map, const ParamBlockDesc2& desc, const ParamDef& checkBox, BOOL on) {
+  for (ParamID id : checkBox.ui.switchedControls) {
+    const ParamDef* other = desc.GetParamDef(id);
+    if (other && other->hasUI && other->ui.mapId == checkBox.ui.mapId) map.Enable(id, on, 0);
+  }
 }
