@@ -9,8 +9,8 @@
 #include <ImfOutputFile.h>
 #include <half.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -50,13 +50,28 @@ void insertExtraAttributes(Imf::Header& header, const std::string& text) {
   }
 }
 
-// Slices on the one-row buffer, shifted so that file row `row` reads the buffer's start.
-Imf::FrameBuffer rowFrameBuffer(float* rowBuffer, int channels, Imf::PixelType type, size_t yStride, int row) {
+// Writes the row buffer as file row `row`: the slices are shifted so that this row reads the buffer's start.
+void writeRow(Imf::OutputFile& file, float* rowBuffer, int channels, Imf::PixelType type, size_t yStride, int row) {
   char* base = reinterpret_cast<char*>(rowBuffer) - static_cast<std::ptrdiff_t>(yStride) * row;
   Imf::FrameBuffer frameBuffer;
   for (int c = 0; c < channels; ++c)
     frameBuffer.insert(kChannelNames[c], Imf::Slice(type, base + 4 * c, 16, yStride, 1, 1, 0.0));
-  return frameBuffer;
+  file.setFrameBuffer(frameBuffer);
+  file.writePixels(1);
+}
+
+// The rows OpenEXR compresses together into one chunk of a scan-line file.
+int linesPerChunk(Imf::Compression compression) {
+  switch (compression) {
+    case Imf::ZIP_COMPRESSION:
+    case Imf::PXR24_COMPRESSION: return 16;
+    case Imf::PIZ_COMPRESSION:
+    case Imf::B44_COMPRESSION:
+    case Imf::B44A_COMPRESSION:
+    case Imf::DWAA_COMPRESSION: return 32;
+    case Imf::DWAB_COMPRESSION: return 256;
+    default: return 1;
+  }
 }
 
 // Half samples go in place, in the first two bytes of each float.
@@ -97,19 +112,18 @@ KUtils::ErrorChain WriteExrFile(const char* path, ExrImageSource& source, int co
   const int channels = withAlpha ? 4 : 3;
   const Imf::PixelType type = settings.bitsPerChannel == 32 ? Imf::FLOAT : Imf::HALF;
   const size_t yStride = static_cast<size_t>(w) * 16;
-  bool created = false;
+  const Imf::Compression compression = exrCompression(settings.compression);
   bool written = true;
   try {
-    Imf::Header header(w, h, 1.0f, Imath::V2f(0.0f, 0.0f), 1.0f, Imf::INCREASING_Y, exrCompression(settings.compression));
+    Imf::Header header(w, h, 1.0f, Imath::V2f(0.0f, 0.0f), 1.0f, Imf::INCREASING_Y, compression);
     insertExtraAttributes(header, settings.extraAttributes);
     if (settings.writeCamera)
       insertCameraAttributes(header, settings.camera);
     for (int c = 0; c < channels; ++c)
       header.channels().insert(kChannelNames[c], Imf::Channel(type));
     Imf::OutputFile file(path, header, exrThreadCount());
-    created = true;
-    for (int row = 0; row < h && written; ++row) {
-      file.setFrameBuffer(rowFrameBuffer(rowBuffer.data(), channels, type, yStride, row));
+    int row = 0;
+    for (; row < h; ++row) {
       ImgRect rect;
       rect.x0 = 0;
       rect.y0 = row;
@@ -117,12 +131,22 @@ KUtils::ErrorChain WriteExrFile(const char* path, ExrImageSource& source, int co
       rect.y1 = row + 1;
       rect.width = w;
       rect.height = 1;
-      written = source.fetch(colourChannel, alphaChannel, rect, kExrFetchFormatFloatRGBA, w * 16, rowBuffer.data(), 0, 0, 0);
-      if (!written)
+      if (!source.fetch(colourChannel, alphaChannel, rect, kExrFetchFormatFloatRGBA, w * 16, rowBuffer.data(), 0, 0, 0))
         break;
       if (type == Imf::HALF)
         convertRowToHalf(rowBuffer.data(), w);
-      file.writePixels(1);
+      writeRow(file, rowBuffer.data(), channels, type, yStride, row);
+    }
+    if (row < h) {
+      written = false;
+      // OpenEXR writes a chunk only once all its rows are given, so the rows fetched before the failure
+      // would be lost with their chunk: the rest of that chunk is written as zeros (the same bytes as
+      // float or half). The file is then closed with its line offset table, the later chunks missing.
+      const int lines = linesPerChunk(compression);
+      const int chunkEnd = std::min(h, row + (lines - row % lines) % lines);
+      std::fill_n(rowBuffer.data(), w * 4, 0.0f);
+      for (; row < chunkEnd; ++row)
+        writeRow(file, rowBuffer.data(), channels, type, yStride, row);
     }
   } catch (const std::exception& error) {
     reportExrException(error);
@@ -130,10 +154,5 @@ KUtils::ErrorChain WriteExrFile(const char* path, ExrImageSource& source, int co
   } catch (...) {
     written = false;
   }
-  if (written)
-    return {};
-  // A file cut short would read as an image with missing rows: leave none behind.
-  if (created)
-    std::remove(path);
-  return KUtils::ErrorChain::make(KUtils::IMG_ERROR_WRITE);
+  return written ? KUtils::ErrorChain() : KUtils::ErrorChain::make(KUtils::IMG_ERROR_WRITE);
 }

@@ -52,5 +52,6 @@ ExrWriteSettings& exrWriteSettings();
 Imf::Compression exrCompression(int code);
 
 // Writes R, G, B and, for an alpha channel id that is not negative, A. Code 7 when the file cannot be
-// written or the source fails to give a row; no partial file is left behind.
+// written or the source fails to give a row; after a failed row the file is closed and holds the rows
+// before it (the rest of their chunk as zeros), so that a reader finds them.
 KUtils::ErrorChain WriteExrFile(const char* path, ExrImageSource& source, int colourChannel, int alphaChannel);

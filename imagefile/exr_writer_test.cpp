@@ -1,5 +1,6 @@
 #include "imagefile/exr_writer.h"
 
+#include <IexBaseExc.h>
 #include <ImfChannelList.h>
 #include <ImfFloatAttribute.h>
 #include <ImfFrameBuffer.h>
@@ -22,7 +23,8 @@ namespace {
 // An image whose pixel (x, y) is (x, y, x + y, 0.5) scaled to values halves hold exactly.
 class TestImage : public ExrImageSource {
  public:
-  TestImage(int width, int height, int failingRow = -1) : w(width), h(height), failingRow(failingRow) {}
+  TestImage(int width, int height, int failingRow = -1, bool failingRowThrows = false)
+      : w(width), h(height), failingRow(failingRow), failingRowThrows(failingRowThrows) {}
   int width() const override { return w; }
   int height() const override { return h; }
   bool fetch(int colourChannel, int alphaChannel, const ImgRect& rect, int formatCode, int rowBytes, void* buffer, int, int,
@@ -35,6 +37,8 @@ class TestImage : public ExrImageSource {
     EXPECT_EQ(rect.x1, w);
     EXPECT_EQ(rect.y1, rect.y0 + 1);
     EXPECT_EQ(rect.height, 1);
+    if (rect.y0 == failingRow && failingRowThrows)
+      throw Iex::IoExc("row unavailable");
     if (rect.y0 == failingRow)
       return false;
     float* out = static_cast<float*>(buffer);
@@ -50,6 +54,7 @@ class TestImage : public ExrImageSource {
 
  private:
   int w, h, failingRow;
+  bool failingRowThrows;
 };
 
 // Restores the start settings after each test.
@@ -58,16 +63,18 @@ class ExrWriter : public testing::Test {
   void TearDown() override { exrWriteSettings() = ExrWriteSettings(); }
 };
 
-void expectPixels(const std::string& path, int width, int height, bool withAlpha) {
+// The file's first `rows` rows hold the test image (A the fill 9 without alpha).
+void expectPixels(const std::string& path, int width, int rows, bool withAlpha) {
   Imf::InputFile file(path.c_str());
-  std::vector<float> values(static_cast<size_t>(width) * height * 4, -1.0f);
+  std::vector<float> values(static_cast<size_t>(width) * rows * 4, -1.0f);
   Imf::FrameBuffer frameBuffer;
   const char* names[] = {"R", "G", "B", "A"};
   for (int c = 0; c < 4; ++c)
     frameBuffer.insert(names[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(&values[c]), 16, width * 16, 1, 1, 9.0));
   file.setFrameBuffer(frameBuffer);
-  file.readPixels(0, height - 1);
-  for (int y = 0; y < height; ++y)
+  if (rows > 0)
+    file.readPixels(0, rows - 1);
+  for (int y = 0; y < rows; ++y)
     for (int x = 0; x < width; ++x) {
       const float* p = &values[(static_cast<size_t>(y) * width + x) * 4];
       const KUtils::AColor e = TestImage::colour(x, y);
@@ -121,12 +128,40 @@ TEST_F(ExrWriter, CompressionCodesMapExplicitly) {
     EXPECT_EQ(exrCompression(code), compression) << code;
 }
 
-TEST_F(ExrWriter, FailedFetchLeavesNoFile) {
-  const std::string path = fixtures::tempPath("failed_fetch.exr");
-  TestImage image(4, 6, 3);
-  const KUtils::ErrorChain result = WriteExrFile(path.c_str(), image, 0, 0);
-  EXPECT_EQ(result.code(), 7);
-  EXPECT_FALSE(std::filesystem::exists(path));
+// A failed fetch still gives code 7, and the file keeps every row before it, also when those rows share
+// their chunk with the failed one (ZIP and PXR24 compress 16 rows together, PIZ 32).
+TEST_F(ExrWriter, FailedFetchKeepsTheRowsBeforeIt) {
+  struct Case {
+    int compression;
+    int bitsPerChannel;
+    int height;
+    int failingRow;
+  };
+  const Case cases[] = {
+      {0, 32, 40, 5},  {0, 32, 40, 16}, {0, 32, 40, 0}, {0, 32, 20, 18}, {0, 16, 40, 7},
+      {5, 32, 70, 33}, {6, 32, 40, 9},  {1, 32, 10, 3}, {3, 16, 10, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "compression " << c.compression << ", bits " << c.bitsPerChannel << ", height "
+                                    << c.height << ", failing row " << c.failingRow);
+    const std::string path = fixtures::tempPath("failed_fetch.exr");
+    exrWriteSettings().compression = c.compression;
+    exrWriteSettings().bitsPerChannel = c.bitsPerChannel;
+    TestImage image(4, c.height, c.failingRow);
+    EXPECT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), 7);
+    EXPECT_NO_THROW(expectPixels(path, 4, c.failingRow, true));
+  }
+}
+
+// An exception while the file is open is reported as code 7, and the file keeps the rows written before.
+TEST_F(ExrWriter, ExceptionWhileWritingKeepsTheRowsBeforeIt) {
+  const std::string path = fixtures::tempPath("exception.exr");
+  exrWriteSettings().compression = 1;
+  TestImage image(4, 8, 3, true);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), 7);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "row unavailable\n");
+  EXPECT_NO_THROW(expectPixels(path, 4, 3, true));
 }
 
 TEST_F(ExrWriter, ExtraAndCameraAttributes) {
