@@ -7,9 +7,11 @@
 #include <ImfStringAttribute.h>
 #include <ImfVecAttribute.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +19,6 @@
 namespace {
 
 const char* const kPlace = "<unnamed>::WriteEXRExtraAttributes";
-
-const char* const kReservedNames[] = {
-    "channels", "compression", "dataWindow", "displayWindow", "lineOrder", "pixelAspectRatio",
-    "screenWindowCenter", "screenWindowWidth", "tiles", "type", "name", "version", "chunkCount",
-    "maxSamplesPerPixel",
-};
 
 bool isWhite(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -36,36 +32,69 @@ std::string_view trim(std::string_view s) {
 
 bool startsNumber(std::string_view s) { return !s.empty() && std::strchr("-+0123456789", s.front()) != nullptr; }
 
-// std::from_chars reads in the C locale whatever the process locale is, and takes no '+'.
-std::string_view withoutPlus(std::string_view s) {
-  if (!s.empty() && s.front() == '+') {
-    s.remove_prefix(1);
-    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
-      return {};
-  }
-  return s;
-}
+bool isSign(char c) { return c == '-' || c == '+'; }
 
-// A sign followed by digits, converting whole into an int without overflow.
+// A sign or digit followed only by digits, as the runtime library's atoi reads it: a lone sign is 0. A
+// number too large for an int is none (atoi's result would be undefined), so it is read as a float.
 bool parseInt(std::string_view s, int& value) {
   if (!startsNumber(s) || s.find_first_not_of("0123456789", 1) != std::string_view::npos)
     return false;
-  s = withoutPlus(s);
+  if (s.size() == 1 && isSign(s.front())) {
+    value = 0;
+    return true;
+  }
+  if (s.front() == '+')
+    s.remove_prefix(1);
   const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-  return !s.empty() && result.ec == std::errc() && result.ptr == s.data() + s.size();
+  return result.ec == std::errc() && result.ptr == s.data() + s.size();
 }
 
-// Characters of a number, converting whole into a finite float.
+// Whether a number beyond double's range is huge rather than tiny: its first significant digit stands
+// at or left of the units place once the exponent is applied. `number` has no sign.
+bool beyondRangeIsHuge(std::string_view number) {
+  const size_t e = number.find('e');
+  const std::string_view mantissa = number.substr(0, e);
+  const long long point = static_cast<long long>(std::min(mantissa.find('.'), mantissa.size()));
+  const long long first = static_cast<long long>(mantissa.find_first_of("123456789"));
+  long long place = first < point ? point - first - 1 : point - first;
+  if (e != std::string_view::npos) {
+    std::string_view exponent = number.substr(e + 1);
+    const bool negative = exponent.front() == '-';
+    if (isSign(exponent.front()))
+      exponent.remove_prefix(1);
+    long long magnitude = 0;
+    for (const char digit : exponent)
+      magnitude = std::min(magnitude * 10 + (digit - '0'), 1LL << 40);
+    place += negative ? -magnitude : magnitude;
+  }
+  return place >= 0;
+}
+
+// The runtime library's atof, with the point as decimal mark whatever the process locale: the longest
+// start of the text that forms a number (0 when none does), infinity when it is too large and zero when
+// too small for a double.
+double readDecimal(std::string_view s) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (!s.empty() && isSign(s.front()))
+    s.remove_prefix(1);
+  if (s.empty() || isSign(s.front()))
+    return 0.0;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (error == std::errc::invalid_argument)
+    return 0.0;
+  if (error == std::errc::result_out_of_range)
+    value = beyondRangeIsHuge(std::string_view(s.data(), static_cast<size_t>(end - s.data()))) ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
+}
+
+// A sign or digit followed only by digits, signs, points and "e", as atof reads it ("1e" is 1, "5-3" is
+// 5, "+-5" is 0).
 bool parseFloat(std::string_view s, float& value) {
   if (!startsNumber(s) || s.find_first_not_of("-+0123456789.e", 1) != std::string_view::npos)
     return false;
-  s = withoutPlus(s);
-  double wide = 0.0;
-  const auto result = std::from_chars(s.data(), s.data() + s.size(), wide);
-  if (s.empty() || result.ec != std::errc() || result.ptr != s.data() + s.size())
-    return false;
-  value = static_cast<float>(wide);
-  return std::isfinite(value);
+  value = static_cast<float>(readDecimal(s));
+  return true;
 }
 
 // The elements of "(a, b, ...)" followed only by white space; false when the value is no tuple.
@@ -89,7 +118,8 @@ bool splitTuple(std::string_view s, std::vector<std::string_view>& elements) {
   return n <= 4 || n == 9 || n == 16;
 }
 
-bool addTuple(Imf::Header& header, const std::string& name, const std::vector<std::string_view>& elements) {
+// The tuple's attribute, or null when an element is not a number.
+std::unique_ptr<Imf::Attribute> makeTuple(const std::vector<std::string_view>& elements) {
   const size_t n = elements.size();
   int ints[4];
   bool allInts = n <= 4;
@@ -97,52 +127,68 @@ bool addTuple(Imf::Header& header, const std::string& name, const std::vector<st
     allInts = parseInt(elements[i], ints[i]);
   if (allInts) {
     switch (n) {
-      case 1: header.insert(name, Imf::IntAttribute(ints[0])); return true;
-      case 2: header.insert(name, Imf::V2iAttribute(Imath::V2i(ints[0], ints[1]))); return true;
-      case 3: header.insert(name, Imf::V3iAttribute(Imath::V3i(ints[0], ints[1], ints[2]))); return true;
+      case 1: return std::make_unique<Imf::IntAttribute>(ints[0]);
+      case 2: return std::make_unique<Imf::V2iAttribute>(Imath::V2i(ints[0], ints[1]));
+      case 3: return std::make_unique<Imf::V3iAttribute>(Imath::V3i(ints[0], ints[1], ints[2]));
       default:
-        header.insert(name, Imf::Box2iAttribute(Imath::Box2i(Imath::V2i(ints[0], ints[1]), Imath::V2i(ints[2], ints[3]))));
-        return true;
+        return std::make_unique<Imf::Box2iAttribute>(Imath::Box2i(Imath::V2i(ints[0], ints[1]), Imath::V2i(ints[2], ints[3])));
     }
   }
   float f[16];
   for (size_t i = 0; i < n; ++i)
     if (!parseFloat(elements[i], f[i]))
-      return false;
+      return nullptr;
   switch (n) {
-    case 1: header.insert(name, Imf::FloatAttribute(f[0])); break;
-    case 2: header.insert(name, Imf::V2fAttribute(Imath::V2f(f[0], f[1]))); break;
-    case 3: header.insert(name, Imf::V3fAttribute(Imath::V3f(f[0], f[1], f[2]))); break;
-    case 4: header.insert(name, Imf::Box2fAttribute(Imath::Box2f(Imath::V2f(f[0], f[1]), Imath::V2f(f[2], f[3])))); break;
-    case 9: header.insert(name, Imf::M33fAttribute(Imath::M33f(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]))); break;
+    case 1: return std::make_unique<Imf::FloatAttribute>(f[0]);
+    case 2: return std::make_unique<Imf::V2fAttribute>(Imath::V2f(f[0], f[1]));
+    case 3: return std::make_unique<Imf::V3fAttribute>(Imath::V3f(f[0], f[1], f[2]));
+    case 4: return std::make_unique<Imf::Box2fAttribute>(Imath::Box2f(Imath::V2f(f[0], f[1]), Imath::V2f(f[2], f[3])));
+    case 9: return std::make_unique<Imf::M33fAttribute>(Imath::M33f(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]));
     default:
-      header.insert(name, Imf::M44fAttribute(Imath::M44f(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9],
-                                                         f[10], f[11], f[12], f[13], f[14], f[15])));
-      break;
+      return std::make_unique<Imf::M44fAttribute>(Imath::M44f(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9],
+                                                              f[10], f[11], f[12], f[13], f[14], f[15]));
   }
-  return true;
 }
 
 // Value kinds in order: int, float, tuple, string (without matching surrounding quotes).
-void addAttribute(Imf::Header& header, const std::string& name, std::string_view value) {
+std::unique_ptr<Imf::Attribute> makeAttribute(std::string_view value) {
   int i = 0;
   float f = 0.0f;
   std::vector<std::string_view> elements;
-  if (parseInt(value, i)) {
-    header.insert(name, Imf::IntAttribute(i));
-  } else if (parseFloat(value, f)) {
-    header.insert(name, Imf::FloatAttribute(f));
-  } else if (!(splitTuple(value, elements) && addTuple(header, name, elements))) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    header.insert(name, Imf::StringAttribute(std::string(value)));
-  }
+  if (parseInt(value, i))
+    return std::make_unique<Imf::IntAttribute>(i);
+  if (parseFloat(value, f))
+    return std::make_unique<Imf::FloatAttribute>(f);
+  if (splitTuple(value, elements))
+    if (std::unique_ptr<Imf::Attribute> tuple = makeTuple(elements))
+      return tuple;
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::make_unique<Imf::StringAttribute>(std::string(value));
 }
 
-bool isReserved(std::string_view name) {
-  for (const char* reserved : kReservedNames)
-    if (name == reserved)
-      return true;
+// Names whose value OpenEXR writes as the header holds it, although the file's layout depends on it: the
+// data window must be the rows the writer hands over (a larger one makes OpenEXR read outside the row
+// buffer, another leaves rows missing), and the part's type, tiling, chunk count and format version are
+// the writer's to say (OpenEXR's own header check calls a file with ours invalid); a part's name may only
+// be a string.
+// The other names of OpenEXR's header (channels, compression, line order, the display and screen windows,
+// the pixel aspect ratio) are in every header: a value of another type makes OpenEXR throw, and one of
+// their own type is checked by OpenEXR when it opens the file.
+struct ReservedName {
+  const char* name;
+  const char* allowedType;  // the one type the name may be given with, or null
+};
+
+const ReservedName kReservedNames[] = {
+    {"dataWindow", nullptr}, {"type", nullptr}, {"tiles", nullptr},
+    {"chunkCount", nullptr}, {"version", nullptr}, {"name", "string"},
+};
+
+bool isRefused(std::string_view name, const Imf::Attribute& attribute) {
+  for (const ReservedName& reserved : kReservedNames)
+    if (name == reserved.name)
+      return !reserved.allowedType || std::strcmp(attribute.typeName(), reserved.allowedType) != 0;
   return false;
 }
 
@@ -186,10 +232,11 @@ KUtils::ErrorChain WriteEXRExtraAttributes(Imf::Header& header, const char* text
                                          static_cast<int>(valueStart));
       const size_t equals = all.find('=', nameStart);
       const std::string_view name = trim(all.substr(nameStart, equals - nameStart));
-      if (isReserved(name))
+      const std::unique_ptr<Imf::Attribute> attribute = makeAttribute(value);
+      if (isRefused(name, *attribute))
         return KUtils::ErrorChain::makef(kPlace, EXR_ATTRIBUTE_RESERVED_NAME, "attribute name '%.*s' is reserved at position %d",
                                          static_cast<int>(name.size()), name.data(), static_cast<int>(nameStart));
-      addAttribute(header, std::string(name), value);
+      header.insert(std::string(name), *attribute);
       pos = skipWhite(all, pos);
       while (pos < all.size() && (all[pos] == ';' || isWhite(all[pos])))
         ++pos;

@@ -11,12 +11,13 @@ enum ExrAttributeError : int {
   EXR_ATTRIBUTE_VALUE_EXPECTED = -2,
   EXR_ATTRIBUTE_END_OF_STREAM = -3,
   EXR_ATTRIBUTE_UNEXPECTED_TOKEN = -4,
-  // A name that OpenEXR's own header fields use: writing it would make the file unreadable.
+  // A name the file's layout depends on (dataWindow, type, tiles, chunkCount, version; name unless a
+  // string): OpenEXR would write the value as given and make a file it reads out of bounds or calls invalid.
   EXR_ATTRIBUTE_RESERVED_NAME = -5,
 };
 
-// Adds the text's attributes to the header, in order, up to the first error. Values are an int, a
-// float, a parenthesised tuple of 1, 2, 3, 4, 9 or 16 numbers (vectors, boxes, matrices), or else a
-// string. The text is only read. OpenEXR's exception for a name already present with another type
-// passes through.
+// Adds the text's attributes to the header, in order, up to the first error. Values are an int (atoi),
+// a float (atof, with the point as decimal mark in every locale), a parenthesised tuple of 1, 2, 3, 4, 9
+// or 16 numbers (vectors, boxes, matrices), or else a string. The text is only read. OpenEXR's exception
+// for a name already present with another type passes through.
 KUtils::ErrorChain WriteEXRExtraAttributes(Imf::Header& header, const char* text);

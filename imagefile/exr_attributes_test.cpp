@@ -39,10 +39,11 @@ TEST(ExrAttributes, ValueKinds) {
       {"gain=1e3", "gain", "float"},
       {"gain=.5", "gain", "string"},
       {"gain=12345678901", "gain", "float"},  // too large for an int, still a number
-      {"date=2024-01-05", "date", "string"},
-      {"sign=+-", "sign", "string"},
-      {"sign=-", "sign", "string"},
-      {"big=1e999", "big", "string"},
+      {"date=2024-01-05", "date", "float"},   // atof reads 2024
+      {"sign=+-", "sign", "float"},
+      {"sign=-", "sign", "int"},
+      {"sign=+", "sign", "int"},
+      {"big=1e999", "big", "float"},
       {"pos=(1, 2, 3)", "pos", "v3i"},
       {"pos=(1, 2.5, 3)", "pos", "v3f"},
       {"one=(4)", "one", "int"},
@@ -57,6 +58,8 @@ TEST(ExrAttributes, ValueKinds) {
       {"p=(1,2)  ", "p", "v2i"},
       {"p=(1,2) z", "p", "string"},
       {"note='quoted'", "note", "string"},
+      {"name=beauty", "name", "string"},
+      {"displayWindow=(0, 0, 5, 5)", "displayWindow", "box2i"},
   };
   for (const Case& c : cases) {
     Imf::Header header;
@@ -99,7 +102,8 @@ TEST(ExrAttributes, ErrorsGiveTheirCodeTextAndPosition) {
       {"a;b=1", -4, "Unexpected token ';' at position 1"},
       {"a=b=c", -4, "Unexpected token '=' at position 3"},
       {"x=1;dataWindow=(0,0,5,5)", -5, "attribute name 'dataWindow' is reserved at position 4"},
-      {" compression = 1", -5, "attribute name 'compression' is reserved at position 1"},
+      {" tiles = 1", -5, "attribute name 'tiles' is reserved at position 1"},
+      {"a=1; name=7", -5, "attribute name 'name' is reserved at position 5"},
   };
   for (const Case& c : cases) {
     Imf::Header header;
@@ -127,10 +131,12 @@ TEST(ExrAttributes, NumbersIgnoreTheProcessLocale) {
   if (!chosen)
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   Imf::Header header;
-  const bool failed = WriteEXRExtraAttributes(header, "f=2.5").isError();
+  const bool failed = WriteEXRExtraAttributes(header, "f=2.5; g=1.2.3; t=(0.5, 1e)").isError();
   std::setlocale(LC_NUMERIC, "C");
   ASSERT_FALSE(failed);
   EXPECT_EQ(header.typedAttribute<Imf::FloatAttribute>("f").value(), 2.5f);
+  EXPECT_EQ(header.typedAttribute<Imf::FloatAttribute>("g").value(), 1.2f);
+  EXPECT_EQ(header.typedAttribute<Imf::V2fAttribute>("t").value(), Imath::V2f(0.5f, 1.0f));
 }
 
 }  // namespace

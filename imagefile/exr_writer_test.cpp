@@ -1,6 +1,7 @@
 #include "imagefile/exr_writer.h"
 
 #include <IexBaseExc.h>
+#include <ImfBoxAttribute.h>
 #include <ImfChannelList.h>
 #include <ImfFloatAttribute.h>
 #include <ImfFrameBuffer.h>
@@ -8,9 +9,14 @@
 #include <ImfInputFile.h>
 #include <ImfIntAttribute.h>
 #include <ImfMatrixAttribute.h>
+#include <ImfStdIO.h>
+#include <ImfStringAttribute.h>
+#include <ImfVecAttribute.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +200,105 @@ TEST_F(ExrWriter, MalformedExtraTextIsReportedAndTheFileWritten) {
   Imf::InputFile file(path.c_str());
   EXPECT_EQ(file.header().typedAttribute<Imf::IntAttribute>("a").value(), 1);
   expectPixels(path, 3, 2, true);
+}
+
+// An attribute's type and its value as the file stores it.
+std::string stored(const Imf::Attribute& attribute) {
+  Imf::StdOSStream out;
+  attribute.writeValueTo(out, 2);
+  return std::string(attribute.typeName()) + ": " + out.str();
+}
+
+// The written file's header: OpenEXR's own fields given with their own types are written, numbers are
+// read as atoi and atof read them, and the items after each are still written.
+TEST_F(ExrWriter, ExtraAttributesAsTheFileHoldsThem) {
+  struct Case {
+    const char* item;
+    const char* name;
+    std::shared_ptr<Imf::Attribute> expected;
+  };
+  const Case cases[] = {
+      {"displayWindow=(-10, -20, 99, 49)", "displayWindow",
+       std::make_shared<Imf::Box2iAttribute>(Imath::Box2i(Imath::V2i(-10, -20), Imath::V2i(99, 49)))},
+      {"pixelAspectRatio=2.5", "pixelAspectRatio", std::make_shared<Imf::FloatAttribute>(2.5f)},
+      {"screenWindowWidth=1e", "screenWindowWidth", std::make_shared<Imf::FloatAttribute>(1.0f)},
+      {"screenWindowCenter=(0.5, -1.5)", "screenWindowCenter", std::make_shared<Imf::V2fAttribute>(Imath::V2f(0.5f, -1.5f))},
+      {"name=beauty", "name", std::make_shared<Imf::StringAttribute>("beauty")},
+      {"v=-", "v", std::make_shared<Imf::IntAttribute>(0)},
+      {"v=+", "v", std::make_shared<Imf::IntAttribute>(0)},
+      {"v=+007", "v", std::make_shared<Imf::IntAttribute>(7)},
+      {"v=1e", "v", std::make_shared<Imf::FloatAttribute>(1.0f)},
+      {"v=1.2.3", "v", std::make_shared<Imf::FloatAttribute>(1.2f)},
+      {"v=5-3", "v", std::make_shared<Imf::FloatAttribute>(5.0f)},
+      {"v=+-5", "v", std::make_shared<Imf::FloatAttribute>(0.0f)},
+      {"v=-e5", "v", std::make_shared<Imf::FloatAttribute>(0.0f)},
+      {"v=-.5e1", "v", std::make_shared<Imf::FloatAttribute>(-5.0f)},
+      {"v=1e+", "v", std::make_shared<Imf::FloatAttribute>(1.0f)},
+      {"v=2024-01-05", "v", std::make_shared<Imf::FloatAttribute>(2024.0f)},
+      {"v=12345678901", "v", std::make_shared<Imf::FloatAttribute>(12345678901.0f)},
+      {"v=1e999", "v", std::make_shared<Imf::FloatAttribute>(std::numeric_limits<float>::infinity())},
+      {"v=-1e39", "v", std::make_shared<Imf::FloatAttribute>(-std::numeric_limits<float>::infinity())},
+      {"v=1000e-1002", "v", std::make_shared<Imf::FloatAttribute>(0.0f)},
+      {"v=-1e-999", "v", std::make_shared<Imf::FloatAttribute>(-0.0f)},
+      {"v=0.000001e1000000000000000000000", "v", std::make_shared<Imf::FloatAttribute>(std::numeric_limits<float>::infinity())},
+      {"v=(-, 2)", "v", std::make_shared<Imf::V2iAttribute>(Imath::V2i(0, 2))},
+      {"v=(1e, 5-3)", "v", std::make_shared<Imf::V2fAttribute>(Imath::V2f(1.0f, 5.0f))},
+  };
+  const std::string path = fixtures::tempPath("extra.exr");
+  TestImage image(3, 2);
+  for (const Case& c : cases) {
+    exrWriteSettings().extraAttributes = std::string(c.item) + "; after=1";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), 0) << c.item;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.item;
+    Imf::InputFile file(path.c_str());
+    const Imf::Attribute* written = file.header().find(c.name) == file.header().end() ? nullptr : &file.header()[c.name];
+    EXPECT_EQ(written ? stored(*written) : "none", stored(*c.expected)) << c.item;
+    EXPECT_NE(file.header().findTypedAttribute<Imf::IntAttribute>("after"), nullptr) << c.item;
+  }
+}
+
+// Names the file's layout depends on stop the parse (reported, the file written without them and the
+// items after them); OpenEXR's own fields given with another type, or with a value OpenEXR refuses, are
+// a write error.
+TEST_F(ExrWriter, ReservedAndConflictingNames) {
+  struct Case {
+    const char* item;
+    int code;
+  };
+  const Case cases[] = {
+      {"dataWindow=(0, 0, 1, 1)", 0},
+      {"dataWindow=(0, 0, 2, 1)", 0},
+      {"type=tiledimage", 0},
+      {"tiles=(16, 16)", 0},
+      {"chunkCount=1", 0},
+      {"version=1", 0},
+      {"name=7", 0},
+      {"pixelAspectRatio=2", 7},
+      {"pixelAspectRatio=0.0", 7},
+      {"screenWindowCenter=(1, 1)", 7},
+      {"displayWindow=(5, 5, 0, 0)", 7},
+      {"channels=R", 7},
+      {"compression=1", 7},
+      {"lineOrder=0", 7},
+  };
+  const std::string path = fixtures::tempPath("reserved.exr");
+  TestImage image(3, 2);
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    exrWriteSettings().extraAttributes = std::string(c.item) + "; after=1";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), c.code) << c.item;
+    const std::string message = testing::internal::GetCapturedStderr();
+    if (c.code != 0)
+      continue;
+    EXPECT_NE(message.find("is reserved at position 0"), std::string::npos) << c.item << ": " << message;
+    Imf::InputFile file(path.c_str());
+    EXPECT_EQ(file.header().dataWindow(), Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(2, 1))) << c.item;
+    EXPECT_EQ(file.header().findTypedAttribute<Imf::IntAttribute>("after"), nullptr) << c.item;
+    EXPECT_FALSE(file.header().hasTileDescription()) << c.item;
+    EXPECT_NO_THROW(expectPixels(path, 3, 2, true)) << c.item;
+  }
 }
 
 TEST_F(ExrWriter, LibraryFailuresGiveTheWriteError) {
