@@ -72,14 +72,15 @@ class ExrWriter : public testing::Test {
 // The file's first `rows` rows hold the test image (A the fill 9 without alpha).
 void expectPixels(const std::string& path, int width, int rows, bool withAlpha) {
   Imf::InputFile file(path.c_str());
+  if (rows == 0)
+    return;
   std::vector<float> values(static_cast<size_t>(width) * rows * 4, -1.0f);
   Imf::FrameBuffer frameBuffer;
   const char* names[] = {"R", "G", "B", "A"};
   for (int c = 0; c < 4; ++c)
     frameBuffer.insert(names[c], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(&values[c]), 16, width * 16, 1, 1, 9.0));
   file.setFrameBuffer(frameBuffer);
-  if (rows > 0)
-    file.readPixels(0, rows - 1);
+  file.readPixels(0, rows - 1);
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < width; ++x) {
       const float* p = &values[(static_cast<size_t>(y) * width + x) * 4];
