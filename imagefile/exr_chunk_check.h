@@ -4,7 +4,8 @@
 // such chunks an image of gigabytes.
 #pragma once
 
-// False when a chunk of the file's first part is too small to unpack into the pixels it stands for under
-// the part's compression. Compressions with no useful bound on how far they unpack (PIZ, DWAA, DWAB) are
-// not checked; chunks and files the library cannot read pass, for the library to report.
+// False when the file is too small to hold the offset table of its first part's chunks, or when a chunk of
+// that part is too small to unpack into the pixels it stands for under the part's compression. Compressions
+// with no useful bound on how far they unpack (PIZ, DWAA, DWAB) are not checked; the check ends at the first
+// chunk the library cannot read, and files it cannot read pass, for the library to report.
 bool exrChunksCanHoldTheirPixels(const char* path);

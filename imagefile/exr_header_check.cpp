@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "bitmaps/pixels/image_limits.h"
@@ -39,11 +40,14 @@ int32_t fixedSizeOf(const std::string& type) {
   return -1;
 }
 
-// The library allocates a whole tile from the tile description: a tile side may not exceed the data
-// window's, except for small tiles, which writers keep at their default size on small images.
-constexpr int64_t kSmallTileSide = 256;
+// The library allocates a whole tile from the tile description, however little of it the data window
+// covers. A tile larger than the image is legal (writers keep their tile size on small images), so only its
+// area is bounded: by the image's own, or by a few megapixels on any image.
+constexpr int64_t kFreeTilePixels = int64_t(1) << 22;
 
-bool tileSideFits(int64_t tile, int64_t side) { return tile >= 1 && tile <= std::max(side, kSmallTileSide); }
+bool tileFits(int64_t width, int64_t height, int64_t dataPixels) {
+  return KUtils::isReadableImageSize(width, height) && width * height <= std::max(dataPixels, kFreeTilePixels);
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -81,10 +85,14 @@ class HeaderScanner {
 
   // Checks the size of every attribute of one header; the data window and tiles are kept.
   void scanHeader(size_t maxNameLength) {
+    // The library keeps the last value of a name given twice, and this check would have looked at the first.
+    std::set<std::string> names;
     for (;;) {
       const std::string name = readName(maxNameLength);
       if (name.empty())
         return;
+      if (!names.insert(name).second)
+        fail("attribute \"" + name + "\" appears twice");
       const std::string type = readName(maxNameLength);
       const int32_t size = static_cast<int32_t>(readUint32());
       const long position = std::ftell(file);
@@ -196,6 +204,5 @@ bool exrHeaderWithinLimits(const char* path) {
   // Every OpenEXR header has a data window; without one the library still sizes a tile buffer.
   if (!scanner.haveDataWindow || !KUtils::isReadableImageSize(scanner.dataWidth, scanner.dataHeight))
     return false;
-  return !scanner.haveTiles || (tileSideFits(scanner.tileWidth, scanner.dataWidth) &&
-                                tileSideFits(scanner.tileHeight, scanner.dataHeight));
+  return !scanner.haveTiles || tileFits(scanner.tileWidth, scanner.tileHeight, scanner.dataWidth * scanner.dataHeight);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 // False when the first part has no data window, when the data window is beyond the image limits, or when
-// a tile is larger than the data window (tiles of up to 256 x 256 pass on any image). Throws
-// Iex::InputExc when an attribute's value runs past the end of the file or the file cannot be read.
+// a tile holds more pixels than the data window (tiles of up to 2^22 pixels pass on any image). Throws
+// Iex::InputExc when an attribute's value runs past the end of the file, when a header names an attribute
+// twice, or when the file cannot be read.
 bool exrHeaderWithinLimits(const char* path);

@@ -8,6 +8,7 @@
 #include "bitmaps/pixels/array2d.h"
 #include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/byte_fixture.h"
+#include "imagefile/exr_chunk_check.h"
 #include "imagefile/exr_test_writer.h"
 #include "imagefile/test_fixtures.h"
 
@@ -93,6 +94,25 @@ TEST(ExrReader, ReadExrInfoFillsBothWindows) {
   EXPECT_EQ(info.displayWindow.width, 10);
 }
 
+// Writers keep their tile size on images smaller than a tile: such a file is read like any other.
+TEST(ExrReader, TilesLargerThanTheImageLoad) {
+  const std::string path = fixtures::tempPath("large_tiles.exr");
+  writeTiledExr(path, 300, 300, 512, 512, Imf::MIPMAP_LEVELS, Imf::ROUND_DOWN, exrPattern);
+  Sink sink;
+  ImgInfo info;
+  ASSERT_EQ(LoadExrFile(path.c_str(), sink, &info).code(), 0);
+  EXPECT_EQ(info.width, 300);
+  EXPECT_EQ(info.height, 300);
+  for (int y = 0; y < 300; y += 23)
+    for (int x = 0; x < 300; x += 29) {
+      const Imf::Rgba expected = exrPattern(x, y, 0);
+      ASSERT_EQ(sink.texel(x, y)->getColor(), KUtils::AColor(expected.r, expected.g, expected.b, expected.a)) << x << ", " << y;
+    }
+  ImgInfo header;
+  ASSERT_EQ(ReadExrInfo(path.c_str(), header).code(), 0);
+  EXPECT_EQ(header.dataWindow.width, 300);
+}
+
 TEST(ExrReader, PngFileGivesAReadError) {
   const std::string path = fixtures::tempPath("not_exr.exr");
   fixtures::writeBytes(path, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
@@ -130,6 +150,61 @@ size_t attributeSizeOffset(const std::vector<uint8_t>& bytes, const std::string&
 void putInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   for (int i = 0; i < 4; ++i)
     bytes[offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+// One header attribute as the file stores it: name, type, value size, value.
+ByteFixture& exrAttribute(ByteFixture& file, const std::string& name, const std::string& type, const ByteFixture& value) {
+  file.text(name).u8(0).text(type).u8(0).le32(static_cast<uint32_t>(value.size())).append(value.data());
+  return file;
+}
+
+ByteFixture exrBox(int32_t minX, int32_t minY, int32_t maxX, int32_t maxY) {
+  return ByteFixture().le32(uint32_t(minX)).le32(uint32_t(minY)).le32(uint32_t(maxX)).le32(uint32_t(maxY));
+}
+
+// A single-part header of one half channel "Y", uncompressed, with the given data window (also the
+// display window); tiled when a tile description is given. The header ends the file: no offset table, no
+// pixels.
+ByteFixture exrHeaderOnly(const ByteFixture& dataWindow, const ByteFixture* tiles) {
+  ByteFixture file;
+  file.le32(20000630).le32(tiles ? 0x202 : 2);
+  exrAttribute(file, "channels", "chlist", ByteFixture().text("Y").u8(0).le32(1).le32(0).le32(1).le32(1).u8(0));
+  exrAttribute(file, "compression", "compression", ByteFixture().u8(0));
+  exrAttribute(file, "dataWindow", "box2i", dataWindow);
+  exrAttribute(file, "displayWindow", "box2i", dataWindow);
+  exrAttribute(file, "lineOrder", "lineOrder", ByteFixture().u8(0));
+  exrAttribute(file, "pixelAspectRatio", "float", ByteFixture().le32(0x3F800000));
+  exrAttribute(file, "screenWindowCenter", "v2f", ByteFixture().le32(0).le32(0));
+  exrAttribute(file, "screenWindowWidth", "float", ByteFixture().le32(0x3F800000));
+  if (tiles)
+    exrAttribute(file, "tiles", "tiledesc", *tiles);
+  return file.u8(0);
+}
+
+// 16384 x 16384 in tiles of one pixel: 2^28 chunks (more again with rip-map levels) declared in a file of a
+// few hundred bytes. Each chunk was asked for in turn, half a minute and more before the refusal.
+ByteFixture tilesWithoutOffsetTable(unsigned levelMode) {
+  const ByteFixture tiles = ByteFixture().le32(1).le32(1).u8(levelMode);
+  return exrHeaderOnly(exrBox(0, 0, 16383, 16383), &tiles);
+}
+
+// A header naming its data window twice: 1 x 1, then 13416195 x 112129. The library keeps the second,
+// which it then allocated gigabytes of line buffers for.
+ByteFixture dataWindowGivenTwice() {
+  ByteFixture file = exrHeaderOnly(exrBox(0, 0, 0, 0), nullptr);
+  file.data().pop_back();
+  exrAttribute(file, "dataWindow", "box2i", exrBox(0, 0, 13416194, 112128));
+  return file.u8(0).le32(0).le32(0);  // the 1 x 1 window's one offset, made 0
+}
+
+// The refusal comes from the offset table's size alone, before any chunk is asked for.
+TEST(ExrReader, ChunkCheckRefusesAFileTooSmallForItsOffsetTable) {
+  const std::string path = fixtures::tempPath("no_offset_table.exr");
+  fixtures::writeBytes(path, tilesWithoutOffsetTable(0).data());
+  EXPECT_FALSE(exrChunksCanHoldTheirPixels(path.c_str()));
+  // A tiled file that holds its table and chunks passes.
+  writeTiledExr(path, 64, 48, 16, 16, Imf::MIPMAP_LEVELS, Imf::ROUND_DOWN, exrPattern);
+  EXPECT_TRUE(exrChunksCanHoldTheirPixels(path.c_str()));
 }
 
 struct HostileExr {
@@ -235,6 +310,11 @@ TEST(ExrReader, HostileFilesGiveTheirErrorCodes) {
                 "0000000000000000000000")
            .data(),
        2, 0},
+      // crash-tiles-without-offset-table.exr: no room for the offset table of its 2^28 chunks.
+      {"crash-tiles-without-offset-table.exr", tilesWithoutOffsetTable(0).data(), 2, 2},
+      {"rip-mapped tiles without an offset table", tilesWithoutOffsetTable(2).data(), 2, 2},
+      // crash-data-window-given-twice.exr: the header check read the first window, the library the second.
+      {"crash-data-window-given-twice.exr", dataWindowGivenTwice().data(), 2, 2},
       {"empty data window", withDataWindow(0, 0, -1, -1), 3, 3},
       {"width above the side limit", withDataWindow(0, 0, 70000, 3), 3, 3},
       {"area above the pixel limit", withDataWindow(0, 0, 30000, 30000), 3, 3},

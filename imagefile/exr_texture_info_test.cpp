@@ -66,6 +66,21 @@ TEST(ExrTextureInfo, MipmappedLevelsRoundDownAndUp) {
   }
 }
 
+// A tile larger than the whole image is legal: OpenEXR writes one on a 300 x 300 picture when asked.
+TEST(ExrTextureInfo, TilesLargerThanTheImageAreRead) {
+  const std::string path = fixtures::tempPath("large_tiles.exr");
+  writeTiledExr(path, 300, 300, 512, 512, Imf::MIPMAP_LEVELS, Imf::ROUND_DOWN, exrPattern);
+  ExrTextureInfo info;
+  ASSERT_EQ(ReadExrTextureInfo(path.c_str(), info).code(), 0);
+  EXPECT_TRUE(info.tiledMipmapped);
+  EXPECT_EQ(info.tileWidth, 512);
+  EXPECT_EQ(info.tileHeight, 512);
+  ASSERT_EQ(info.levels.size(), 9u);
+  const ExrLevelInfo& first = info.level(0);
+  EXPECT_EQ((std::array<int, 4>{first.numXTiles, first.numYTiles, first.width, first.height}),
+            (std::array<int, 4>{1, 1, 300, 300}));
+}
+
 TEST(ExrTextureInfo, UnreadableFileGivesAReadErrorSilently) {
   const std::string path = fixtures::tempPath("garbage.exr");
   fixtures::writeBytes(path, {0x76, 0x2F, 0x31, 0x01, 2, 0, 0});
@@ -95,6 +110,9 @@ TEST(ExrTextureInfo, HostileTileSizesGiveTheFormatError) {
   ASSERT_LT(tiles + 9, valid.size());
   const HostileTexture cases[] = {
       {"valid baseline", 16, 16, 0},
+      {"tiles larger than the 40 x 20 image", 512, 1024, 0},
+      {"tiles of 2^22 pixels, allowed on any image", 1024, 4096, 0},
+      {"tiles of 2^23 pixels on a 40 x 20 image (the library allocates a whole tile)", 2048, 4096, 3},
       {"tile width zero", 0, 16, 3},
       {"tile height above the side limit", 16, 100000, 3},
       {"tile area above the pixel limit", 60000, 60000, 3},
