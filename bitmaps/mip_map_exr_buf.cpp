@@ -46,6 +46,9 @@ KUtils::ErrorChain MipMapEXRBuf<AColorEXR>::loadFromPixels(const void*, int, int
 KUtils::ErrorChain MipMapEXRBuf<AColorEXR>::loadFromFile(const char* path, const char*, const char*, int,
                                                          bool useWindows) {
   freeData();
+  if (!path)
+    return KUtils::ErrorChain::makef("MipMapEXRBuf::loadFromFile", KUtils::IMG_ERROR_OPEN,
+                                     "Failed to open file: no file name");
   file.path = path;
   KUtils::ErrorChain error = ReadExrTextureInfo(path, file.info);
   if (error.isError()) {
@@ -104,9 +107,11 @@ void MipMapEXRBuf<AColorEXR>::prepareLevels() {
     heights.push_back(record.height);
     texelCounts.push_back(record.width * record.height);
   }
-  levels.clear();
+  // Lookups before this may have made level 0's array, and the tile cache holds its tiles: it stays.
   levels.resize(count);
-  levelBuilt = std::make_unique<std::atomic<int>[]>(count);
+  auto built = std::make_unique<std::atomic<int>[]>(count);
+  built[0].store(levelBuilt[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  levelBuilt = std::move(built);
   tiledPrepared = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "imagefile/exr_test_writer.h"
@@ -146,6 +147,48 @@ TEST_F(MipMapEXRBufTest, DroppedTilesLoadAgainWithTheSameTexels) {
       }
   EXPECT_GT(small.loadCount(), 16);
   EXPECT_LE(small.loadedBytes(), 16u * 16 * 16);
+}
+
+// Lookups before prepareLevels load level-0 tiles into the cache; the level chain made afterwards keeps
+// that level's array, so the cache never reaches a freed tile and the buffer unregisters every tile.
+TEST_F(MipMapEXRBufTest, LookupsBeforePrepareLevelsKeepTheirTiles) {
+  KUtils::BudgetTileCache small(2 * 16 * 16 * 16, 4);  // room for two idle tiles
+  const std::string path = writeTiled("tiled128.exr", 128, 128, Imf::ROUND_DOWN);
+  {
+    MipMapEXRBuf<AColorEXR> buffer(&small, &slots);
+    ASSERT_FALSE(buffer.loadFromFile(path.c_str(), nullptr, nullptr, 0, false).isError());
+    const auto expectTexel = [&](int x, int y) {
+      const Imf::Rgba expected = exrPattern(x, y, 0);
+      ASSERT_EQ(buffer.levelTexel(x, y, 0), AColor(expected.r, expected.g, expected.b, expected.a)) << x << ", " << y;
+    };
+    for (int i = 0; i < 8; ++i)
+      expectTexel(i * 16 + 3, i * 16 + 5);
+    buffer.prepareLevels();
+    for (int i = 0; i < 100; ++i)
+      expectTexel((i * 37) % 128, (i * 53) % 128);
+  }
+  EXPECT_EQ(small.registeredTiles(), 0);
+}
+
+// A tile larger than the whole image: only the part inside the image reaches the level.
+TEST_F(MipMapEXRBufTest, TilesLargerThanTheImageLoad) {
+  MipMapEXRBuf<AColorEXR> buffer(&cache, &slots);
+  ASSERT_FALSE(buffer.loadFromFile(writeTiled("tiled300.exr", 300, 300, Imf::ROUND_DOWN, 512).c_str(), nullptr,
+                                   nullptr, 0, false)
+                   .isError());
+  EXPECT_TRUE(buffer.isTiled());
+  buffer.prepareLevels();
+  EXPECT_EQ(buffer.numLevels(), 9);
+  for (const auto& [x, y, level] : {std::array<int, 3>{0, 0, 0}, {299, 299, 0}, {17, 140, 1}, {0, 0, 8}}) {
+    const Imf::Rgba expected = exrPattern(x, y, level);
+    EXPECT_EQ(buffer.levelTexel(x, y, level), AColor(expected.r, expected.g, expected.b, expected.a)) << level;
+  }
+}
+
+TEST_F(MipMapEXRBufTest, NoFileNameCannotBeOpened) {
+  MipMapEXRBuf<AColorEXR> buffer(&cache, &slots);
+  EXPECT_EQ(buffer.loadFromFile(nullptr, nullptr, nullptr, 0, false).code(), KUtils::IMG_ERROR_OPEN);
+  EXPECT_EQ(buffer.width(), 0);
 }
 
 TEST_F(MipMapEXRBufTest, WrapModeTwoRepeatsBothAxes) {
