@@ -1,5 +1,6 @@
 #include "imagefile/exr_reader.h"
 
+#include <Iex.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/byte_fixture.h"
 #include "imagefile/exr_chunk_check.h"
+#include "imagefile/exr_header_check.h"
 #include "imagefile/exr_test_writer.h"
 #include "imagefile/test_fixtures.h"
 
@@ -205,6 +207,16 @@ TEST(ExrReader, ChunkCheckRefusesAFileTooSmallForItsOffsetTable) {
   // A tiled file that holds its table and chunks passes.
   writeTiledExr(path, 64, 48, 16, 16, Imf::MIPMAP_LEVELS, Imf::ROUND_DOWN, exrPattern);
   EXPECT_TRUE(exrChunksCanHoldTheirPixels(path.c_str()));
+}
+
+// The library keeps the last value of a name given twice: the header check refuses the header rather than
+// judge a value the library will not use.
+TEST(ExrReader, HeaderCheckRefusesAnAttributeGivenTwice) {
+  const std::string path = fixtures::tempPath("given_twice.exr");
+  fixtures::writeBytes(path, exrHeaderOnly(exrBox(0, 0, 0, 0), nullptr).data());
+  EXPECT_TRUE(exrHeaderWithinLimits(path.c_str()));
+  fixtures::writeBytes(path, dataWindowGivenTwice().data());
+  EXPECT_THROW(exrHeaderWithinLimits(path.c_str()), Iex::InputExc);
 }
 
 struct HostileExr {
