@@ -190,8 +190,8 @@ ByteFixture tilesWithoutOffsetTable(unsigned levelMode) {
   return exrHeaderOnly(exrBox(0, 0, 16383, 16383), &tiles);
 }
 
-// A header naming its data window twice: 1 x 1, then 13416195 x 112129. The library keeps the second,
-// which it then allocated gigabytes of line buffers for.
+// A header naming its data window twice: 1 x 1, then 13416195 x 112129. The library keeps the second and
+// sizes its line buffers by it (gigabytes, given more channels and a compression of many lines).
 ByteFixture dataWindowGivenTwice() {
   ByteFixture file = exrHeaderOnly(exrBox(0, 0, 0, 0), nullptr);
   file.data().pop_back();
