@@ -34,6 +34,7 @@ struct JpegErrorRecord {
   std::jmp_buf jump;
   int code;  // the image error code the jump reports
   void (*standardMessage)(j_common_ptr, int);
+  bool fileEnded;  // the source has met the file's end and stands in an end-of-image marker for it
 };
 
 // Releases the decompressor and leaves the library call by longjmp; the library's message is dropped.
@@ -43,20 +44,39 @@ void jpegErrorExit(j_common_ptr common) {
   std::longjmp(record->jump, 1);
 }
 
-// The library's warnings after which it makes up every block still to come instead of reading it: the
-// file ended, or a scan met a marker before its last block. (An arithmetic-coded scan may meet its marker
-// early by right: its coder leaves trailing zeros out.)
-bool dataRanOut(int messageCode) { return messageCode == JWRN_JPEG_EOF || messageCode == JWRN_HIT_MARKER; }
-
 // Data that runs out before the image does is a read error, not a warning: the library would make up
-// every missing row, millions of them for a hostile frame. Other messages go their standard way.
+// every missing row, millions of them for a hostile frame. A Huffman-coded scan that meets a marker before
+// its last block warns at once (an arithmetic-coded one may by right: its coder leaves trailing zeros out).
+// The file's end is another matter: the source stands in an end-of-image marker for it, and the warning
+// comes while the last rows' bits are still in the decoder's hands, so a file lacking only its end marker
+// is whole. Rows are missing only when a further warning follows: the library is then working on made-up
+// data. Arithmetic-coded data would decode on through the made-up end without one, so there the file's end
+// stays a read error. Other messages go their standard way.
 void jpegMessage(j_common_ptr common, int level) {
   JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(common->err);
-  if (level < 0 && dataRanOut(common->err->msg_code)) {
-    record->code = KUtils::IMG_ERROR_READ;
-    jpegErrorExit(common);
+  if (level < 0) {
+    const int message = common->err->msg_code;
+    const bool arithmetic = reinterpret_cast<j_decompress_ptr>(common)->arith_code;
+    if (record->fileEnded || message == JWRN_HIT_MARKER || (message == JWRN_JPEG_EOF && arithmetic)) {
+      record->code = KUtils::IMG_ERROR_READ;
+      jpegErrorExit(common);
+    }
+    if (message == JWRN_JPEG_EOF) {
+      // Held back until the image is known whole; a fatal error from here on comes of the made-up end.
+      record->fileEnded = true;
+      record->code = KUtils::IMG_ERROR_READ;
+      return;
+    }
   }
   record->standardMessage(common, level);
+}
+
+// The held-back warning of a file that lacked only its end marker goes the standard way.
+void passOnEndOfFileWarning(JpegErrorRecord& record, jpeg_decompress_struct& d) {
+  if (!record.fileEnded)
+    return;
+  d.err->msg_code = JWRN_JPEG_EOF;
+  record.standardMessage(reinterpret_cast<j_common_ptr>(&d), -1);
 }
 
 // The components that some scan gave their first coefficient (the whole block in a sequential file, the
@@ -211,6 +231,7 @@ void decodeGuarded(JpegSession* s) {
     jpeg_read_scanlines(&d, decoded, 1);
   }
   jpeg_finish_decompress(&d);
+  passOnEndOfFileWarning(s->error, d);
   s->components = components;
   s->code = KUtils::IMG_ERROR_NONE;
 }

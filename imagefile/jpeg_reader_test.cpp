@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,46 +161,120 @@ TEST(JpegReader, RowsRunFromTheTopDown) {
   expectNear(sink.texel(3, 15)->argb, 0xFF000000);
 }
 
+// A 640 x 480 colour picture with detail in every block, as a photo has.
+fixtures::JpegImage detailedPicture() {
+  fixtures::JpegImage image = flatImage(640, 480, 3, JCS_RGB, {0, 0, 0});
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      uint8_t* pixel = &image.samples[(static_cast<std::size_t>(y) * image.width + x) * 3];
+      pixel[0] = static_cast<uint8_t>(x * x / 7 + y * 3);
+      pixel[1] = static_cast<uint8_t>((x ^ y) + (x * y) % 11);
+      pixel[2] = static_cast<uint8_t>(x * y / 16);
+    }
+  image.quality = 90;
+  return image;
+}
+
+std::vector<uint32_t> loadWhole(const std::string& path) {
+  CheckedSink sink;
+  EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 0);
+  return sink.argbPixels();
+}
+
+// Writers and transfers that drop a file's last bytes leave the scan whole: the picture loads as the full
+// file does, and the library's warning of the early end goes to the error stream.
+TEST(JpegReader, FileLackingOnlyItsEndMarkerLoadsWhole) {
+  for (const bool progressive : {false, true}) {
+    fixtures::JpegImage image = detailedPicture();
+    image.progressive = progressive;
+    const std::string wholePath = writeFixture("jpeg-whole.jpg", image);
+    const std::vector<uint32_t> whole = loadWhole(wholePath);
+    for (const std::size_t dropped : {2, 1}) {
+      SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + ", less its last " +
+                   std::to_string(dropped) + " bytes");
+      std::vector<uint8_t> bytes = fixtures::readBytes(wholePath);
+      ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+      ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+      bytes.resize(bytes.size() - dropped);
+      const std::string path = fixtures::tempPath("jpeg-no-end-marker.jpg");
+      fixtures::writeBytes(path, bytes);
+      CheckedSink sink;
+      ImgInfo info;
+      testing::internal::CaptureStderr();
+      ASSERT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), 0);
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"), std::string::npos);
+      EXPECT_EQ(info.width, 640);
+      EXPECT_EQ(info.height, 480);
+      EXPECT_TRUE(sink.argbPixels() == whole);
+    }
+  }
+}
+
 // Data that runs out before the last row is a read error, whether the file ends or the scan meets a
 // marker early: the decode stops there, the rows before it stay, and nothing is said on the error stream.
 // A progressive file is read whole before its first row, so a short one keeps no row.
 TEST(JpegReader, DataRunningOutEarlyIsAReadErrorThatKeepsTheRowsBefore) {
-  const auto endMarker = std::vector<uint8_t>{0xFF, 0xD9};
+  const auto keep = [](double share, std::vector<uint8_t> appended = {}) {
+    return [=](std::vector<uint8_t> bytes) {
+      bytes.resize(static_cast<std::size_t>(bytes.size() * share));
+      bytes.insert(bytes.end(), appended.begin(), appended.end());
+      return bytes;
+    };
+  };
+  const auto dropLast = [](std::size_t count) {
+    return [=](std::vector<uint8_t> bytes) {
+      bytes.resize(bytes.size() - count);
+      return bytes;
+    };
+  };
+  // Up to the restart marker half way: every interval before it is whole, the file ends where the next begins.
+  const auto cutAtMiddleRestart = [](std::vector<uint8_t> bytes) {
+    std::vector<std::size_t> restarts;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+      if (bytes[i] == 0xFF && bytes[i + 1] >= 0xD0 && bytes[i + 1] <= 0xD7)
+        restarts.push_back(i);
+    bytes.resize(restarts.empty() ? 0 : restarts[restarts.size() / 2]);
+    return bytes;
+  };
+  const std::vector<uint8_t> endMarker = {0xFF, 0xD9};
+  enum Coding { baseline, progressive, restarts, arithmetic };
   const struct {
     const char* name;
-    bool progressive;
-    double kept;  // the share of the file's bytes left in place
-    std::vector<uint8_t> appended;
+    Coding coding;
+    std::function<std::vector<uint8_t>(std::vector<uint8_t>)> damage;
     bool rowsKept;
   } cases[] = {
-      {"cut short", false, 2.0 / 3, {}, true},
-      {"scan meets the end marker early", false, 2.0 / 3, endMarker, true},
-      {"last bytes of the scan lost before the end marker", false, 0.95, endMarker, true},
-      {"progressive, last scan cut short", true, 0.95, {}, false},
-      {"progressive, last scan meets the end marker early", true, 0.95, endMarker, false},
+      {"cut short", baseline, keep(2.0 / 3), true},
+      {"scan meets the end marker early", baseline, keep(2.0 / 3, endMarker), true},
+      {"last bytes of the scan lost before the end marker", baseline, keep(0.95, endMarker), true},
+      {"the scan's last byte lost with the end marker", baseline, dropLast(3), true},
+      {"cut where a restart interval ends", restarts, cutAtMiddleRestart, true},
+      {"progressive, cut short", progressive, keep(2.0 / 3), false},
+      {"progressive, last scan cut short", progressive, keep(0.95), false},
+      {"progressive, last scan meets the end marker early", progressive, keep(0.95, endMarker), false},
+      {"progressive, the last scan's last byte lost with the end marker", progressive, dropLast(3), false},
+      // Arithmetic-coded data may end early by right, so its end cannot show whether rows are missing.
+      {"arithmetic-coded, lacking only its end marker", arithmetic, dropLast(2), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixtures::JpegImage image = flatImage(64, 64, 3, JCS_RGB, {10, 200, 10});
-    for (std::size_t i = 0; i < image.samples.size(); ++i)
-      image.samples[i] = static_cast<uint8_t>(i * 31);
-    image.progressive = c.progressive;
+    fixtures::JpegImage image = detailedPicture();
+    image.progressive = c.coding == progressive;
+    image.arithmetic = c.coding == arithmetic;
+    image.restartInterval = c.coding == restarts ? 40 : 0;
     const std::string wholePath = writeFixture("jpeg-whole.jpg", image);
     const std::vector<uint32_t> whole = referenceDecode(wholePath);
-    std::vector<uint8_t> bytes = fixtures::readBytes(wholePath);
-    bytes.resize(static_cast<std::size_t>(bytes.size() * c.kept));
-    bytes.insert(bytes.end(), c.appended.begin(), c.appended.end());
     const std::string path = fixtures::tempPath("jpeg-damaged.jpg");
-    fixtures::writeBytes(path, bytes);
+    fixtures::writeBytes(path, c.damage(fixtures::readBytes(wholePath)));
     Array2D<RGB32Bmp> sink;
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadJpegFile(path.c_str(), sink, nullptr).code(), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(!sink.isEmpty(), c.rowsKept);
-    // The first row of blocks lies well inside the kept bytes.
-    for (int y = 0; c.rowsKept && y < 8; ++y)
-      for (int x = 0; x < 64; ++x)
-        ASSERT_EQ(sink.texel(x, y)->argb, whole[y * 64 + x]) << x << ", " << y;
+    // The first rows lie well inside the kept bytes.
+    for (int y = 0; c.rowsKept && y < 64; ++y)
+      for (int x = 0; x < 640; ++x)
+        ASSERT_EQ(sink.texel(x, y)->argb, whole[y * 640 + x]) << x << ", " << y;
   }
 }
 
@@ -329,6 +404,15 @@ std::vector<uint8_t> emptyRestartSegments() {
 // Refused files leave the sink without storage: nothing is allocated before the first row is decoded.
 TEST(JpegReader, HostileFilesAreRefused) {
   const std::vector<uint8_t> valid = validJpegBytes();
+  // Kept as fuzz/corpus/jpeg/crash-scan-ends-at-marker.jpg: a 16000 x 16000 grey frame whose scan holds four
+  // blocks before the end of image. It loaded as a whole image of made-up rows: 6.4 s and 4.0 GB into a
+  // float array.
+  const std::vector<uint8_t> scanEndsAtMarker =
+      ByteFixture()
+          .hex("ffd8ffdb00430001010101010101010101010101010101010101010101010101010101010101010101010101010101010101"
+               "010101010101010101010101010101010101010101ffc0000b083e803e8001011100ffc400140001000000000000000000000000"
+               "00000000ffc40014100100000000000000000000000000000000ffda0008010100003f0000ffd9")
+          .data();
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -360,16 +444,9 @@ TEST(JpegReader, HostileFilesAreRefused) {
                 "59004b00")
            .data(),
        2},
-      // Kept as fuzz/corpus/jpeg/crash-scan-ends-at-marker.jpg: a 16000 x 16000 grey frame whose scan holds four
-      // blocks before the end of image. It loaded as a whole image of made-up rows: 6.4 s and 4.0 GB into a
-      // float array.
-      {"crash-scan-ends-at-marker.jpg",
-       ByteFixture()
-           .hex("ffd8ffdb00430001010101010101010101010101010101010101010101010101010101010101010101010101010101010101"
-                "010101010101010101010101010101010101010101ffc0000b083e803e8001011100ffc400140001000000000000000000000000"
-                "00000000ffc40014100100000000000000000000000000000000ffda0008010100003f0000ffd9")
-           .data(),
-       2},
+      {"crash-scan-ends-at-marker.jpg", scanEndsAtMarker, 2},
+      // The same without its end marker: the file's end is no reason to make up the frame either.
+      {"frame of four blocks lacking its end marker", cutAt(scanEndsAtMarker, scanEndsAtMarker.size() - 2), 2},
       // Kept as fuzz/corpus/jpeg/crash-progressive-scan-ends-at-marker.jpg: the same frame, progressive, its DC
       // scan four blocks long: 4.5 GB of made-up rows.
       {"crash-progressive-scan-ends-at-marker.jpg",

@@ -94,6 +94,8 @@ struct JpegImage {
   std::vector<uint8_t> samples;  // interleaved, top row first
   int quality = 100;
   bool progressive = false;
+  bool arithmetic = false;  // arithmetic-coded in place of Huffman-coded
+  unsigned restartInterval = 0;  // in MCUs; 0 for none
 };
 
 inline bool writeJpeg(const std::string& path, const JpegImage& image) {
@@ -113,6 +115,8 @@ inline bool writeJpeg(const std::string& path, const JpegImage& image) {
   jpeg_set_quality(&compressor, image.quality, TRUE);
   if (image.progressive)
     jpeg_simple_progression(&compressor);
+  compressor.arith_code = image.arithmetic;
+  compressor.restart_interval = image.restartInterval;
   jpeg_start_compress(&compressor, TRUE);
   while (compressor.next_scanline < compressor.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(image.samples.data()) +
