@@ -487,7 +487,7 @@ TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* 
   std::fclose(file);
   TIFF* tif = openTiff(path, mode, report);
   if (!tif && failure)
-    *failure = tiffError(KUtils::IMG_ERROR_FORMAT);
+    *failure = makeOpenError();
   return tif;
 }
 

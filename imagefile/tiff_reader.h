@@ -24,7 +24,7 @@ struct TiffDecodeReport {
 
 // Opens a TIFF file for reading, retrying the open of the file itself as openFileWithRetry does;
 // a file that opens but is no TIFF is not retried. On failure `failure` (when given) gets the open
-// error, or code 3 when the file opened but libtiff cannot read it. The report (when given) takes
+// error, also when the file opened but libtiff cannot read it. The report (when given) takes
 // the file's decoder messages, which are printed nowhere either way.
 TIFF* openTiffWithRetry(const char* path, const char* mode, KUtils::ErrorChain* failure = nullptr,
                         TiffDecodeReport* report = nullptr);

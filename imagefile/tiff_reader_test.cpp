@@ -499,11 +499,15 @@ TEST(TiffReader, NonTiffFileIsOpenedOnceWithoutRetry) {
   pausesTaken = 0;
   errno = EINVAL;
   EXPECT_EQ(openTiffWithRetry(file.c_str(), "r"), nullptr);
-  // A file that opens but is no TIFF is a format error, not a failed open.
+  // A file that libtiff cannot open is a failed open, as a missing one is.
   ImgInfo info;
-  EXPECT_EQ(ReadTiffInfo(file.c_str(), info).code(), 3);
+  const KUtils::ErrorChain failure = ReadTiffInfo(file.c_str(), info);
+  EXPECT_EQ(failure.code(), 1);
+  char text[128];
+  failure.toText(text, sizeof text);
+  EXPECT_EQ(std::string(text).rfind("[makeOpenError] Failed to open file: ", 0), 0u) << text;
   Sink sink;
-  EXPECT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 3);
+  EXPECT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 1);
   EXPECT_EQ(pausesTaken, 0);
   setOpenRetryPause(nullptr);
 }
@@ -571,7 +575,7 @@ struct HostileTiff {
   int infoCode;
 };
 
-// Files that libtiff itself refuses to open give code 3 as well.
+// Files that libtiff itself refuses to open give the open error, code 1.
 TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
   const std::vector<uint8_t> pixels(16, 0x80);
   std::vector<uint8_t> pixelsAndMap = pixels;
@@ -579,15 +583,15 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
     putLittleEndian(pixelsAndMap, 0xFFFF, 2);
   const std::vector<HostileTiff> cases = {
       {"valid baseline", craftTiff(greyEntries(), pixels), 0, 0},
-      {"width zero", craftTiff(greyEntries({{256, 4, 1, 0}}), pixels), 3, 3},
-      {"height zero", craftTiff(greyEntries({{257, 4, 1, 0}}), pixels), 3, 3},
+      {"width zero", craftTiff(greyEntries({{256, 4, 1, 0}}), pixels), 1, 1},
+      {"height zero", craftTiff(greyEntries({{257, 4, 1, 0}}), pixels), 1, 1},
       {"width above the side limit", craftTiff(greyEntries({{256, 4, 1, 70000}}), pixels), 3, 3},
       {"width negative as an int", craftTiff(greyEntries({{256, 4, 1, 0x80000000u}}), pixels), 3, 3},
       {"area above the pixel limit", craftTiff(greyEntries({{256, 4, 1, 20000}, {257, 4, 1, 20000}}), pixels), 3, 3},
-      {"bits per sample zero", craftTiff(greyEntries({{258, 3, 1, 0}}), pixels), 3, 3},
+      {"bits per sample zero", craftTiff(greyEntries({{258, 3, 1, 0}}), pixels), 1, 1},
       {"bits per sample 33", craftTiff(greyEntries({{258, 3, 1, 33}}), pixels), 3, 3},
       {"unsigned samples of 64 bits", craftTiff(greyEntries({{258, 3, 1, 64}}), pixels), 3, 3},
-      {"samples per pixel zero", craftTiff(greyEntries({{277, 3, 1, 0}}), pixels), 3, 3},
+      {"samples per pixel zero", craftTiff(greyEntries({{277, 3, 1, 0}}), pixels), 1, 1},
       {"samples per pixel 65535", craftTiff(greyEntries({{277, 3, 1, 65535}}), pixels), 3, 3},
       {"33 samples of 8 bits (a pixel wider than 256 bits)", craftTiff(greyEntries({{277, 3, 1, 33}}), pixels), 3, 3},
       {"strip offset past the end", craftTiff(greyEntries({{273, 4, 1, 100000}}), pixels), 2, 0},
@@ -595,10 +599,10 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
       {"strip byte count past the end", craftTiff(greyEntries({{279, 4, 1, 1000000}}), pixels), 0, 0},
       {"pixel data cut short by the end of the file",
        craftTiff(greyEntries({{273, 4, 1, 8 + 2 + 9 * 12 + 4}}), std::vector<uint8_t>(5, 0x80), true), 2, 0},
-      {"rows per strip zero", craftTiff(greyEntries({{278, 4, 1, 0}}), pixels), 3, 3},
+      {"rows per strip zero", craftTiff(greyEntries({{278, 4, 1, 0}}), pixels), 1, 1},
       {"palette without bits per sample", craftTiff(greyEntries({{258, 3, 0, 0}, {262, 3, 1, 3}, {320, 3, 6, 24}}), pixelsAndMap),
-       3, 3},
-      {"tile width zero", craftTiff(greyEntries({{322, 4, 1, 0}, {323, 4, 1, 16}}), pixels), 3, 3},
+       1, 1},
+      {"tile width zero", craftTiff(greyEntries({{322, 4, 1, 0}, {323, 4, 1, 16}}), pixels), 1, 1},
       {"tile of a million squared", craftTiff(greyEntries({{322, 4, 1, 1000000}, {323, 4, 1, 1000000}}), pixels), 3, 0},
       {"strip byte count of 1 for 16 pixels held (libtiff counts the file's bytes instead)",
        craftTiff(greyEntries({{279, 4, 1, 1}}), pixels), 0, 0},
@@ -653,8 +657,8 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
                 "00001701040001000000020000000000000026a0")
            .data(),
        2, 0},
-      {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 3, 3},
-      {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 3, 3},
+      {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 1, 1},
+      {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 1, 1},
   };
   for (const HostileTiff& c : cases) {
     const std::string file = fixtures::tempPath("hostile.tif");
