@@ -31,6 +31,9 @@ class CappedSink final : public ImgBuffer {
   void packedRowStored(int x, int y, int count, const KUtils::PackedBounds& bounds) override {
     array_.packedRowStored(x, y, count, bounds);
   }
+  void packedRowStored(int x, int y, int count, const KUtils::AColor& lowest, const KUtils::AColor& highest) override {
+    array_.packedRowStored(x, y, count, lowest, highest);
+  }
 
  private:
   ImgBuffer& array_;

@@ -1,6 +1,5 @@
 #include "imagefile/tiff_pixel_converter.h"
 
-#include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/packed_row.h"
 
 #include <cstdint>
@@ -41,13 +40,14 @@ float readFloat64(TiffSampleReader& reader) {
 
 namespace {
 
-// The largest value, which reads as 1: 2^bits - 1 unsigned, 2^(bits - 1) - 1 signed (1 for a 1-bit signed
-// sample). Samples are divided by it, so 8- and 16-bit ones read exactly as value / 255 and value / 65535.
-float sampleTop(int bits, TiffSampleFormat format) {
+// What a sample is multiplied by: the single-precision reciprocal of the largest value, which reads as 1
+// (2^bits - 1 unsigned, 2^(bits - 1) - 1 signed, 1 for a 1-bit signed sample). A product, not a quotient:
+// in the last bit they differ for about half of all 8- and 16-bit values.
+float sampleScale(int bits, TiffSampleFormat format) {
   if (format == TiffSampleFormat::Float)
     return 1.0f;  // IEEE samples are taken unchanged
   const int valueBits = format == TiffSampleFormat::Signed && bits > 1 ? bits - 1 : bits;
-  return static_cast<float>((uint64_t{1} << valueBits) - 1);
+  return 1.0f / static_cast<float>((uint64_t{1} << valueBits) - 1);
 }
 
 }  // namespace
@@ -56,17 +56,17 @@ TiffPixelConverter::TiffPixelConverter(TiffPixelKind kind, int bitsPerSample, in
                                        TiffSampleFormat format, bool separatePlanes,
                                        std::vector<KUtils::Color> palette)
     : kind(kind), bits(bitsPerSample), samplesPerPixel(samplesPerPixel), format(format),
-      separatePlanes(separatePlanes), top(sampleTop(bitsPerSample, format)), palette(std::move(palette)) {}
+      separatePlanes(separatePlanes), scale(sampleScale(bitsPerSample, format)), palette(std::move(palette)) {}
 
 float TiffPixelConverter::sample(TiffSampleReader& reader) const {
   switch (format) {
     case TiffSampleFormat::Unsigned:
-      return static_cast<float>(reader.read(bits)) / top;
+      return static_cast<float>(reader.read(bits)) * scale;
     case TiffSampleFormat::Signed: {
       // Two's complement of `bits` bits, sign-extended.
       const int64_t raw = reader.read(bits);
       const int64_t value = raw >= (int64_t{1} << (bits - 1)) ? raw - (int64_t{1} << bits) : raw;
-      const float scaled = static_cast<float>(value) / top;
+      const float scaled = static_cast<float>(value) * scale;
       return scaled < -1.0f ? -1.0f : scaled;
     }
     default:
@@ -104,9 +104,9 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
       const bool inverted = kind == TiffPixelKind::MinIsWhiteGrey;
       const bool hasAlpha = samplesPerPixel == 2;
       for (int c = 0; c < kept; ++c, p += stride) {
-        const float v = KUtils::byteUnit(p[0]);
+        const float v = p[0] * scale;
         const float grey = inverted ? 1.0f - v : v;
-        colours[c] = KUtils::AColor(grey, grey, grey, hasAlpha ? KUtils::byteUnit(p[1]) : 1.0f);
+        colours[c] = KUtils::AColor(grey, grey, grey, hasAlpha ? p[1] * scale : 1.0f);
       }
       break;
     }
@@ -114,9 +114,9 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
       const bool hasAlpha = samplesPerPixel == 4;
       int c = 0;
 #if defined(__SSE2__)
-      // Four samples widened and divided at once: the same single-precision quotients as below. Three
+      // Four samples widened and scaled at once: the same single-precision products as below. Three
       // samples are read as four bytes, which the last pixel of the buffer may not have.
-      const __m128 tops = _mm_set1_ps(255.0f);
+      const __m128 scales = _mm_set1_ps(scale);
       const __m128 opaque = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
       const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
       const __m128i zero = _mm_setzero_si128();
@@ -125,15 +125,14 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
         int32_t samples;
         std::memcpy(&samples, p, sizeof samples);
         const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(samples), zero), zero);
-        __m128 colour = _mm_div_ps(_mm_cvtepi32_ps(wide), tops);
+        __m128 colour = _mm_mul_ps(_mm_cvtepi32_ps(wide), scales);
         if (!hasAlpha)
           colour = _mm_or_ps(_mm_and_ps(colour, colourLanes), opaque);
         _mm_storeu_ps(&colours[c].r, colour);
       }
 #endif
       for (; c < kept; ++c, p += stride)
-        colours[c] = KUtils::AColor(KUtils::byteUnit(p[0]), KUtils::byteUnit(p[1]), KUtils::byteUnit(p[2]),
-                                    hasAlpha ? KUtils::byteUnit(p[3]) : 1.0f);
+        colours[c] = KUtils::AColor(p[0] * scale, p[1] * scale, p[2] * scale, hasAlpha ? p[3] * scale : 1.0f);
       break;
     }
   }
@@ -141,7 +140,7 @@ bool TiffPixelConverter::convertByteRow(TiffSampleReader& reader, int count, int
 }
 
 bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed,
-                                     KUtils::PackedBounds& bounds) const {
+                                     KUtils::AColor& lowest, KUtils::AColor& highest) const {
   const bool packable = bits == 8 && format == TiffSampleFormat::Unsigned && !separatePlanes &&
                         ((kind == TiffPixelKind::Grey && samplesPerPixel == 1) ||
                          (kind == TiffPixelKind::Rgb && (samplesPerPixel == 3 || samplesPerPixel == 4)));
@@ -150,7 +149,14 @@ bool TiffPixelConverter::packByteRow(TiffSampleReader& reader, int count, int ke
   const uint8_t* p = reader.takeBytes(static_cast<std::size_t>(count) * static_cast<std::size_t>(samplesPerPixel));
   if (!p)
     return false;
-  bounds = packSampleRow(p, kept, samplesPerPixel, packed);
+  const KUtils::PackedBounds bounds = packSampleRow(p, kept, samplesPerPixel, packed);
+  // Each byte scaled as convertByteRow scales it; an opaque alpha byte of 255 gives exactly 1.
+  const auto colour = [this](uint32_t argb) {
+    return KUtils::AColor((argb >> 16 & 0xFF) * scale, (argb >> 8 & 0xFF) * scale, (argb & 0xFF) * scale,
+                          (argb >> 24) * scale);
+  };
+  lowest = colour(bounds.low);
+  highest = colour(bounds.high);
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bitmaps/pixels/packed_bounds.h"
 #include "imagefile/tiff_sample_reader.h"
 #include "kelocore/color.h"
 
@@ -24,9 +23,10 @@ class TiffPixelConverter {
   // interleaved data) and converts the first `kept` of them into `colours`.
   void convertRow(TiffSampleReader* readers, int count, int kept, KUtils::AColor* colours) const;
   // The same row as packed 0xAARRGGBB pixels, for interleaved unsigned 8-bit grey, RGB and RGBA samples only,
-  // whose colours are exactly the packed bytes decoded; `bounds` gets the pixels' per-byte bounds.
-  // False, with nothing read, for other layouts or a short buffer.
-  bool packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed, KUtils::PackedBounds& bounds) const;
+  // whose bytes are exactly what storing their colours in 8 bits gives; `lowest` and `highest` get the
+  // per-channel bounds of those colours. False, with nothing read, for other layouts or a short buffer.
+  bool packByteRow(TiffSampleReader& reader, int count, int kept, uint32_t* packed, KUtils::AColor& lowest,
+                   KUtils::AColor& highest) const;
 
  private:
   float sample(TiffSampleReader& reader) const;
@@ -39,6 +39,6 @@ class TiffPixelConverter {
   int samplesPerPixel;
   TiffSampleFormat format;
   bool separatePlanes;
-  float top;  // the sample value that reads as 1
+  float scale;  // what an integer sample is multiplied by
   std::vector<KUtils::Color> palette;
 };

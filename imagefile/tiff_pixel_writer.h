@@ -2,7 +2,6 @@
 #pragma once
 
 #include "bitmaps/pixels/img_buffer.h"
-#include "bitmaps/pixels/packed_bounds.h"
 #include "kelocore/color.h"
 
 // Orientations 5 to 8 store the picture's columns as rows: the picture is the data transposed.
@@ -50,16 +49,16 @@ class TiffPixelWriter {
   }
 
   // Where data row r goes as packed pixels in the sink's own storage, when the sink keeps its rows so
-  // and the row lands in one sink row unmirrored; null otherwise. packedRowStored(r, count, bounds)
-  // records a row put there, given the per-byte bounds of its pixels.
+  // and the row lands in one sink row unmirrored; null otherwise. packedRowStored(r, count, lowest,
+  // highest) records a row put there, given the per-channel bounds of the colours its pixels stand for.
   uint32_t* packedRowTarget(int r) {
     if (mirrorColumns || transposed)
       return nullptr;
     uint32_t* storage = sink.packedRowStorage(placedRow(rowOf(r)));
     return storage ? storage + firstColumn() : nullptr;
   }
-  void packedRowStored(int r, int count, const KUtils::PackedBounds& bounds) {
-    sink.packedRowStored(firstColumn(), placedRow(rowOf(r)), count, bounds);
+  void packedRowStored(int r, int count, const KUtils::AColor& lowest, const KUtils::AColor& highest) {
+    sink.packedRowStored(firstColumn(), placedRow(rowOf(r)), count, lowest, highest);
   }
 
  private:

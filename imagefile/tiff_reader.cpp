@@ -311,9 +311,9 @@ bool readPalette(TIFF* tif, int bits, std::vector<KUtils::Color>& palette) {
 void convertRow(const TiffPixelConverter& converter, TiffSampleReader* readers, TiffPixelWriter& writer, int r,
                 int count, int kept, KUtils::AColor* colours) {
   uint32_t* target = writer.packedRowTarget(r);
-  KUtils::PackedBounds bounds;
-  if (target && converter.packByteRow(readers[0], count, kept, target, bounds)) {
-    writer.packedRowStored(r, kept, bounds);
+  KUtils::AColor lowest, highest;
+  if (target && converter.packByteRow(readers[0], count, kept, target, lowest, highest)) {
+    writer.packedRowStored(r, kept, lowest, highest);
     return;
   }
   converter.convertRow(readers, count, kept, colours);

@@ -318,9 +318,13 @@ TEST(TiffReader, EightBitSamplesStoreAsTheirColoursWouldInAnEightBitArray) {
         expected.setColor(pixel(colours, x, y));
         ASSERT_EQ(bytes.texel(x, y)->argb, expected.argb) << at(x, y);
         ASSERT_EQ(smallChunks.texel(x, y)->argb, expected.argb) << at(x, y);
-        // The float path reads the bytes bit for bit as the packed path decodes them (inverted grey aside).
+        // The float path's colours are the stored bytes scaled (inverted grey aside).
         if (c.photometric != PHOTOMETRIC_MINISWHITE) {
-          ASSERT_EQ(pixel(colours, x, y), bytes.texel(x, y)->getColor()) << at(x, y);
+          const uint32_t argb = bytes.texel(x, y)->argb;
+          const float scale = 1.0f / 255.0f;
+          ASSERT_EQ(pixel(colours, x, y), KUtils::AColor((argb >> 16 & 0xFF) * scale, (argb >> 8 & 0xFF) * scale,
+                                                         (argb & 0xFF) * scale, (argb >> 24) * scale))
+              << at(x, y);
         }
       }
     KUtils::AColor low, high, lowBytes, highBytes, lowSmall, highSmall;
@@ -331,6 +335,72 @@ TEST(TiffReader, EightBitSamplesStoreAsTheirColoursWouldInAnEightBitArray) {
     EXPECT_EQ(highBytes, high);
     EXPECT_EQ(lowSmall, low);
     EXPECT_EQ(highSmall, high);
+  }
+}
+
+// Integer samples are multiplied by the single-precision reciprocal of their largest value, not divided by
+// it: the two differ in the last bit for 126 of the 256 8-bit values and 512 of the 65536 16-bit ones.
+// Every value of both widths, through each way samples are read (whole rows of bytes, vectors of four,
+// one sample at a time).
+TEST(TiffReader, IntegerSamplesAreScaledByTheSinglePrecisionReciprocal) {
+  const struct {
+    const char* name;
+    uint16_t bits, samples, photometric, planar;
+  } cases[] = {
+      {"8-bit grey", 8, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG},
+      {"8-bit min-is-white grey", 8, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG},
+      {"8-bit RGB", 8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG},
+      {"8-bit RGBA", 8, 4, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG},
+      {"8-bit RGB in separate planes", 8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE},
+      {"16-bit grey", 16, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG},
+      {"16-bit RGBA", 16, 4, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One pixel per value: 256 x 1 for 8 bits, 256 x 256 for 16; the samples of a pixel are distinct values.
+    const uint32_t values = uint32_t{1} << c.bits;
+    const auto value = [&](uint32_t x, uint32_t y, int s) -> uint64_t {
+      return (y * 256 + x + static_cast<uint32_t>(s) * 77) % values;
+    };
+    TiffFixture f = layout(256, values / 256, c.bits, c.samples, c.photometric);
+    f.planarConfig = c.planar;
+    const std::string file = fixtures::tempPath("scaled_samples.tif");
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, value));
+    Sink sink;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 0);
+    const float scale = 1.0f / static_cast<float>(values - 1);
+    int differing = 0;
+    for (uint32_t y = 0; y < f.height; ++y)
+      for (uint32_t x = 0; x < f.width; ++x) {
+        const auto scaled = [&](int s) { return static_cast<float>(value(x, y, s)) * scale; };
+        const KUtils::AColor expected = c.samples == 1
+            ? grey(c.photometric == PHOTOMETRIC_MINISWHITE ? 1.0f - scaled(0) : scaled(0))
+            : KUtils::AColor(scaled(0), scaled(1), scaled(2), c.samples == 4 ? scaled(3) : 1.0f);
+        differing += !(pixel(sink, static_cast<int>(x), static_cast<int>(y)) == expected);
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// 8-bit samples stored straight into an 8-bit array record the range of the colours they stand for, as
+// storing those colours would: bytes 3 and 14 scale to other floats than they divide to.
+TEST(TiffReader, EightBitArrayRecordsTheRangeOfTheScaledColours) {
+  const uint64_t bytes[2][4] = {{3, 6, 7, 12}, {14, 13, 24, 25}};
+  for (const uint16_t samples : {1, 3, 4}) {
+    SCOPED_TRACE(std::to_string(samples) + " samples");
+    TiffFixture f = layout(2, 1, 8, samples, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    const std::string file = fixtures::tempPath("eight_bit_range.tif");
+    ASSERT_TRUE(writeTiffFixture(file.c_str(), f, [&](uint32_t x, uint32_t, int s) { return bytes[x][s]; }));
+    Sink colours;
+    KUtils::Array2D<KUtils::RGB32Bmp> packed;
+    ASSERT_EQ(LoadTiffFile(file.c_str(), colours, nullptr).code(), 0);
+    ASSERT_EQ(LoadTiffFile(file.c_str(), packed, nullptr).code(), 0);
+    KUtils::AColor low, high, packedLow, packedHigh;
+    colours.getRange(low, high);
+    packed.getRange(packedLow, packedHigh);
+    EXPECT_EQ(low.r, 3 * (1.0f / 255.0f));
+    EXPECT_EQ(packedLow, low);
+    EXPECT_EQ(packedHigh, high);
   }
 }
 

@@ -120,11 +120,14 @@ class Array2D final : public ImgBufferEx<T> {
   }
 
   void packedRowStored(int x, int y, int count, const PackedBounds& bounds) override {
-    if (!packedRowStorage(y) || x < 0 || count <= 0 || count > width - x)
-      return;
     SpanRange span;
     span.includeBounds(bounds);
-    range.widen(span.lowest, span.highest);
+    packedRowStored(x, y, count, span.lowest, span.highest);
+  }
+  void packedRowStored(int x, int y, int count, const AColor& lowest, const AColor& highest) override {
+    if (!packedRowStorage(y) || x < 0 || count <= 0 || count > width - x)
+      return;
+    range.widen(lowest, highest);
   }
 
   void updateRange(const AColor& color) override { range.widen(color); }

@@ -37,4 +37,9 @@ class ImgBuffer {
   // put there (the packers give them for free), which records what setRowARGB would have.
   virtual uint32_t* packedRowStorage(int /*y*/) { return nullptr; }
   virtual void packedRowStored(int /*x*/, int /*y*/, int /*count*/, const KUtils::PackedBounds& /*bounds*/) {}
+  // The same for pixels that stand for colours other than their bytes decoded (a reader that scales its
+  // samples its own way): `lowest` and `highest` are the per-channel bounds of those colours, which
+  // records what setRowRGBA of them would have.
+  virtual void packedRowStored(int /*x*/, int /*y*/, int /*count*/, const KUtils::AColor& /*lowest*/,
+                               const KUtils::AColor& /*highest*/) {}
 };
