@@ -15,6 +15,7 @@
 
 #include "bitmaps/pixels/image_limits.h"
 #include "imagefile/file_open.h"
+#include "imagefile/jpeg_frame_coding.h"
 #include "imagefile/tiff_pixel_converter.h"
 #include "imagefile/tiff_pixel_writer.h"
 #include "runtime/critical_section.h"
@@ -234,6 +235,15 @@ int readTileSize(TIFF* tif, uint32_t& tileWidth, uint32_t& tileHeight) {
   return KUtils::isReadableImageSize(tileWidth, tileHeight) ? KUtils::IMG_ERROR_NONE : KUtils::IMG_ERROR_FORMAT;
 }
 
+// Whether the JPEG data is arithmetic-coded, as the frame header at the start of the first strip or tile
+// says. The header follows the image start within a few tables; a start that does not reach it counts as
+// Huffman-coded.
+bool arithmeticCodedJpeg(TIFF* tif, const TiffLayout& layout) {
+  uint8_t start[4096];
+  const tmsize_t n = layout.tiled ? TIFFReadRawTile(tif, 0, start, sizeof start) : TIFFReadRawStrip(tif, 0, start, sizeof start);
+  return n > 0 && jpegFrameCoding(start, static_cast<std::size_t>(n)) == JpegFrameCoding::Arithmetic;
+}
+
 // Whether the file holds data for every strip or tile the image needs: bytes for each, and for uncompressed
 // data at least what its rows take. Checked before anything is allocated for the image, so a small file
 // cannot make the reader allocate and fill an image it has no data for. Data in a compression libtiff has
@@ -278,10 +288,11 @@ int checkStoredData(TIFF* tif, const TiffLayout& layout) {
         return KUtils::IMG_ERROR_READ;
       storedBytes += inFile;
     }
-  // JPEG data gives every 8 x 8 block of its full-size component at least one bit. Data too short for
-  // that runs out early, and libjpeg would spend seconds making up the image before the run-out is seen.
+  // Huffman-coded JPEG data gives every 8 x 8 block of its full-size component at least one bit. Data too
+  // short for that runs out early, and libjpeg would spend seconds making up the image before the run-out
+  // is seen. Arithmetic coding goes below a bit per block by right: a flat picture takes a few bytes.
   const uint64_t blocks = (uint64_t{layout.width} + 7) / 8 * ((uint64_t{layout.height} + 7) / 8);
-  if (layout.compression == COMPRESSION_JPEG && storedBytes < blocks / 8)
+  if (layout.compression == COMPRESSION_JPEG && storedBytes < blocks / 8 && !arithmeticCodedJpeg(tif, layout))
     return KUtils::IMG_ERROR_READ;
   return KUtils::IMG_ERROR_NONE;
 }

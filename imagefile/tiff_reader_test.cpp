@@ -15,6 +15,7 @@
 #include "bitmaps/pixels/pixel_types.h"
 #include "imagefile/byte_fixture.h"
 #include "imagefile/file_open.h"
+#include "imagefile/jpeg_reader.h"
 #include "imagefile/test_fixtures.h"
 #include "imagefile/tiff_test_writer.h"
 
@@ -469,24 +470,34 @@ TEST(TiffReader, MissingFileGivesTheOpenError) {
   EXPECT_STREQ(text, "[makeOpenError] Failed to open file: 2 (2)");
 }
 
+// An 8-bit image of one strip whose compressed data is given as it is to be stored.
+bool writeRawStripTiff(const std::string& path, uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
+                       uint16_t compression, const std::vector<uint8_t>& strip) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (!tif)
+    return false;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+  const tmsize_t size = static_cast<tmsize_t>(strip.size());
+  const bool written = TIFFWriteRawStrip(tif, 0, const_cast<uint8_t*>(strip.data()), size) == size;
+  TIFFClose(tif);
+  return written;
+}
+
 // A deflate strip that holds 40 of the 96 bytes its rows need.
 TEST(TiffReader, ShortStripGivesAReadErrorAndAnEmptySink) {
   const std::string file = fixtures::tempPath("short_strip.tif");
-  TIFF* tif = TIFFOpen(file.c_str(), "w");
-  ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8u);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 4u);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4u);
   std::vector<uint8_t> rows(40, 0x55);
   std::vector<uint8_t> packed(compressBound(40));
   uLongf packedSize = packed.size();
   ASSERT_EQ(compress(packed.data(), &packedSize, rows.data(), rows.size()), Z_OK);
-  ASSERT_GE(TIFFWriteRawStrip(tif, 0, packed.data(), static_cast<tmsize_t>(packedSize)), 0);
-  TIFFClose(tif);
+  packed.resize(packedSize);
+  ASSERT_TRUE(writeRawStripTiff(file, 8, 4, 3, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, packed));
   Sink sink;
   EXPECT_EQ(LoadTiffFile(file.c_str(), sink, nullptr).code(), 2);
   EXPECT_TRUE(sink.isEmpty());
@@ -556,6 +567,31 @@ TEST(TiffReader, DecoderDataRunningOutIsAReadError) {
     EXPECT_EQ(LoadTiffFile(path.c_str(), damaged, nullptr).code(), 2);
     EXPECT_TRUE(damaged.isEmpty());
   }
+}
+
+// Arithmetic coding goes below a bit per 8 x 8 block: a flat 512 x 512 grey picture takes about a hundred
+// bytes for its 4096 blocks. Such a strip loads as the same JPEG does as a file of its own.
+TEST(TiffReader, ArithmeticCodedJpegStripBelowABitPerBlockLoads) {
+  fixtures::JpegImage image;
+  image.width = image.height = 512;
+  image.components = 1;
+  image.colorSpace = JCS_GRAYSCALE;
+  image.samples.assign(512 * 512, 100);
+  image.arithmetic = true;
+  const std::string jpegPath = fixtures::tempPath("flat_arithmetic.jpg");
+  ASSERT_TRUE(fixtures::writeJpeg(jpegPath, image));
+  const std::vector<uint8_t> jpeg = fixtures::readBytes(jpegPath);
+  ASSERT_LT(jpeg.size(), 4096u / 8);
+  const std::string tiffPath = fixtures::tempPath("flat_arithmetic.tif");
+  ASSERT_TRUE(writeRawStripTiff(tiffPath, 512, 512, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG, jpeg));
+
+  KUtils::Array2D<KUtils::RGB32Bmp> fromJpeg, fromTiff;
+  ASSERT_EQ(LoadJpegFile(jpegPath.c_str(), fromJpeg, nullptr).code(), 0);
+  ASSERT_EQ(LoadTiffFile(tiffPath.c_str(), fromTiff, nullptr).code(), 0);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x)
+      ASSERT_EQ(fromTiff.texel(x, y)->argb, fromJpeg.texel(x, y)->argb) << at(x, y);
+  EXPECT_EQ(fromTiff.texel(0, 0)->argb, 0xFF646464u);
 }
 
 int pausesTaken = 0;
@@ -727,6 +763,18 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
                 "00001701040001000000020000000000000026a0")
            .data(),
        2, 0},
+      // crash-arithmetic-jpeg-strip.tif, a valid file once refused: a flat 512 x 512 grey strip, arithmetic-coded in
+      // 107 bytes for its 4096 blocks, got code 2 from the bound of a bit per block, which holds for Huffman-coded
+      // data only.
+      {"crash-arithmetic-jpeg-strip.tif",
+       ByteFixture()
+           .hex("49492a0074000000ffd8ffdb004300080606070605080707070909080a0c140d0c0b0b0c1912130f141d1a1f1e1d1a1c1c20242e"
+                "2720222c231c1c2837292c30313434341f27393d38323c2e333432ffc9000b080200020001011100ffcc000600101005ffda0008"
+                "010100003f001eb780ffd90009000001030001000000000200000101030001000000000200000201030001000000080000000301"
+                "03000100000007000000060103000100000001000000110104000100000008000000150103000100000001000000160103000100"
+                "00000002000017010400010000006b00000000000000")
+           .data(),
+       0, 0},
       {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 1, 1},
       {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 1, 1},
   };
