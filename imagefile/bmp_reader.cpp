@@ -13,9 +13,8 @@ namespace {
 
 constexpr int kFileHeaderSize = 14;
 // The fields read all lie in the first 40 bytes of the info header; the larger Windows headers (52, 56,
-// 108 and 124 bytes) add theirs after them.
+// 108 and 124 bytes) and the 64-byte OS/2 2.x header add theirs after them.
 constexpr int kInfoHeaderSize = 40;
-constexpr uint32_t kOs2InfoHeaderSize = 64;
 constexpr int kPaletteCapacity = 256;
 
 struct BmpHeader {
@@ -30,6 +29,8 @@ struct BmpHeader {
 
   // Bytes of one pixel row: its bits rounded up to whole 32-bit words.
   int64_t rowBytes() const { return (int64_t(width) * bitsPerPixel + 31) / 32 * 4; }
+  // Bytes the pixels take, the rows' padding aside: the last row's padding may be missing from a file.
+  int64_t pixelBytes() const { return rowBytes() * (height - 1) + (int64_t(width) * bitsPerPixel + 7) / 8; }
   bool hasPalette() const { return bitsPerPixel <= 8; }
 };
 
@@ -45,8 +46,8 @@ int readBmpHeader(FILE* file, BmpHeader& header) {
   const unsigned char* info = bytes + kFileHeaderSize;
   header.dataOffset = readLE32(bytes + 10);
   header.infoSize = readLE32(info);
-  // OS/2 bitmaps have headers of their own (12 to 64 bytes) laid out otherwise.
-  if (header.infoSize < kInfoHeaderSize || header.infoSize == kOs2InfoHeaderSize)
+  // The smaller OS/2 headers (12 to 36 bytes) are laid out otherwise.
+  if (header.infoSize < kInfoHeaderSize)
     return KUtils::IMG_ERROR_UNSUPPORTED;
   header.width = int32_t(readLE32(info + 4));
   const int64_t height = int32_t(readLE32(info + 8));
@@ -102,9 +103,9 @@ KUtils::ErrorChain loadBmpStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
   if (info)
     fillInfo(header, *info);
 
-  // The pixel rows must all be in the file before storage is allocated for them.
+  // The pixels must all be in the file before storage is allocated for them.
   const int64_t rowBytes = header.rowBytes();
-  if (std::fseek(file, header.dataOffset, SEEK_SET) != 0 || bytesLeft(file) < rowBytes * header.height)
+  if (std::fseek(file, header.dataOffset, SEEK_SET) != 0 || bytesLeft(file) < header.pixelBytes())
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
 
   KUtils::RefArray<unsigned char> row;

@@ -1,5 +1,6 @@
 // Windows bitmap reader: uncompressed 1, 4, 8, 24 and 32 bits per pixel, bottom-up or top-down, with
-// any Windows info header (40 bytes or larger). Bit-field, run-length and OS/2 bitmaps are refused.
+// any info header of 40 bytes or more (Windows, or OS/2 2.x). Bit-field and run-length bitmaps, and info
+// headers under 40 bytes (OS/2 1.x, shortened OS/2 2.x), are refused.
 #pragma once
 
 #include <cstdio>

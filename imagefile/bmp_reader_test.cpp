@@ -39,6 +39,14 @@ ByteFixture bmpFile(const BmpLayout& spec) {
   return f;
 }
 
+BmpLayout withPixels(int32_t width, int32_t height, int bitsPerPixel) {
+  BmpLayout spec;
+  spec.width = width;
+  spec.height = height;
+  spec.bitsPerPixel = bitsPerPixel;
+  return spec;
+}
+
 KUtils::ErrorChain load(const BmpLayout& spec, CheckedSink& sink, ImgInfo* info = nullptr) {
   return LoadBmpFile(bmpFile(spec).write("bmp_reader_test.bmp").c_str(), sink, info);
 }
@@ -77,6 +85,38 @@ TEST(BmpReader, ThirtyTwoBitPixelsKeepTheirFourthByteAsAlphaWhenAnyIsSet) {
   EXPECT_EQ(sink.argbPixels(), (std::vector<uint32_t>{0xFF332211, 0xFF665544, 0xFF302010, 0xFF605040}));
 }
 
+// Writers that stop at the last pixel byte leave the last row without its padding: every pixel is still there.
+TEST(BmpReader, LastRowWithoutItsPaddingLoads) {
+  const struct {
+    const char* name;
+    BmpLayout spec;
+    std::vector<uint32_t> argb;
+  } cases[] = {
+      {"24 bits, 1 x 2, one pad byte missing",
+       [] { BmpLayout s = withPixels(1, 2, 24); s.pixels = {1, 2, 3, 0xEE, 4, 5, 6}; return s; }(),
+       {0xFF060504, 0xFF030201}},
+      {"24 bits, top down, the bottom row's pad missing",
+       [] { BmpLayout s = withPixels(1, -2, 24); s.pixels = {1, 2, 3, 0xEE, 4, 5, 6}; return s; }(),
+       {0xFF030201, 0xFF060504}},
+      {"8 bits, 5 x 2, three pad bytes missing",
+       [] {
+         BmpLayout s = withPixels(5, 2, 8);
+         s.coloursUsed = 2;
+         s.palette = {0x00112233, 0x00445566};
+         s.pixels = {0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 1, 0, 1, 0, 1};
+         return s;
+       }(),
+       {0xFF445566, 0xFF112233, 0xFF445566, 0xFF112233, 0xFF445566, 0xFF112233, 0xFF112233, 0xFF112233,
+        0xFF112233, 0xFF112233}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckedSink sink;
+    ASSERT_EQ(load(c.spec, sink).code(), 0);
+    EXPECT_EQ(sink.argbPixels(), c.argb);
+  }
+}
+
 // A negative height stores the rows top down.
 TEST(BmpReader, TopDownRowsLoadTheRightWayUp) {
   BmpLayout spec;
@@ -92,9 +132,31 @@ TEST(BmpReader, TopDownRowsLoadTheRightWayUp) {
   EXPECT_EQ(info.height, 3);
 }
 
-// The palette starts after the info header, whatever its size (the 108- and 124-byte headers most tools write).
+// The OS/2 2.x header of 64 bytes begins with the same 40 bytes as the Windows one and is read the same way.
+TEST(BmpReader, Os2InfoHeaderIsReadAsTheWindowsOne) {
+  for (const int bitsPerPixel : {24, 32}) {
+    SCOPED_TRACE(bitsPerPixel);
+    BmpLayout spec = withPixels(2, 1, bitsPerPixel);
+    spec.infoSize = 64;
+    spec.pixels = bitsPerPixel == 24 ? std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0xEE, 0xEE}
+                                     : std::vector<uint8_t>{1, 2, 3, 0x80, 4, 5, 6, 0x40};
+    CheckedSink sink;
+    ImgInfo info;
+    ASSERT_EQ(load(spec, sink, &info).code(), 0);
+    EXPECT_EQ(sink.argbPixels(), bitsPerPixel == 24 ? (std::vector<uint32_t>{0xFF030201, 0xFF060504})
+                                                    : (std::vector<uint32_t>{0x80030201, 0x40060504}));
+    ImgInfo header;
+    ASSERT_EQ(ReadBmpInfo(bmpFile(spec).write("bmp_info_test.bmp").c_str(), header).code(), 0);
+    EXPECT_EQ(header.width, 2);
+    EXPECT_EQ(header.height, 1);
+    EXPECT_EQ(header.channels, bitsPerPixel / 8);
+  }
+}
+
+// The palette starts after the info header, whatever its size (the 108- and 124-byte headers most tools write,
+// the OS/2 2.x one of 64 bytes).
 TEST(BmpReader, PaletteFollowsInfoHeadersOfAnySize) {
-  for (const uint32_t infoSize : {40u, 52u, 108u, 124u}) {
+  for (const uint32_t infoSize : {40u, 52u, 64u, 108u, 124u}) {
     BmpLayout spec;
     spec.width = 2;
     spec.bitsPerPixel = 8;
@@ -190,14 +252,6 @@ TEST(BmpReader, MissingFileGivesTheOpenError) {
   EXPECT_EQ(ReadBmpInfo("/nonexistent/none.bmp", info).code(), 1);
 }
 
-BmpLayout withPixels(int32_t width, int32_t height, int bitsPerPixel) {
-  BmpLayout spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitsPerPixel = bitsPerPixel;
-  return spec;
-}
-
 std::vector<HostileFile> hostileBmps() {
   std::vector<HostileFile> rows;
   auto add = [&](const char* reason, ByteFixture file, int code) { rows.push_back({reason, std::move(file), code}); };
@@ -216,7 +270,6 @@ std::vector<HostileFile> hostileBmps() {
   add("16 bits per pixel", bmpFile(withPixels(1, 1, 16)), 5);
   add("bit fields", bmpFile([] { BmpLayout s; s.compression = 3; s.bitsPerPixel = 32; return s; }()), 5);
   add("OS/2 core header of 12 bytes", bmpFile([] { BmpLayout s; s.infoSize = 12; return s; }()), 5);
-  add("OS/2 2.x header of 64 bytes", bmpFile([] { BmpLayout s; s.infoSize = 64; return s; }()), 5);
   add("info header running past the end, palette after it", bmpFile([] {
         BmpLayout s = withPixels(1, 1, 8);
         s.palette.assign(256, 0);
@@ -250,6 +303,11 @@ std::vector<HostileFile> hostileBmps() {
   add("pixel rows cut short", bmpFile([] {
         BmpLayout s = withPixels(4, 4, 24);
         s.pixels.assign(47, 7);
+        return s;
+      }()), 2);
+  add("last row short of a pixel byte, not only of its padding", bmpFile([] {
+        BmpLayout s = withPixels(1, 2, 24);
+        s.pixels = {1, 2, 3, 0, 4, 5};
         return s;
       }()), 2);
   add("rows claim far more than the file holds", bmpFile(withPixels(16000, 16000, 32)), 2);
