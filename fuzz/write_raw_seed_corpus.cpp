@@ -20,7 +20,7 @@ std::vector<uint8_t> counting(size_t count, unsigned first = 0) {
   return bytes;
 }
 
-// infoSize: 40, or one of the larger Windows info headers (its fields past the first 40 bytes zero).
+// infoSize: 40, or one of the larger info headers (its fields past the first 40 bytes zero).
 ByteFixture bmp(int width, int height, int bitsPerPixel, const std::vector<uint32_t>& palette,
                 const std::vector<uint8_t>& rows, uint32_t infoSize = 40) {
   const uint32_t offset = uint32_t(14 + infoSize + 4 * palette.size());
@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   put("bmp", "palette8_v5header_2x1.bmp", bmp(2, 1, 8, {0x00112233, 0x00445566}, {1, 0, 0, 0}, 124));
   put("bmp", "topdown_rgb24_1x3.bmp", bmp(1, -3, 24, {}, counting(12, 1)));
   put("bmp", "argb32_no_alpha_2x1.bmp", bmp(2, 1, 32, {}, {1, 2, 3, 0, 4, 5, 6, 0}));
+  put("bmp", "rgb24_os2header_2x1.bmp", bmp(2, 1, 24, {}, counting(8, 1), 64));
+  put("bmp", "rgb24_last_row_unpadded_1x2.bmp", bmp(1, 2, 24, {}, counting(7, 1)));
 
   put("tga", "rgb24_3x2.tga", tga(2, 3, 2, 24, 0x20, counting(18)));
   put("tga", "grey_rle_3x2.tga", tga(11, 3, 2, 8, 0x20, {0x83, 0x40, 1, 1, 2, 0xE3, 0x99}));
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
       pic(300, 1, {1, 8, 2, 0xE0, 0, 8, 1, 0x10},
           {0x80, 1, 0, 0x11, 0x22, 0x33, 0x80 + 43, 0x44, 0x55, 0x66, 200, 0xA0, 100, 0xB0}));
   put("pic", "raw_split_2x1.pic", pic(2, 1, {1, 8, 0, 0x90, 0, 8, 0, 0x60}, counting(8, 0x12)));
+  put("pic", "empty_and_repeated_packets_2x1.pic",
+      pic(2, 1, {1, 8, 0, 0, 1, 8, 1, 0, 1, 8, 2, 0x80, 0, 8, 0, 0xC0}, {2, 0x81, 7, 1, 2, 3, 4}));
 
   const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n";
   put("hdr", "flat_3x1.hdr", ByteFixture().text(header + "-Y 1 +X 3\n").bytes({128, 64, 0, 128, 0, 0, 0, 0, 255, 255,

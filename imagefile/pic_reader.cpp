@@ -13,6 +13,9 @@ constexpr uint32_t kPictId = 0x50494354;  // "PICT"
 constexpr int kIdOffset = 88;
 constexpr int kAllChannels = 0xF0;
 constexpr int kMaxPixelBytes = 4;
+// Every packet is decoded over every pixel, and a file may hold any number of packets: the decoding a file
+// asks for is capped at that of four packets over the largest image.
+constexpr int64_t kMaxPacketPixels = 4 * KUtils::maxImagePixels;
 
 // Flag and shift of each channel, in the order a packet's bytes give them.
 constexpr int kChannelFlags[4] = {0x80, 0x40, 0x20, 0x10};
@@ -51,13 +54,14 @@ void fillRun(uint32_t* rowValues, int& x, int count, int width, const unsigned c
     orPixel(rowValues[x], pixel, shifts, channelCount);
 }
 
-// Fewest bytes one packet needs for one row, from the longest group its encoding allows.
+// Fewest bytes one packet needs for one row, from the longest group its encoding allows. A mixed group
+// takes a head byte and a pixel at least: a short run of up to 128 pixels is no longer.
 int64_t minimumRowBytes(const PicChannelPacket& packet, int width) {
   const int n = channelsIn(packet.channelFlags);
   switch (packet.encoding) {
     case 0: return int64_t(width) * n;
     case 1: return (width + 254) / 255 * int64_t(1 + n);
-    default: return (width + 65534) / 65535 * int64_t(3 + n);
+    default: return (width + 65534) / 65535 * int64_t(1 + n);
   }
 }
 
@@ -106,7 +110,8 @@ KUtils::ErrorChain readPicHeader(FILE* file, ImgInfo& info, std::vector<PicChann
     info.width = int(readBigEndian(file, 2));
     info.height = int(readBigEndian(file, 2));
     skip(file, 8);
-    // A channel may come from one packet only, so a file has at most four packets.
+    // Only the union of the packets' channels is checked: a packet may carry no channel, or one that an
+    // earlier packet carried too (its bytes are ORed into the same values).
     int allFlags = 0;
     bool chained = true;
     while (chained) {
@@ -117,12 +122,11 @@ KUtils::ErrorChain readPicHeader(FILE* file, ImgInfo& info, std::vector<PicChann
       packet.channelFlags = int(readBigEndian(file, 1));
       if (packet.bitsPerChannel != 8 || (packet.encoding & 0xF0) != 0)
         raise(KUtils::IMG_ERROR_UNSUPPORTED);
-      if (packet.channelFlags == 0 || (packet.channelFlags & ~kAllChannels) != 0 ||
-          (packet.channelFlags & allFlags) != 0)
-        raise(KUtils::IMG_ERROR_UNSUPPORTED);
       allFlags |= packet.channelFlags;
       packets.push_back(packet);
     }
+    if ((allFlags & ~kAllChannels) != 0)
+      raise(KUtils::IMG_ERROR_UNSUPPORTED);
     info.channels = info.bytesPerPixel = channelsIn(allFlags);
     info.bitsPerPixel = 8 * info.channels;
     if (!KUtils::isReadableImageSize(info.width, info.height))
@@ -182,10 +186,16 @@ KUtils::ErrorChain loadPicStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
   if (result.isError())
     return result;
 
-  // A file too short for its rows is refused before storage is allocated for them.
+  const int64_t area = int64_t(description.width) * description.height;
+  if (int64_t(packets.size()) * area > kMaxPacketPixels)
+    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
+  // A file too short for its rows is refused before storage is allocated for them. Uncompressed packets
+  // without channels read nothing: a file of only those holds no pixels at all, whatever size it claims.
   int64_t minimumBytes = 0;
   for (const PicChannelPacket& packet : packets)
     minimumBytes += minimumRowBytes(packet, description.width) * description.height;
+  if (minimumBytes == 0)
+    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
   if (bytesLeft(file) < minimumBytes)
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
 

@@ -43,6 +43,15 @@ TEST(PicReader, MixedRunLengthRowsFromTheTopWithoutAlpha) {
   EXPECT_EQ(info.bitsPerPixel, 24);
 }
 
+// A mixed row can be a single short run: a head byte and one pixel.
+TEST(PicReader, RowOfOneShortRunIsEnoughData) {
+  CheckedSink sink;
+  ASSERT_EQ(LoadPicFile(write(picHeader(3, 1, {{0, 8, 2, 0xE0}}).bytes({0x82, 7, 8, 9})).c_str(), sink, nullptr)
+                .code(),
+            0);
+  EXPECT_EQ(sink.argbPixels(), (std::vector<uint32_t>{0xFF070809, 0xFF070809, 0xFF070809}));
+}
+
 TEST(PicReader, RunOf128TakesASixteenBitCount) {
   // 300 x 1: 01 00 repeats one pixel 256 times, then a run of 44 through the short form.
   ByteFixture f = picHeader(300, 1, {{1, 8, 2, 0xE0}, {0, 8, 1, 0x10}});
@@ -72,6 +81,42 @@ TEST(PicReader, UncompressedPacketsOrTheirChannelsTogether) {
   EXPECT_EQ(sink.argbPixels(), (std::vector<uint32_t>{0xF0125678, 0x0F349ABC}));
 }
 
+// Packets are checked only for the union of their channels: a packet may carry none, or repeat a channel, whose
+// bytes are then ORed into the same values.
+TEST(PicReader, PacketsWithoutChannelsOrRepeatingOneAreRead) {
+  const struct {
+    const char* name;
+    ByteFixture file;
+    std::vector<uint32_t> argb;
+    int channels;
+  } cases[] = {
+      {"uncompressed and run-length packets without channels",
+       picHeader(2, 1, {{1, 8, 0, 0}, {1, 8, 1, 0}, {1, 8, 2, 0}, {0, 8, 0, 0xE0}})
+           .bytes({2})                     // pure run-length: a count, then a pixel of no bytes
+           .bytes({0x80, 0x00, 0x02})      // mixed run-length: a sixteen-bit run of pixels of no bytes
+           .bytes({1, 2, 3, 4, 5, 6}),     // red, green and blue
+       {0xFF010203, 0xFF040506}, 3},
+      {"red twice, then with green",
+       picHeader(2, 1, {{1, 8, 0, 0x80}, {1, 8, 2, 0x80}, {0, 8, 0, 0xC0}})
+           .bytes({0x10, 0x01})              // red
+           .bytes({0x81, 0x02})              // red again: a run of 2
+           .bytes({0x20, 0x30, 0x40, 0x50}),  // red and green
+       {0xFF323000, 0xFF435000}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(c.file);
+    CheckedSink sink;
+    ImgInfo info;
+    ASSERT_EQ(LoadPicFile(path.c_str(), sink, &info).code(), 0);
+    EXPECT_EQ(sink.argbPixels(), c.argb);
+    EXPECT_EQ(info.channels, c.channels);
+    ImgInfo header;
+    ASSERT_EQ(ReadPicInfo(path.c_str(), header).code(), 0);
+    EXPECT_EQ(header.channels, c.channels);
+  }
+}
+
 TEST(PicReader, SixteenBitChannelsAreNotSupportedByEitherOperation) {
   const std::string path = write(picHeader(2, 2, {{0, 16, 0, 0xE0}}).fill(24, 0));
   ImgInfo info;
@@ -90,8 +135,14 @@ TEST(PicReader, HostileFilesGiveTheirErrorWithoutStrayWrites) {
       {"encoding with high bits", picHeader(1, 1, {{0, 8, 0x12, 0x80}}).fill(1, 0), 5},
       {"unknown encoding", picHeader(1, 1, {{0, 8, 3, 0x80}}).fill(8, 0), 5},
       {"channel flag beyond the four", picHeader(1, 1, {{0, 8, 0, 0x88}}).fill(2, 0), 5},
-      {"packet without channels", picHeader(1, 1, {{1, 8, 0, 0}, {0, 8, 0, 0x80}}).fill(1, 0), 5},
-      {"channel carried twice", picHeader(1, 1, {{1, 8, 0, 0x80}, {0, 8, 0, 0x80}}).fill(2, 0), 5},
+      {"channel flag beyond the four in a later packet", picHeader(1, 1, {{1, 8, 0, 0x80}, {0, 8, 0, 0x08}}), 5},
+      // Uncompressed packets without channels read nothing: storage for the whole image from a header alone.
+      {"only packets without channels, uncompressed", picHeader(16384, 16384, {{1, 8, 0, 0}, {0, 8, 0, 0}}), 5},
+      // Each packet is decoded over the whole image: five of them over the largest image ask for more work than
+      // any picture of four channels.
+      {"channel repeated over the largest image",
+       picHeader(16384, 16384, {{1, 8, 2, 0x80}, {1, 8, 2, 0x80}, {1, 8, 2, 0x80}, {1, 8, 2, 0x80}, {0, 8, 2, 0x80}}),
+       5},
       {"zero width", picHeader(0, 4, {{0, 8, 0, 0x80}}), 3},
       {"pure run past the row", picHeader(4, 1, {{0, 8, 1, 0x80}}).bytes({5, 1}), 2},
       {"mixed run past the row", picHeader(4, 1, {{0, 8, 2, 0x80}}).bytes({0x84, 1}), 2},
