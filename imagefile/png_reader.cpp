@@ -8,6 +8,7 @@
 #include <new>
 
 #include "bitmaps/pixels/image_limits.h"
+#include "imagefile/file_bytes.h"
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
 #include "bitmaps/pixels/pixel_types.h"
@@ -40,6 +41,25 @@ class PngReadStructs {
   png_infop endInfo = nullptr;
 };
 
+// The file as libpng reads it, with the bytes it still holds. No chunk is longer than the rest of the file:
+// a chunk header that declares more is refused as it is read, before libpng allocates (and clears) a buffer
+// of the declared length, which it would otherwise do after only a warning.
+struct PngFileSource {
+  std::FILE* file;
+  int64_t bytesLeft;
+};
+
+void readFromSource(png_structp png, png_bytep data, png_size_t length) {
+  PngFileSource* source = static_cast<PngFileSource*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, source->file) != length)
+    png_error(png, "Read Error");
+  source->bytesLeft -= static_cast<int64_t>(length);
+  // A chunk header is its data's length and its type; the data and a 4-byte checksum follow.
+  if (png_get_io_state(png) == (PNG_IO_READING | PNG_IO_CHUNK_HDR) &&
+      int64_t(png_get_uint_32(data)) + 4 > source->bytesLeft)
+    png_error(png, "chunk longer than the file");
+}
+
 // What the jump-guarded steps hand back. A libpng error leaves those steps by longjmp, so they keep
 // only trivially destructible locals and write their results here.
 struct PngHeader {
@@ -61,10 +81,10 @@ void readLayout(png_structp png, png_infop info, PngHeader* header) {
   header->rowBytes = png_get_rowbytes(png, info);
 }
 
-bool readHeaderGuarded(png_structp png, png_infop info, std::FILE* file, PngHeader* header) {
+bool readHeaderGuarded(png_structp png, png_infop info, PngFileSource* source, PngHeader* header) {
   if (setjmp(png_jmpbuf(png)))
     return false;
-  png_init_io(png, file);
+  png_set_read_fn(png, source, readFromSource);
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, static_cast<png_uint_32>(KUtils::maxImageSide),
                       static_cast<png_uint_32>(KUtils::maxImageSide));
@@ -99,6 +119,7 @@ int channelsOfColorType(int colorType) {
 // One PNG file being read: the file, the libpng structures and the header, all released on every exit.
 struct PngFileRead {
   FileHandle file;
+  PngFileSource source{};
   PngReadStructs structs;
   PngHeader header{};
 
@@ -113,7 +134,8 @@ struct PngFileRead {
       return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
     if (!structs.create())
       return ErrorChain::make(KUtils::IMG_ERROR_INTERNAL);
-    if (!readHeaderGuarded(structs.png, structs.info, file.get(), &header) ||
+    source = PngFileSource{file.get(), bytesLeft(file.get())};
+    if (!readHeaderGuarded(structs.png, structs.info, &source, &header) ||
         !KUtils::isReadableImageSize(header.width, header.height))
       return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
     return ErrorChain();

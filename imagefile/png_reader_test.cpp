@@ -228,6 +228,33 @@ std::vector<uint8_t> withIdatLength(uint32_t length) {
   return png;
 }
 
+// A chunk as a file stores it: the data's length, the type, the data and the checksum of type and data.
+std::vector<uint8_t> pngChunk(const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk(4);
+  put32(chunk, 0, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  chunk.resize(chunk.size() + 4);
+  put32(chunk, chunk.size() - 4, static_cast<uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(4 + data.size()))));
+  return chunk;
+}
+
+// The signature and a header chunk: the start of every file built by hand below.
+ByteFixture pngStart(uint32_t width, uint32_t height, int bitDepth, int colorType, bool interlaced) {
+  std::vector<uint8_t> header(13);
+  put32(header, 0, width);
+  put32(header, 4, height);
+  header[8] = static_cast<uint8_t>(bitDepth);
+  header[9] = static_cast<uint8_t>(colorType);
+  header[12] = interlaced ? 1 : 0;
+  return ByteFixture().bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}).append(pngChunk("IHDR", header));
+}
+
+// A 1 x 1 grey image whose next chunk declares 2^31 - 1 bytes of data and holds three.
+std::vector<uint8_t> chunkLongerThanTheFile(const char* type) {
+  return pngStart(1, 1, 8, PNG_COLOR_TYPE_GRAY, false).be32(0x7FFFFFFF).text(type).bytes({'a', 0, 0}).data();
+}
+
 TEST(PngReader, HostileFilesGiveTheFormatError) {
   const std::vector<uint8_t> valid = validPngBytes();
   const struct {
@@ -251,6 +278,13 @@ TEST(PngReader, HostileFilesGiveTheFormatError) {
       {"signature only", cutAt(valid, 8)},
       {"signature cut", cutAt(valid, 5)},
       {"empty", {}},
+      // Kept as fuzz/corpus/png/crash-text-chunk-longer-than-the-file.png: 44 bytes whose tEXt chunk declares
+      // 2^31 - 1 bytes; libpng only warned, then allocated and cleared 2 GB before the read failed.
+      {"crash-text-chunk-longer-than-the-file.png",
+       ByteFixture()
+           .hex("89504e470d0a1a0a0000000d49484452000000010000000108000000003a7e9b557fffffff74455874610062")
+           .data()},
+      {"zTXt declaring 2^31 - 1 bytes", chunkLongerThanTheFile("zTXt")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,6 +294,24 @@ TEST(PngReader, HostileFilesGiveTheFormatError) {
     ImgInfo info;
     EXPECT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 3);
     EXPECT_EQ(info.width, 0);
+  }
+}
+
+// libpng meets a chunk's length before its data, and would allocate and clear that many bytes after a mere
+// warning: the reader refuses a length the rest of the file cannot hold as the chunk header is read.
+TEST(PngReader, ChunkLongerThanTheFileIsRefusedAtItsHeader) {
+  for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+    SCOPED_TRACE(type);
+    const std::string path = fixtures::tempPath("png-long-chunk.png");
+    fixtures::writeBytes(path, chunkLongerThanTheFile(type));
+    testing::internal::CaptureStderr();
+    ImgInfo info;
+    EXPECT_EQ(ReadPngInfo(path.c_str(), info).code(), 3);
+    Array2D<RGB32Bmp> sink;
+    EXPECT_EQ(LoadPngFile(path.c_str(), sink, nullptr).code(), 3);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("chunk longer than the file"), std::string::npos) << report;
+    EXPECT_EQ(report.find("chunk data is too large"), std::string::npos) << report;
   }
 }
 
