@@ -12,6 +12,7 @@
 #include "imagefile/file_handle.h"
 #include "imagefile/file_open.h"
 #include "bitmaps/pixels/pixel_types.h"
+#include "imagefile/inflate_limits.h"
 #include "imagefile/packed_row.h"
 
 using KUtils::ErrorChain;
@@ -142,6 +143,16 @@ struct PngFileRead {
   }
 };
 
+// Bytes of the image's samples as the file packs them, the rows' filter bytes aside.
+uint64_t packedImageBytes(const PngHeader& header) {
+  return uint64_t(header.width) * header.height * uint64_t(header.bitDepth * header.channels) / 8;
+}
+
+// True when the bytes the file still holds can unpack to the image's samples.
+bool imageDataCanFill(int64_t bytesLeft, uint64_t imageBytes) {
+  return bytesLeft >= 0 && uint64_t(bytesLeft) * maxInflateRatio + inflateSlack >= imageBytes;
+}
+
 float sample16(const png_byte* p) { return KUtils::shortUnit(uint32_t(p[0]) << 8 | p[1]); }
 
 // Room for one row of the sink's pixels: packed for 8-bit files, float colours for 16-bit ones.
@@ -232,11 +243,17 @@ ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
   if (failure.isError())
     return failure;
   PngHeader& header = read.header;
+  const uint64_t imageBytes = packedImageBytes(header);
   if (!applyTransformsGuarded(read.structs.png, read.structs.info, &header))
     return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
   const int channels = channelsOfColorType(header.colorType);
   if (channels == 0)
     return ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
+  // An interlaced image needs its whole-image buffer before any image data is read. All that data lies in
+  // what the file still holds, and deflate unpacks at most maxInflateRatio to 1: a file that cannot hold
+  // the image's samples is refused before the buffer is made.
+  if (header.passes > 1 && !imageDataCanFill(read.source.bytesLeft, imageBytes))
+    return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
 
   const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
   const std::size_t bufferRows = header.passes > 1 ? header.height : 1;

@@ -12,6 +12,7 @@
 #include "imagefile/byte_fixture.h"
 #include "imagefile/checked_sink.h"
 #include "imagefile/test_fixtures.h"
+#include "runtime/test_allocation_hooks.h"
 
 namespace {
 
@@ -250,9 +251,26 @@ ByteFixture pngStart(uint32_t width, uint32_t height, int bitDepth, int colorTyp
   return ByteFixture().bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}).append(pngChunk("IHDR", header));
 }
 
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<uint8_t> packed(size);
+  EXPECT_EQ(compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9), Z_OK);
+  packed.resize(size);
+  return packed;
+}
+
 // A 1 x 1 grey image whose next chunk declares 2^31 - 1 bytes of data and holds three.
 std::vector<uint8_t> chunkLongerThanTheFile(const char* type) {
   return pngStart(1, 1, 8, PNG_COLOR_TYPE_GRAY, false).be32(0x7FFFFFFF).text(type).bytes({'a', 0, 0}).data();
+}
+
+// An interlaced 16384 x 16384 RGBA16 image (2 GiB of samples) whose image data holds the first pass only:
+// 2048 rows of 2048 pixels, each row a filter byte and 16384 bytes of zeros.
+std::vector<uint8_t> interlacedFirstPassOnly() {
+  return pngStart(16384, 16384, 16, PNG_COLOR_TYPE_RGB_ALPHA, true)
+      .append(pngChunk("IDAT", deflated(std::vector<uint8_t>(2048 * (1 + 2048 * 8)))))
+      .append(pngChunk("IEND", {}))
+      .data();
 }
 
 TEST(PngReader, HostileFilesGiveTheFormatError) {
@@ -285,7 +303,18 @@ TEST(PngReader, HostileFilesGiveTheFormatError) {
            .hex("89504e470d0a1a0a0000000d49484452000000010000000108000000003a7e9b557fffffff74455874610062")
            .data()},
       {"zTXt declaring 2^31 - 1 bytes", chunkLongerThanTheFile("zTXt")},
+      // Kept as fuzz/corpus/png/crash-interlaced-buffer-before-its-data.png: an interlaced 16384 x 16384 RGBA16
+      // image holding 12 bytes of image data asked for its whole 2 GiB buffer before reading any.
+      {"crash-interlaced-buffer-before-its-data.png",
+       ByteFixture()
+           .hex("89504e470d0a1a0a0000000d49484452000040000000400010060000018e5ffc510000000c4944415478da6360a03d00000064"
+                "0001b899ef990000000049454e44ae426082")
+           .data()},
+      {"interlaced 16384 square holding its first pass", interlacedFirstPassOnly()},
   };
+  // No hostile file needs a large buffer: from 256 MiB on, the reader's own allocations fail as on a machine
+  // without the memory (code 4), so a file that still asks for one shows here.
+  testAllocation::refusedBytes = std::size_t(256) << 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = fixtures::tempPath(std::string("png-hostile-") + c.name + ".png");
@@ -295,6 +324,7 @@ TEST(PngReader, HostileFilesGiveTheFormatError) {
     EXPECT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 3);
     EXPECT_EQ(info.width, 0);
   }
+  testAllocation::refusedBytes = 0;
 }
 
 // libpng meets a chunk's length before its data, and would allocate and clear that many bytes after a mere
@@ -313,6 +343,32 @@ TEST(PngReader, ChunkLongerThanTheFileIsRefusedAtItsHeader) {
     EXPECT_NE(report.find("chunk longer than the file"), std::string::npos) << report;
     EXPECT_EQ(report.find("chunk data is too large"), std::string::npos) << report;
   }
+}
+
+// Bytes of an interlaced image's data before deflate: each pass's rows, a filter byte and the pixels each.
+std::size_t interlacedDataBytes(uint32_t width, uint32_t height, std::size_t bytesPerPixel) {
+  std::size_t total = 0;
+  for (int pass = 0; pass < 7; ++pass)
+    if (PNG_PASS_COLS(width, pass) != 0)
+      total += PNG_PASS_ROWS(height, pass) * (1 + PNG_PASS_COLS(width, pass) * bytesPerPixel);
+  return total;
+}
+
+// The image data of an interlaced image is checked against deflate's bound before its buffer is made: a valid
+// file packed about as tightly as deflate can (all zeros, 1027 to 1) still loads.
+TEST(PngReader, InterlacedImagePackedAsTightlyAsDeflateCanLoads) {
+  const std::vector<uint8_t> png = pngStart(1024, 1024, 16, PNG_COLOR_TYPE_RGB_ALPHA, true)
+                                       .append(pngChunk("IDAT", deflated(std::vector<uint8_t>(
+                                                                    interlacedDataBytes(1024, 1024, 8)))))
+                                       .append(pngChunk("IEND", {}))
+                                       .data();
+  ASSERT_LT(png.size() * 1020, 1024u * 1024u * 8u);
+  const std::string path = fixtures::tempPath("png-tight-interlaced.png");
+  fixtures::writeBytes(path, png);
+  Array2D<AColorBmp> sink;
+  ASSERT_EQ(LoadPngFile(path.c_str(), sink, nullptr).code(), 0);
+  EXPECT_EQ(sink.texel(0, 0)->getColor(), AColor(0, 0, 0, 0));
+  EXPECT_EQ(sink.texel(1023, 1023)->getColor(), AColor(0, 0, 0, 0));
 }
 
 // A copy of the file whose image data is its first IDAT cut to `length` bytes, followed by IEND.
