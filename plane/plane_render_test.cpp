@@ -5,13 +5,11 @@
 #include <cmath>
 #include <memory>
 
-#include "host/excl_list.h"
-#include "host/light.h"
 #include "host/scene_file.h"
 #include "host/simple_mesh_object.h"
 #include "kelorender/render_driver.h"
-#include "kelorender/render_light.h"
 #include "plane/infinite_plane.h"
+#include "platform/kelorender/test_overhead_light.h"
 
 namespace KUtils {
 namespace {
@@ -33,43 +31,6 @@ struct PlaneRender {
   }
   float grey(const RenderedImage& image, int x, int y) const { return image.at(x, y).r; }
 };
-
-// A host light straight above everything: white light from +z, no shadows, and its exclusion list.
-class OverheadLight : public LightObject {
- public:
-  ExclList exclusionList;
-
-  ObjectState Eval(TimeValue) override { return ObjectState(this); }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
-    return REF_SUCCEED;
-  }
-  RefResult EvalLightState(TimeValue, Interval&, LightState* ls) override {
-    ls->on = TRUE;
-    return REF_SUCCEED;
-  }
-  ExclList* GetExclList() override { return &exclusionList; }
-  ObjLightDesc* CreateLightDesc(INode* node, BOOL) override;
-};
-
-class OverheadLightDesc : public ObjLightDesc, public KRenderLight {
- public:
-  OverheadLightDesc(INode* node, OverheadLight& light) : ObjLightDesc(node), light_(light) {}
-  BaseInterface* GetInterface(Interface_ID id) override {
-    return id == Interface_ID(KRenderLight::idA, KRenderLight::idB) ? static_cast<KRenderLight*>(this) : nullptr;
-  }
-  ExclList* GetExclList() override { return light_.GetExclList(); }
-  Color getDirectLight(const KeloContext& rc, BRDFSampler& brdf) override {
-    Color light(1.0f), unshadowed(1.0f);
-    return brdf.eval(rc, Vector(0, 0, 1), light, unshadowed, 1e18f, EVAL_DIFFUSE);
-  }
-  void emitPhoton(PhotonContext&, float) override {}
-  void addRenderChannel(int, int) override {}
-
- private:
-  OverheadLight& light_;
-};
-
-ObjLightDesc* OverheadLight::CreateLightDesc(INode* node, BOOL) { return new OverheadLightDesc(node, *this); }
 
 TEST(PlaneRender, ALevelCameraPutsTheHorizonOnTheCentreRow) {
   PlaneRender r;

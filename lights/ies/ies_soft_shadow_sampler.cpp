@@ -29,7 +29,7 @@ int IESSoftShadowSampler::getNumSamples() { return 0; }
 
 KeloContext* IESSoftShadowSampler::startSampling(const KeloContext& rc, BRDFSampler& brdf, float& samplerKey,
                                                  int& lightFlags) {
-  if (!desc_ || !desc_->enabled)
+  if (!desc_)
     return nullptr;
   brdf_ = &brdf;
   point_ = desc_->biasedPoint(rc);

@@ -611,10 +611,12 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
       continue;
     desc->Update(options.time, RendContext(), &globalContext, TRUE, TRUE);
     BaseInterface* light = desc->GetInterface(Interface_ID(KRenderLight::idA, KRenderLight::idB));
-    if (light)
+    // A light switched off for the frame lights nothing: the loop never asks it, neither for its direct light nor
+    // for a sampler at the bounces.
+    if (light && desc->ls.on)
       core.addLight(std::make_shared<DescriptorLight>(desc, static_cast<KRenderLight*>(light), hitNodes));
     else
-      desc->DeleteThis();  // a host light the renderer cannot ask
+      desc->DeleteThis();  // a host light the renderer cannot ask, or one that is off
   }
   KeloColorMapper& mapper = *renderer.getColorMapper();
   mapper.renderBegin(&renderer);

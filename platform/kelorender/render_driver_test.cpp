@@ -15,6 +15,7 @@
 #include "host/simple_mesh_object.h"
 #include "kelorender/kelo_shade_context.h"
 #include "kelorender/render_mtl.h"
+#include "platform/kelorender/test_overhead_light.h"
 
 namespace KUtils {
 namespace {
@@ -528,6 +529,39 @@ TEST(RenderDriver, BadFacesAreSkippedAndLogged) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return line.find("2 faces skipped") != std::string::npos; }),
             1);
+}
+
+// A light switched off for the frame lights nothing: the renderer asks it neither for the direct light at the
+// camera's hits nor for a sampler at the bounces. Switched on, it is asked for both. Inside a grey room the floor is
+// lit and the walls, which the light only grazes, show its light bounced off the floor.
+TEST(RenderDriver, ALightThatIsOffIsNeverAsked) {
+  for (const BOOL on : {TRUE, FALSE}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    OverheadLight light;
+    light.on = on;
+    INode lightNode, roomNode;
+    lightNode.SetObjectRef(&light);
+    SimpleMeshObject room = SimpleMeshObject::Box(4.0f, 4.0f, 4.0f);
+    roomNode.SetObjectRef(&room);
+    RenderScene scene;
+    scene.nodes.push_back(&roomNode);
+    scene.lightNodes.push_back(&lightNode);
+    scene.camera.position = Point3(0.0f, -1.5f, 0.0f);
+    scene.camera.target = Point3(0.0f, 2.0f, 0.0f);
+    scene.camera.fov = 0.5f;  // the far wall alone
+    scene.settings.diffuseSamples = 4;
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = options.height = 4;
+    options.threads = 2;
+    const RenderedImage image = driver.render(scene, options);
+    float brightest = 0.0f;
+    for (const AColor& pixel : image.pixels)
+      brightest = std::max(brightest, pixel.g);
+    EXPECT_EQ(brightest > 0.0f, bool(on)) << "the far wall, lit by bounces only";
+    EXPECT_EQ(light.directAsked.load() > 0, bool(on));
+    EXPECT_EQ(light.samplersAsked.load() > 0, bool(on));
+  }
 }
 
 }  // namespace

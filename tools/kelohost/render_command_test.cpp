@@ -12,8 +12,10 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "platform/host/test_temp.h"
+#include "tools/kelohost/plugin_objects.h"
 #include "tools/kelohost/scene_description.h"
 
 namespace {
@@ -209,6 +211,105 @@ TEST(RenderCommand, TheDomeCameraShowsHalfTheSphereOfViews) {
   std::ostringstream err;
   EXPECT_FALSE(renderScene(options, PLUGINS_DIR, image, err));
   EXPECT_NE(err.str().find("cannot use the pinhole camera"), std::string::npos) << err.str();
+}
+
+// Where a light reaches what the camera sees only indirectly: a grey wall whose side towards the camera faces away
+// from the sun and the IES light and gets only what its lit floor bounces (8 diffuse rays per point), or a deep
+// block of the fast subsurface-scattering material, whose picture is all scattered light ("Naive": rays leaving the
+// surface around each point; "Fast": the light map the prepass fills).
+enum class Receiver { bouncedWall, naiveScattering, prepassScattering };
+
+// A scene of that receiver lit by one light of the class, switched on or off; no environment.
+SceneObject receiverScene(const LibraryLoader& loader, const char* lightClass, Receiver receiver, int enabled,
+                          std::string& error) {
+  SceneObject object = newSceneDescription();
+  auto& scene = *static_cast<SceneDescription*>(object.get());
+  auto* light = createPluginObject<LightObject>(loader, LIGHT_CLASS_ID, lightClass, error);
+  if (!light)
+    return nullptr;
+  setPluginParam(*light, "enabled", enabled);
+  // The IES light without a file lights every way alike; this power makes that clearly visible.
+  setPluginParam(*light, "power", 1e6f);
+  // The sun from +x, 60 degrees up (its node's z axis points at it); the IES light high above +x; both cast the
+  // wall's shadow on the floor only near the wall.
+  const Point3 toSun(0.5f, 0.0f, 0.8660254f);
+  Matrix3 tm;
+  if (std::string(lightClass) == "KeloSun")
+    tm = Matrix3(Point3(0.0f, 1.0f, 0.0f), toSun ^ Point3(0.0f, 1.0f, 0.0f), toSun, toSun * 100.0f);
+  else
+    tm.SetTrans(Point3(4.0f, 0.0f, 10.0f));
+  scene.addHostLight(light, tm, Point3(0.0f, 0.0f, 0.0f));
+
+  // Each node its own: copies of a node share its host node.
+  const auto box = [](const Point3& size, const Point3& centre) {
+    SceneNode node;
+    node.shape.kind = SceneShape::box;
+    node.shape.size = size;
+    node.transform.SetTrans(centre);
+    return node;
+  };
+  if (receiver == Receiver::bouncedWall) {
+    scene.nodes = {box(Point3(20.0f, 20.0f, 1.0f), Point3(0.0f, 0.0f, -0.5f)),
+                   box(Point3(1.0f, 20.0f, 3.0f), Point3(0.5f, 0.0f, 1.5f))};
+    // The wall's side at x = 0 fills the view.
+    scene.camera.position = Point3(-6.0f, 0.0f, 1.5f);
+    scene.camera.target = Point3(0.0f, 0.0f, 1.5f);
+    scene.camera.fov = 0.2f;
+    return object;
+  }
+  auto* material = createPluginObject<Mtl>(loader, MATERIAL_CLASS_ID, "KeloFastSSS", error);
+  if (!material)
+    return nullptr;
+  setPluginParam(*material, "algorithm", receiver == Receiver::naiveScattering ? 0 : 1);
+  setPluginParam(*material, "subdivs", 2);
+  SceneNode block = box(Point3(400.0f, 400.0f, 200.0f), Point3(0.0f, 0.0f, -100.0f));
+  block.materialSlot = scene.addMaterial(material);
+  scene.nodes = {block};
+  // Straight down onto the block's top.
+  scene.camera.position = Point3(0.0f, 0.0f, 130.0f);
+  scene.camera.target = Point3(0.0f, 0.0f, 0.0f);
+  scene.camera.up = Point3(0.0f, 1.0f, 0.0f);
+  scene.camera.fov = 0.2f;
+  return object;
+}
+
+// A light switched off gives no light anywhere, as it gives none where the camera sees it lit directly: each light
+// of the plug-ins, off, leaves the bounce-lit wall and the scattered light black; on, it lights them.
+TEST(RenderCommand, ALightSwitchedOffGivesNoLightAnywhere) {
+  LibraryLoader loader;
+  for (const std::string& skipped : loader.LoadFolder(PLUGINS_DIR))
+    ADD_FAILURE() << skipped;
+  SceneDescriptionClassRegistration registration;
+  RenderCommandOptions options;
+  options.width = options.height = 6;
+  options.samples = 1;
+  options.threads = 2;
+  const struct {
+    const char* name;
+    Receiver receiver;
+  } receivers[] = {{"bounce-lit wall", Receiver::bouncedWall},
+                   {"naive scattering", Receiver::naiveScattering},
+                   {"prepass scattering", Receiver::prepassScattering}};
+  for (const char* lightClass : {"KeloSun", "KeloIES", "KeloAmbientLight"})
+    for (const auto& r : receivers)
+      for (const int enabled : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << lightClass << ", " << r.name << ", enabled " << enabled);
+        std::string error;
+        SceneObject object = receiverScene(loader, lightClass, r.receiver, enabled, error);
+        ASSERT_NE(object, nullptr) << error;
+        KUtils::RenderedImage image;
+        std::ostringstream err;
+        ASSERT_TRUE(renderSceneView(*static_cast<SceneDescription*>(object.get()), SceneView::picture, options,
+                                    loader, image, err))
+            << err.str();
+        float green = 0.0f;
+        for (const KUtils::AColor& p : image.pixels)
+          green += p.g / float(image.pixels.size());
+        if (enabled)
+          EXPECT_GT(green, 0.0f);
+        else
+          EXPECT_EQ(green, 0.0f);
+      }
 }
 
 }  // namespace
