@@ -1,6 +1,7 @@
 #include "lights/ies_profile.h"
 
 #include "lights/candela_lookup.h"
+#include "lights/scene_units.h"
 
 #include <charconv>
 #include <cmath>
@@ -307,5 +308,5 @@ KUtils::Vector sampleLuminousShape(const IESProfile& profile, float u, float v, 
       break;
   }
   if (profile.units == 1) point *= kFeetToMeters;
-  return point / metersPerUnit;
+  return point * sceneUnitsPerMetre(metersPerUnit);
 }

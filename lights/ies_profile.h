@@ -48,5 +48,6 @@ KUtils::ErrorChain parseIESText(IESProfile& profile, const std::string& text, co
 float getTotalLumens(const IESProfile& profile);
 // The luminous opening's (width, length, height) in metres, and its shape.
 KUtils::Vector getLuminousShape(const IESProfile& profile, int& shape);
-// The point of the luminous shape for u, v in [0, 1), in scene units of the light's local frame.
+// The point of the luminous shape for u, v in [0, 1), in scene units of the light's local frame; the centre for
+// metres per unit that are not positive.
 KUtils::Vector sampleLuminousShape(const IESProfile& profile, float u, float v, float metersPerUnit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -158,6 +159,15 @@ TEST(IESProfile, ShapeSizesAndSamplesAreInMetresAndSceneUnits) {
   // A sphere of diameter 1 m: every sample on its surface.
   p = parsed("TILT=NONE\n1 100 1 1 1 1 2 -1 0 -1\n1 1 0\n0\n0\n1\n");
   EXPECT_NEAR(sampleLuminousShape(p, 0.3f, 0.6f, 1.0f).length(), 0.5f, 1e-6f);
+}
+
+// A scale that is not positive, or whose inverse no float holds, puts every sample at the centre, never at infinity.
+TEST(IESProfile, SamplesOfAScaleOfNoLengthStayAtTheCentre) {
+  const IESProfile p = parsed(withHeader("", "TILT=NONE"));  // feet, rectangle 2 x 1
+  for (const float metresPerUnit : {0.0f, -1.0f, std::nanf(""), 1e-39f}) {
+    const KUtils::Vector corner = sampleLuminousShape(p, 1.0f, 1.0f, metresPerUnit);
+    EXPECT_EQ(corner.length(), 0.0f) << metresPerUnit;
+  }
 }
 
 TEST(IESProfile, AbsolutePhotometryKeepsItsNegativeLumens) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lightbase/ellipse_outline.h"
+#include "lights/scene_units.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ void drawAxisEllipses(GraphicsWindow* gw, const Point3& e) {
 Point3 luminousHalfExtents(const IESProfile& profile, float metresPerUnit) {
   int shape = 0;
   const KUtils::Vector metres = getLuminousShape(profile, shape);
-  const float half = 0.5f / metresPerUnit;
+  const float perMetre = sceneUnitsPerMetre(metresPerUnit);
+  const float half = 0.5f * perMetre;
   const float w = metres.x * half, l = metres.y * half, h = metres.z * half;
   switch (shape) {
     case 1: return Point3(w, l, 0.0f);
@@ -52,7 +54,7 @@ Point3 luminousHalfExtents(const IESProfile& profile, float metresPerUnit) {
     case 9: return Point3(-w, l, -h);
     case 10: return Point3(w, -l, h);
     default: {
-      const float point = kPointShapeMetres / metresPerUnit;
+      const float point = kPointShapeMetres * perMetre;
       return Point3(point, point, 0.0f);
     }
   }
@@ -104,7 +106,7 @@ void drawLuminousOutline(GraphicsWindow* gw, const IESProfile& profile, float me
       drawCylinder(gw, x, y, z);
       break;
     default: {
-      const float r = 0.5f * kPointShapeMetres / metresPerUnit;
+      const float r = 0.5f * kPointShapeMetres * sceneUnitsPerMetre(metresPerUnit);
       drawAxisEllipses(gw, Point3(r, r, r));
       break;
     }

@@ -10,7 +10,7 @@
 constexpr float kIESArrowLength = 0.0707106781f;  // 0.5 sqrt(0.02)
 
 // Half extents of the luminous shape by shape, signed as the file's sizes are (round shapes have negative
-// sizes); a point shape is 0.1 m across in x and y.
+// sizes); a point shape is 0.1 m across in x and y. Metres per unit that are not positive make every size 0.
 Point3 luminousHalfExtents(const IESProfile& profile, float metresPerUnit);
 // The box of the shape, of an arrow half as long as the shape is wide and, when targetLength is above 0, of the
 // line to the target.

@@ -16,10 +16,11 @@ IESProfile shaped(float width, float length, float height, int units = 2) {
   return profile;
 }
 
-// What the outline drew: polylines, points, and how far the points reach along each axis.
+// What the outline drew: polylines, points, how far the points reach along each axis, and whether all are finite.
 struct Drawn {
   int polylines = 0, points = 0;
   Point3 reach;
+  bool finite = true;
 };
 
 Drawn outline(const IESProfile& profile, float metresPerUnit) {
@@ -32,6 +33,7 @@ Drawn outline(const IESProfile& profile, float metresPerUnit) {
     ++drawn.polylines;
     for (const Point3& p : call.points) {
       ++drawn.points;
+      drawn.finite = drawn.finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
       drawn.reach = Point3(std::fmax(drawn.reach.x, std::fabs(p.x)), std::fmax(drawn.reach.y, std::fabs(p.y)),
                            std::fmax(drawn.reach.z, std::fabs(p.z)));
     }
@@ -74,6 +76,23 @@ TEST(IESFigure, OutlinesAndBoxesFollowTheLuminousShape) {
     const float tip = 0.5f * std::sqrt(c.box.x * c.box.x + c.box.y * c.box.y);
     EXPECT_NEAR(box.pmin.z, -std::fmax(c.box.z, tip), 1e-4f) << c.name;
   }
+}
+
+// A scale that is not positive, or whose inverse no float holds, leaves the figure and its box without size: finite,
+// never infinite.
+TEST(IESFigure, AScaleOfNoLengthDrawsNothingInfinite) {
+  for (const IESProfile& profile : {shaped(-0.5f, 0, 0), shaped(2, 1, 0, 1), IESProfile()})
+    for (const float metresPerUnit : {0.0f, -1.0f, std::nanf(""), 1e-39f}) {
+      SCOPED_TRACE(testing::Message() << "shape " << profile.shape << ", metres per unit " << metresPerUnit);
+      const Drawn drawn = outline(profile, metresPerUnit);
+      EXPECT_GT(drawn.points, 0);
+      EXPECT_TRUE(drawn.finite);
+      EXPECT_EQ(drawn.reach, Point3(0, 0, 0));
+      const Box3 box = iesLocalBox(profile, metresPerUnit, 0.0f);
+      EXPECT_EQ(box.pmin, Point3(0, 0, 0));
+      EXPECT_EQ(box.pmax, Point3(0, 0, 0));
+      EXPECT_FLOAT_EQ(iesLocalBox(profile, metresPerUnit, 7.0f).pmin.z, -7.0f) << "the target line stays";
+    }
 }
 
 TEST(IESFigure, TheBoxReachesTheTarget) {

@@ -10,6 +10,7 @@
 #include "lights/candela_lookup.h"
 #include "lights/ies/kelo_ies.h"
 #include "lights/ies/param_ids.h"
+#include "lights/scene_units.h"
 
 using namespace KUtils;
 
@@ -40,11 +41,10 @@ float mapperMultiplier(const KeloContext& rc) {
 }  // namespace
 
 float iesIntensityFactor(float power, float totalLumens, float metresPerUnit, float physicalScale) {
-  // A scene unit of no length (or of none a float can square) has no intensity to give.
-  if (!(metresPerUnit > 0.0f))
-    return 0.0f;
+  // A scene unit of no length has no intensity to give, nor one whose square is beyond a float.
+  const float perMetre = sceneUnitsPerMetre(metresPerUnit);
   const float k = totalLumens > 0.0f ? power / totalLumens : power / 39.47842f;
-  const float factor = 1.0f / (metresPerUnit * metresPerUnit) * k * pi / physicalScale;
+  const float factor = perMetre * perMetre * k * pi / physicalScale;
   return std::isfinite(factor) ? factor : 0.0f;
 }
 
