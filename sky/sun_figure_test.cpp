@@ -66,6 +66,11 @@ TEST(SunFigure, SelectedSunShowsItsPhotonCylinder) {
   EXPECT_EQ(s.view.getGW()->getRndLimits(), limits);
   EXPECT_EQ(calls.back().limits, limits);
   ASSERT_EQ(calls.size(), 8u + 6u) << "two circles and four lines";
+  // The limits are given back after the cylinder is drawn.
+  const std::vector<GWLimitsSet>& limitsSet = s.view.getGW()->limitsSet();
+  ASSERT_FALSE(limitsSet.empty());
+  EXPECT_EQ(limitsSet.back().limits, limits);
+  EXPECT_EQ(limitsSet.back().drawCallsBefore, calls.size());
   EXPECT_EQ(calls[8].points.size(), 40u);
   EXPECT_NEAR(radiusOf(calls[8]), 30.0f, 1e-4f);
   EXPECT_EQ(calls[9].points[0].z, -100.0f);

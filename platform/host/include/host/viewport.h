@@ -1,8 +1,10 @@
 // Viewports: where objects draw themselves and are picked. Headless here: a graphics window projects what it is
-// given orthographically onto a window of pixels, records every draw call for tests (HostControl-style data on the
-// window itself), and in pick mode tests what is drawn against its hit region.
+// given orthographically onto a window of pixels, records every draw call and every setting of its render limits
+// for tests (HostControl-style data on the window itself), and in pick mode tests what is drawn against its hit
+// region.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -76,10 +78,19 @@ struct GWDrawCall {
   std::string text;
 };
 
+// One setting of the render limits, recorded: the limits set and how many draw calls were recorded before it.
+struct GWLimitsSet {
+  DWORD limits = 0;
+  std::size_t drawCallsBefore = 0;
+};
+
 class GraphicsWindow {
  public:
   DWORD getRndLimits() const { return limits_; }
-  void setRndLimits(DWORD limits) { limits_ = limits; }
+  void setRndLimits(DWORD limits) {
+    limits_ = limits;
+    limitsSet_.push_back({limits, calls_.size()});
+  }
   // The window's own render mode (what the user chose), which objects consult for its z-buffer bit.
   DWORD getRndMode() const { return mode_; }
   void setRndMode(DWORD mode) { mode_ = mode; }
@@ -122,7 +133,13 @@ class GraphicsWindow {
   bool drawMesh(const Mesh& mesh, bool select);
 
   const std::vector<GWDrawCall>& drawCalls() const { return calls_; }
-  void clearDrawCalls() { calls_.clear(); }
+  // Every setting of the render limits, in order.
+  const std::vector<GWLimitsSet>& limitsSet() const { return limitsSet_; }
+  // Forgets the draw calls and the settings of the limits.
+  void clearDrawCalls() {
+    calls_.clear();
+    limitsSet_.clear();
+  }
 
  private:
   GWDrawCall& record(GWDrawCall::Kind kind);
@@ -142,6 +159,7 @@ class GraphicsWindow {
   float pixelsPerUnit_ = 1.0f;
   int width_ = 640, height_ = 480;
   std::vector<GWDrawCall> calls_;
+  std::vector<GWLimitsSet> limitsSet_;
 };
 
 // Snap flags.
