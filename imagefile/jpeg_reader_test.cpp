@@ -236,6 +236,20 @@ TEST(JpegReader, DataRunningOutEarlyIsAReadErrorThatKeepsTheRowsBefore) {
     bytes.resize(restarts.empty() ? 0 : restarts[restarts.size() / 2]);
     return bytes;
   };
+  // Up to the start of a scan of a progressive file: the scans before it are whole, the refinements from it on
+  // are lost. The file then ends where a marker is due, which the library meets without a further warning.
+  const auto cutAtScan = [](std::size_t scan) {
+    return [=](std::vector<uint8_t> bytes) {
+      std::size_t found = 0;
+      for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && found++ == scan) {
+          bytes.resize(i);
+          return bytes;
+        }
+      ADD_FAILURE() << "no scan " << scan;
+      return bytes;
+    };
+  };
   const std::vector<uint8_t> endMarker = {0xFF, 0xD9};
   enum Coding { baseline, progressive, restarts, arithmetic };
   const struct {
@@ -253,6 +267,10 @@ TEST(JpegReader, DataRunningOutEarlyIsAReadErrorThatKeepsTheRowsBefore) {
       {"progressive, last scan cut short", progressive, keep(0.95), false},
       {"progressive, last scan meets the end marker early", progressive, keep(0.95, endMarker), false},
       {"progressive, the last scan's last byte lost with the end marker", progressive, dropLast(3), false},
+      // The library's simple progression sends a DC band, then bands and refinements in ten scans.
+      {"progressive, cut where its second scan begins", progressive, cutAtScan(1), false},
+      {"progressive, cut where its sixth scan begins", progressive, cutAtScan(5), false},
+      {"progressive, cut where its last scan begins", progressive, cutAtScan(9), false},
       // Arithmetic-coded data may end early by right, so its end cannot show whether rows are missing.
       {"arithmetic-coded, lacking only its end marker", arithmetic, dropLast(2), true},
   };
