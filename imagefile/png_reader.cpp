@@ -249,10 +249,10 @@ ErrorChain LoadPngFile(const char* path, ImgBuffer& sink, ImgInfo* info) {
   const int channels = channelsOfColorType(header.colorType);
   if (channels == 0)
     return ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
-  // An interlaced image needs its whole-image buffer before any image data is read. All that data lies in
-  // what the file still holds, and deflate unpacks at most maxInflateRatio to 1: a file that cannot hold
-  // the image's samples is refused before the buffer is made.
-  if (header.passes > 1 && !imageDataCanFill(read.source.bytesLeft, imageBytes))
+  // Storage for the whole image comes early: an interlaced image's buffer before any image data is read, the
+  // sink's after the first row. All the image data lies in what the file still holds, and deflate unpacks at
+  // most maxInflateRatio to 1: a file that cannot hold the image's samples is refused before either is made.
+  if (!imageDataCanFill(read.source.bytesLeft, imageBytes))
     return ErrorChain::make(KUtils::IMG_ERROR_FORMAT);
 
   const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);

@@ -311,15 +311,26 @@ TEST(PngReader, HostileFilesGiveTheFormatError) {
                 "0001b899ef990000000049454e44ae426082")
            .data()},
       {"interlaced 16384 square holding its first pass", interlacedFirstPassOnly()},
+      // Kept as fuzz/corpus/png/crash-storage-before-the-data-for-it.png: a 65536 x 4096 RGBA16 image (2 GiB of
+      // samples) holding its first row only, 531 bytes of deflated zeros, made storage for the whole image (4 GiB
+      // of float colours) once that row was read.
+      {"crash-storage-before-the-data-for-it.png",
+       ByteFixture()
+           .hex("89504e470d0a1a0a0000000d4948445200010000000010001006000000976070f0000002134944415478daedc18100000000c3a0"
+                "f9531fe1025501")
+           .fill(507, 0)
+           .hex("1c0300790001182b796b0000000049454e44ae426082")
+           .data()},
   };
   // No hostile file needs a large buffer: from 256 MiB on, the reader's own allocations fail as on a machine
-  // without the memory (code 4), so a file that still asks for one shows here.
+  // without the memory, and so does storage for more than 2^26 pixels in the sink (code 4), so a file that still
+  // asks for either shows here.
   testAllocation::refusedBytes = std::size_t(256) << 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = fixtures::tempPath(std::string("png-hostile-") + c.name + ".png");
     fixtures::writeBytes(path, c.bytes);
-    Array2D<RGB32Bmp> sink;
+    CheckedSink sink;
     ImgInfo info;
     EXPECT_EQ(LoadPngFile(path.c_str(), sink, &info).code(), 3);
     EXPECT_EQ(info.width, 0);
@@ -345,8 +356,10 @@ TEST(PngReader, ChunkLongerThanTheFileIsRefusedAtItsHeader) {
   }
 }
 
-// Bytes of an interlaced image's data before deflate: each pass's rows, a filter byte and the pixels each.
-std::size_t interlacedDataBytes(uint32_t width, uint32_t height, std::size_t bytesPerPixel) {
+// Bytes of an image's data before deflate: each row (of each pass, when interlaced), a filter byte and the pixels.
+std::size_t imageDataBytes(uint32_t width, uint32_t height, std::size_t bytesPerPixel, bool interlaced) {
+  if (!interlaced)
+    return height * (1 + width * bytesPerPixel);
   std::size_t total = 0;
   for (int pass = 0; pass < 7; ++pass)
     if (PNG_PASS_COLS(width, pass) != 0)
@@ -354,21 +367,24 @@ std::size_t interlacedDataBytes(uint32_t width, uint32_t height, std::size_t byt
   return total;
 }
 
-// The image data of an interlaced image is checked against deflate's bound before its buffer is made: a valid
-// file packed about as tightly as deflate can (all zeros, 1027 to 1) still loads.
-TEST(PngReader, InterlacedImagePackedAsTightlyAsDeflateCanLoads) {
-  const std::vector<uint8_t> png = pngStart(1024, 1024, 16, PNG_COLOR_TYPE_RGB_ALPHA, true)
-                                       .append(pngChunk("IDAT", deflated(std::vector<uint8_t>(
-                                                                    interlacedDataBytes(1024, 1024, 8)))))
-                                       .append(pngChunk("IEND", {}))
-                                       .data();
-  ASSERT_LT(png.size() * 1020, 1024u * 1024u * 8u);
-  const std::string path = fixtures::tempPath("png-tight-interlaced.png");
-  fixtures::writeBytes(path, png);
-  Array2D<AColorBmp> sink;
-  ASSERT_EQ(LoadPngFile(path.c_str(), sink, nullptr).code(), 0);
-  EXPECT_EQ(sink.texel(0, 0)->getColor(), AColor(0, 0, 0, 0));
-  EXPECT_EQ(sink.texel(1023, 1023)->getColor(), AColor(0, 0, 0, 0));
+// The image data is checked against deflate's bound before storage is made for it: a valid file packed about as
+// tightly as deflate can (all zeros, 1027 to 1) still loads, interlaced or not.
+TEST(PngReader, ImagePackedAsTightlyAsDeflateCanLoads) {
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+    const std::vector<uint8_t> png = pngStart(1024, 1024, 16, PNG_COLOR_TYPE_RGB_ALPHA, interlaced)
+                                         .append(pngChunk("IDAT", deflated(std::vector<uint8_t>(
+                                                                      imageDataBytes(1024, 1024, 8, interlaced)))))
+                                         .append(pngChunk("IEND", {}))
+                                         .data();
+    ASSERT_LT(png.size() * 1020, 1024u * 1024u * 8u);
+    const std::string path = fixtures::tempPath("png-tight.png");
+    fixtures::writeBytes(path, png);
+    Array2D<AColorBmp> sink;
+    ASSERT_EQ(LoadPngFile(path.c_str(), sink, nullptr).code(), 0);
+    EXPECT_EQ(sink.texel(0, 0)->getColor(), AColor(0, 0, 0, 0));
+    EXPECT_EQ(sink.texel(1023, 1023)->getColor(), AColor(0, 0, 0, 0));
+  }
 }
 
 // A copy of the file whose image data is its first IDAT cut to `length` bytes, followed by IEND.
