@@ -109,18 +109,15 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   BOOL SetValue(ParamID id, TimeValue t, float v, int) override {
     const int i = Index(id, ParamStorage::Float);
     if (i < 0) return FALSE;
-    const ParamDef& def = desc->GetParamDefByIndex(i);
     ParamValue value;
-    value.f = def.hasRange ? std::min(std::max(v, def.rangeLow.f), def.rangeHigh.f) : v;
+    value.f = v;
     return Store(i, t, value);
   }
   BOOL SetValue(ParamID id, TimeValue t, int v, int) override {
     const int i = Index(id, ParamStorage::Int);
     if (i < 0) return FALSE;
-    const ParamDef& def = desc->GetParamDefByIndex(i);
     ParamValue value;
-    value.i = def.hasRange ? std::min(std::max(v, def.rangeLow.i), def.rangeHigh.i) : v;
-    if (def.type == TYPE_BOOL) value.i = value.i != 0 ? 1 : 0;
+    value.i = v;
     return Store(i, t, value);
   }
   BOOL SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex) override {
@@ -229,6 +226,16 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
 
  private:
   static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
+  // A number as its declaration allows it: within the range, a bool 0 or 1. Set and loaded values alike, so that
+  // a scene file holds no value a user could not set.
+  static ParamValue Declared(const ParamDef& def, ParamValue value) {
+    if (def.hasRange && StorageOf(def.type) == ParamStorage::Float)
+      value.f = std::min(std::max(value.f, def.rangeLow.f), def.rangeHigh.f);
+    if (def.hasRange && StorageOf(def.type) == ParamStorage::Int)
+      value.i = std::min(std::max(value.i, def.rangeLow.i), def.rangeHigh.i);
+    if (def.type == TYPE_BOOL) value.i = value.i != 0 ? 1 : 0;
+    return value;
+  }
   bool InRange(int i) const { return i >= 0 && i < desc->Count(); }
   // The parameter index whose reference `target` is, else -1.
   int IndexOfReference(RefTargetHandle target) {
@@ -296,6 +303,7 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
   // animatable while the host animates; else the constant value.
   BOOL Store(int i, TimeValue t, ParamValue value) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
+    value = Declared(def, value);
     RecordSet(i);
     if (def.accessor) {
       const ParamStorage storage = StorageOf(def.type);
@@ -467,9 +475,13 @@ IOResult ParamBlock2::LoadParameter(ILoad* load, bool keys) {
     if (handle != 0) savedNodes.emplace_back(static_cast<size_t>(i), handle);
     return IO_OK;
   }
+  const ParamDef& def = desc->GetParamDefByIndex(i);
   if (!keys) {
     if (storage != ParamStorage::String && rest != payloadSize(storage)) return IO_ERROR;
-    return readPayload(load, storage, rest, values[static_cast<size_t>(i)]);
+    ParamValue value;
+    if (readPayload(load, storage, rest, value) != IO_OK) return IO_ERROR;
+    values[static_cast<size_t>(i)] = Declared(def, value);
+    return IO_OK;
   }
   const ULONG keyBytes = sizeof(std::int32_t) + payloadSize(storage);
   if (!IsAnimatableStorage(storage) || rest == 0 || rest % keyBytes != 0) return IO_ERROR;
@@ -479,7 +491,7 @@ IOResult ParamBlock2::LoadParameter(ILoad* load, bool keys) {
     ParamValue value;
     if (load->Read(&at, sizeof at, &read) != IO_OK || readPayload(load, storage, keyBytes - sizeof at, value) != IO_OK)
       return IO_ERROR;
-    track.SetKey(at, value);
+    track.SetKey(at, Declared(def, value));
   }
   tracks[static_cast<size_t>(i)] = track;
   return IO_OK;

@@ -2,6 +2,7 @@
 
 #include "hostsdk_control.h"
 #include "platform/host/test_control.h"
+#include "platform/host/test_scene_bytes.h"
 #include "platform/host/test_temp.h"
 #include "test_classes.h"
 
@@ -10,6 +11,7 @@
 #include <host/chunk_file.h>
 #include <host/node.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -65,6 +67,41 @@ TEST(IParamBlock2, SetValueClampsToTheRange) {
   block->SetValue(kSwitch, 0, 7);
   EXPECT_EQ(block->GetInt(kSwitch), 1) << "a bool stores 0 or 1";
   EXPECT_FALSE(block->SetValue(kAmount, 0, 3)) << "an int is not written to a float";
+}
+
+// A scene file may hold what no user could set (written elsewhere, or damaged): loaded values obey the ranges as set
+// values do, constants and keys alike.
+TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
+  RegisteredTestClasses classes;
+  TestMtlPtr mtl = NewTestMtl();
+  mtl->pblock->SetValue(kCount, 0, 777);
+  mtl->pblock->SetValue(kSwitch, 0, 0);
+  HostControl::SetAnimating(true);
+  mtl->pblock->SetValue(kAmount, 0, 0.25f);
+  mtl->pblock->SetValue(kAmount, 100, 0.75f);
+  HostControl::SetAnimating(false);
+  const std::string path = HostTestPath("out-of-range.kscn");
+  ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
+
+  const auto key = [](std::int32_t t, float value) { return valueBytes(t) + valueBytes(value); };
+  std::string bytes = readFileBytes(path);
+  ASSERT_TRUE(replaceOnce(bytes, savedParamValue(kCount, ParamStorage::Int, valueBytes(777)),
+                          savedParamValue(kCount, ParamStorage::Int, valueBytes(5000))));
+  ASSERT_TRUE(replaceOnce(bytes, savedParamValue(kSwitch, ParamStorage::Int, valueBytes(0)),
+                          savedParamValue(kSwitch, ParamStorage::Int, valueBytes(7))));
+  ASSERT_TRUE(replaceOnce(bytes, key(0, 0.25f), key(0, -3.0f)));
+  ASSERT_TRUE(replaceOnce(bytes, key(100, 0.75f), key(100, 7.0f)));
+  writeFileBytes(path, bytes);
+
+  std::vector<SceneObject> roots;
+  ASSERT_EQ(LoadScene(path, roots), IO_OK);
+  ASSERT_EQ(roots.size(), 1u);
+  IParamBlock2* loaded = static_cast<TestMtl*>(roots[0].get())->pblock;
+  EXPECT_EQ(loaded->GetInt(kCount), 1000);
+  EXPECT_EQ(loaded->GetInt(kSwitch), 1) << "a bool loads as 0 or 1";
+  EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 0), 0.0f);
+  EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 100), 1.0f);
+  EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 50), 0.5f) << "still keyed";
 }
 
 TEST(IParamBlock2, SetValueSendsTheChangeMessageWithTheParameter) {
