@@ -13,8 +13,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr ULONG kRenderSettingsId = KUtils::KRenderSettings::interfaceId;
 
-// A value read from a block, a scene file or a camera: one that is not a number takes the parameter's default.
-float orDefault(float value, float fallback) { return std::isnan(value) ? fallback : value; }
+// A value read from a block, a scene file or a camera: one that is not a finite number takes the parameter's
+// default (an infinite one would make the multipliers zero, infinite or NaN as surely as a NaN does).
+float orDefault(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 // The same, raised to its least safe value.
 float settled(float value, float fallback, float least) { return std::max(orDefault(value, fallback), least); }
 

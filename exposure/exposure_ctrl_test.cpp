@@ -328,9 +328,10 @@ TEST(ExposureCtrl, EachFrameTakesTheMultipliersOfTheLatestUpdate) {
   }
 }
 
-// A setting that is not a number (from a script, a scene file or a camera) takes its parameter's default.
-TEST(ExposureCtrl, NaNSettingsTakeTheirDefaults) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
+// A setting that is not a finite number (from a script, a scene file or a camera) takes its parameter's default.
+// The block keeps the ranged settings finite; the white balance and a camera's settings have no range of ours.
+TEST(ExposureCtrl, SettingsThatAreNotFiniteTakeTheirDefaults) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   Control defaults;
   defaults.update();
   Control ev;
@@ -342,24 +343,29 @@ TEST(ExposureCtrl, NaNSettingsTakeTheirDefaults) {
     c->pblock->SetValue(id, 0, nan);
     EXPECT_EQ(c->exposure, defaults->exposure) << id;
   }
-  for (int channel = 0; channel < 3; ++channel) {
+  for (float bad : {nan, inf, -inf}) {
+    for (int channel = 0; channel < 3; ++channel) {
+      Control c;
+      Point3 w = kWhiteBalancePresets[kPresetD65];
+      w[channel] = bad;
+      c->pblock->SetValue(pb_white_balance, 0, w);
+      EXPECT_EQ(c->whiteBalance, defaults->whiteBalance) << bad << ", channel " << channel;
+      EXPECT_EQ(c->frameMultipliers, defaults->frameMultipliers) << bad << ", channel " << channel;
+    }
+    Control all;
+    all->pblock->SetValue(pb_white_balance, 0, Point3(bad, bad, bad));
+    EXPECT_EQ(all->frameMultipliers, defaults->frameMultipliers) << bad;
+    // A camera's setting as well.
     Control c;
-    Point3 w = kWhiteBalancePresets[kPresetD65];
-    w[channel] = nan;
-    c->pblock->SetValue(pb_white_balance, 0, w);
-    EXPECT_EQ(c->whiteBalance, defaults->whiteBalance) << channel;
-    EXPECT_EQ(c->frameMultipliers, defaults->frameMultipliers) << channel;
+    auto* camera = new TestPhysicalCamera;
+    camera->pblock->SetValue(TestPhysicalCamera::f_number, 0, bad);
+    INode node;
+    node.SetObjectRef(camera);
+    c->pblock->SetValue(pb_mode, 0, int(kModeFromCamera));
+    c->pblock->SetValue(pb_camnode, 0, &node);
+    EXPECT_EQ(c->exposure, defaults->exposure) << bad;
+    camera->DeleteThis();
   }
-  // A camera's setting as well.
-  Control c;
-  auto* camera = new TestPhysicalCamera;
-  camera->pblock->SetValue(TestPhysicalCamera::f_number, 0, nan);
-  INode node;
-  node.SetObjectRef(camera);
-  c->pblock->SetValue(pb_mode, 0, int(kModeFromCamera));
-  c->pblock->SetValue(pb_camnode, 0, &node);
-  EXPECT_EQ(c->exposure, defaults->exposure);
-  camera->DeleteThis();
 }
 
 TEST(ExposureCtrl, MapperOperationsMarkItsUseAndCloneKeepsTheSettings) {

@@ -24,8 +24,8 @@ enum WhiteBalancePreset { kPresetCustom = 0, kPresetD65 = 4, kPresetTemperature 
 // The colour each preset writes (single precision, as stored); the custom and temperature rows are unused.
 extern const Point3 kWhiteBalancePresets[kPresetCount];
 
-// The defaults of the exposure settings; a setting that is not a number takes its default (the white balance
-// D65's colour).
+// The defaults of the exposure settings; a setting that is not a finite number takes its default (the white
+// balance D65's colour).
 constexpr float kDefaultShutter = 200.0f;
 constexpr float kDefaultFNumber = 8.0f;
 constexpr float kDefaultISO = 100.0f;
