@@ -5,6 +5,7 @@
 #include <hostsdk.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "carpaint/test_material_internals.h"
@@ -150,6 +151,33 @@ TEST_F(CarPaintTest, TexturesBlendIntoTheRecord) {
   EXPECT_EQ(p.coatBumpMode, CarPaintShadingParams::useBumpNormal);
   EXPECT_EQ(p.baseBumpNormal, rc.normal);
   EXPECT_EQ(p.baseBumpMode, CarPaintShadingParams::useBumpNormal);
+}
+
+// A colour has no range, and a multiplier's range does not hold back a NaN: what a scene file or a script gives
+// that is not finite stays out of the record, so that it cannot reach the picture. A colour's channel takes the
+// default's; a multiplier weighs nothing.
+TEST_F(CarPaintTest, ColoursAndMultipliersThatAreNotFiniteStayOutOfTheRecord) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  block->SetValue(pb_base_color, 0, Color(nan, 0.25f, inf));
+  block->SetValue(pb_flake_color, 0, Color(-inf, nan, 0.5f));
+  block->SetValue(pb_coat_color, 0, Color(0.75f, inf, nan));
+  auto* texture = new CountingTexmap;
+  texture->color = AColor(0.2f, 0.2f, 0.2f, 1.0f);
+  material->SetSubTexmap(6, texture);
+  block->SetValue(pb_texmap_coat_color_multiplier, 0, nan);
+  update();
+  EXPECT_EQ(CarPaint::onSwitch(*material, 6), 0);
+  EXPECT_EQ(CarPaint::amount(*material, 6), 0.0f);
+
+  KUtils::KeloContext rc;
+  KUtils::KeloShadeContext sc(rc, nullptr, 0);
+  rc.normal = KUtils::Vector(0.0f, 0.0f, 1.0f);
+  rc.rayDir = KUtils::Vector(0.0f, 0.0f, -1.0f);
+  const CarPaintShadingParams p = CarPaint::record(*material, rc);
+  EXPECT_EQ(p.baseColor, KUtils::Color(0.3f, 0.25f, 0.5f));
+  EXPECT_EQ(p.flakeColor, KUtils::Color(0.3f, 0.4f, 0.5f));
+  EXPECT_EQ(p.coatColor, KUtils::Color(0.75f, 1.0f, 1.0f));
+  EXPECT_EQ(texture->evaluations, 0);
 }
 
 // Without flake maps (their build failed) the car paint still shades; a context without textures gets the zero record.

@@ -39,7 +39,7 @@ class TexmapSlotTable {
 };
 
 // Reads slot i at time t for Update, narrowing valid: the slot's switch into on, its multiplier / 100 into amount
-// (1 for a slot without multiplier; a multiplier of nearly 0 switches the slot off) and, when on, its texture map
-// (time 0) into texture, brought up to date at t. An off or empty slot leaves texture null.
+// (1 for a slot without multiplier; a multiplier of nearly 0, or NaN, switches the slot off) and, when on, its
+// texture map (time 0) into texture, brought up to date at t. An off or empty slot leaves texture null.
 void updateTexmapSlot(IParamBlock2* pblock, const TexmapSlot& slot, TimeValue t, Interval& valid, Texmap*& texture,
                       int& on, float& amount);
