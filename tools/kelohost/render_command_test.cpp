@@ -10,10 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "platform/host/param_def_values.h"
+#include "platform/host/test_scene_bytes.h"
 #include "platform/host/test_temp.h"
 #include "tools/kelohost/plugin_objects.h"
 #include "tools/kelohost/scene_description.h"
@@ -162,6 +166,150 @@ TEST(RenderCommand, BadSceneFilesGiveAClearError) {
     EXPECT_EQ(runRenderCommand(options, PLUGINS_DIR, out, err, nullptr), 1) << c.name;
     EXPECT_NE(err.str().find("kelohost: cannot load " + options.sceneFile + ": "), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+// The id of a parameter of an object's first block, by its scripting name; -1 when it has none of that name.
+ParamID paramIdOf(Animatable& object, const char* name) {
+  IParamBlock2* block = object.GetParamBlock(0);
+  ParamBlockDesc2* desc = block ? block->GetDesc() : nullptr;
+  for (int i = 0; desc && i < desc->Count(); ++i)
+    if (desc->GetParamDefByIndex(i).internalName == name)
+      return desc->IndextoID(i);
+  return -1;
+}
+
+// A value that no user could set, in a scene file: a parameter of the ball's material or of the exposure control,
+// set to a marker before the scene is saved, whose bytes in the file are then replaced.
+struct HostileValue {
+  const char* material;  // the ball's material class
+  bool ofExposure;       // the parameter is the exposure control's, else the material's
+  const char* param;
+  ParamStorage kind;
+  std::function<void(Animatable&)> setMarker;
+  std::string marker, hostile;  // the value's bytes
+};
+
+template <typename T>
+HostileValue hostileValue(const char* material, bool ofExposure, const char* param, ParamStorage kind, T marker,
+                          T hostile) {
+  return {material, ofExposure, param, kind, [=](Animatable& owner) { setPluginParam(owner, param, marker); },
+          valueBytes(marker), valueBytes(hostile)};
+}
+
+// Saves a scene of one ball in the material that fills a small view, lit, in front of a grey environment and
+// exposed by the exposure control, with the case's marker; then puts the hostile value in the marker's place.
+void saveSceneWithHostileValue(const HostileValue& c, const std::string& path, int exposureMode) {
+  LibraryLoader loader;
+  ASSERT_TRUE(loader.LoadFolder(PLUGINS_DIR).empty());
+  SceneDescriptionClassRegistration registration;
+  std::string error;
+  SceneObject object = newSceneDescription();
+  auto& scene = static_cast<SceneDescription&>(*object);
+  Mtl* material = createPluginObject<Mtl>(loader, MATERIAL_CLASS_ID, c.material, error);
+  ASSERT_NE(material, nullptr) << error;
+  const int materialSlot = scene.addMaterial(material);
+  auto* exposure = createPluginObject<ToneOperator>(loader, TONE_OPERATOR_CLASS_ID, "Kelo Exposure Control", error);
+  ASSERT_NE(exposure, nullptr) << error;
+  scene.setExposureControl(exposure);
+  setPluginParam(*exposure, "mode", exposureMode);
+  setPluginParam(*material, "flake_map_size", kMinFlakeMapSize);
+  // Only the mirror coat traces: at the largest subdivs a glossy lobe would trace a million rays at the hit.
+  setPluginParam(*material, "base_trace_reflections", 0);
+  setPluginParam(*material, "flake_trace_reflections", 0);
+  if (paramIdOf(*material, "texmap_base_color") >= 0) {
+    // A texture under the base colour, so that its multiplier counts.
+    Texmap* texture = createPluginObject<Texmap>(loader, TEXMAP_CLASS_ID, "KeloColor", error);
+    ASSERT_NE(texture, nullptr) << error;
+    setPluginParam(*material, "texmap_base_color", texture);
+    setPluginParam(*texture, "color", Color(0.2f, 0.6f, 0.3f));
+  }
+  scene.nodes = {SceneNode{"ball", {SceneShape::sphere, Point3(1.0f, 1.0f, 1.0f), 16}, Matrix3(), materialSlot}};
+  scene.lights = {SceneLight{SceneLight::directional, Point3(0.0f, 1.0f, -1.0f), KUtils::Color(3.0f)}};
+  scene.environment = KUtils::Color(0.5f);
+  scene.camera.position = Point3(0.0f, -10.0f, 0.0f);
+  scene.camera.target = Point3();
+  scene.camera.up = Point3(0.0f, 0.0f, 1.0f);
+  scene.camera.fov = 0.05f;
+  Animatable& owner = c.ofExposure ? static_cast<Animatable&>(*exposure) : *material;
+  c.setMarker(owner);
+  const ParamID id = paramIdOf(owner, c.param);
+  ASSERT_GE(id, 0) << c.param;
+  ASSERT_EQ(SaveScene(path, {&scene}, &error), IO_OK) << error;
+  std::string bytes = readFileBytes(path);
+  ASSERT_TRUE(replaceOnce(bytes, savedParamValue(id, c.kind, c.marker), savedParamValue(id, c.kind, c.hostile)))
+      << c.param;
+  writeFileBytes(path, bytes);
+}
+
+// Every number of every parameter block of a saved scene lies within its declared range. A NaN lies nowhere: a
+// range holds it back no more when set than when loaded, and the plug-in that reads it takes care of it.
+void expectLoadedNumbersWithinTheirRanges(const std::string& path) {
+  LibraryLoader loader;
+  ASSERT_TRUE(loader.LoadFolder(PLUGINS_DIR).empty());
+  SceneDescriptionClassRegistration registration;
+  std::vector<SceneObject> roots;
+  ASSERT_EQ(LoadScene(path, roots), IO_OK);
+  std::vector<ReferenceTarget*> open = {roots.at(0).get()};
+  while (!open.empty()) {
+    ReferenceTarget* object = open.back();
+    open.pop_back();
+    if (auto* block = dynamic_cast<IParamBlock2*>(object))
+      for (int i = 0; i < block->GetDesc()->Count(); ++i) {
+        const ParamDef& def = block->GetDesc()->GetParamDefByIndex(i);
+        const std::vector<float> range = rangeOf(def);
+        if (range.empty())
+          continue;
+        const float value =
+            StorageOf(def.type) == ParamStorage::Int ? float(block->GetInt(def.id)) : block->GetFloat(def.id);
+        EXPECT_TRUE(std::isnan(value) || (value >= range[0] && value <= range[1])) << def.internalName << " " << value;
+      }
+    for (int i = 0; i < object->NumRefs(); ++i)
+      if (ReferenceTarget* target = object->GetReference(i))
+        open.push_back(target);
+  }
+}
+
+// A scene file may hold what no user could set: a value beyond its range, or one that is not finite where a value
+// has no range. Such a scene loads with its values within their ranges, as set values are, and renders a finite
+// picture in the time its largest settable values take: a subdivs of 100000 would take 1.4e9 samples per glossy lobe
+// at every hit, and 46341 overflows the count.
+TEST(RenderCommand, ASceneOfValuesNoUserCouldSetRendersAFinitePicture) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  constexpr int photographic = 107, fromEV = 106;
+  const struct {
+    HostileValue value;
+    int exposureMode;
+  } cases[] = {
+      {hostileValue("KeloCarPaintMtl", false, "subdivs", ParamStorage::Int, 777, 100000), photographic},
+      {hostileValue("KeloFlakesMtl", false, "subdivs", ParamStorage::Int, 777, 46341), photographic},
+      {hostileValue("KeloCarPaintMtl", true, "ISO", ParamStorage::Float, 123.0f, inf), photographic},
+      {hostileValue("KeloCarPaintMtl", true, "EV", ParamStorage::Float, 3.0f, -inf), fromEV},
+      {hostileValue("KeloCarPaintMtl", true, "white_balance", ParamStorage::Point3, Point3(0.5f, 0.6f, 0.7f),
+                    Point3(inf, inf, inf)),
+       photographic},
+      {hostileValue("KeloCarPaintMtl", false, "base_color", ParamStorage::Point3, Color(0.1f, 0.2f, 0.3f),
+                    Color(nan, inf, 0.3f)),
+       photographic},
+      {hostileValue("KeloFlakesMtl", false, "flake_color", ParamStorage::Point3, Color(0.1f, 0.2f, 0.3f),
+                    Color(0.5f, -inf, nan)),
+       photographic},
+      {hostileValue("KeloCarPaintMtl", false, "texmap_base_color_multiplier", ParamStorage::Float, 42.0f, nan),
+       photographic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value.material) + " " + c.value.param);
+    RenderCommandOptions options = smallRender();
+    options.width = options.height = 1;
+    options.samples = 1;
+    options.sceneFile = HostTestPath("hostile-value.scene");
+    ASSERT_NO_FATAL_FAILURE(saveSceneWithHostileValue(c.value, options.sceneFile, c.exposureMode));
+    expectLoadedNumbersWithinTheirRanges(options.sceneFile);
+    const KUtils::RenderedImage image = render(options);
+    ASSERT_EQ(image.pixels.size(), 1u);
+    const KUtils::AColor& p = image.pixels[0];
+    EXPECT_TRUE(std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a))
+        << p.r << " " << p.g << " " << p.b << " " << p.a;
   }
 }
 
