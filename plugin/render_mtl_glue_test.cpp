@@ -94,6 +94,13 @@ TEST_F(Glue, NoBSDFOutsideARender) {
   mtl.releaseBSDF(rc, nullptr);
 }
 
+// The renderer-material interface's last operation: a material of the glue offers nothing beyond the others.
+TEST_F(Glue, OffersTheRendererNoExtension) {
+  KRenderMtl& part = mtl;
+  for (int id : {0, 1, 0x13072005})
+    EXPECT_EQ(part.getExtension(id), nullptr) << id;
+}
+
 TEST_F(Glue, ThreadIndexOutsideThePoolsGetsNoBSDF) {
   mtl.renderBegin(0, &renderer);
   for (int index : {-1, 2, 1000}) {

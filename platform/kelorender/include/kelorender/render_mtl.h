@@ -24,6 +24,9 @@ class KRenderMtl {
   // Gives back a BSDF from acquireBSDF on the same thread; null is allowed.
   virtual void releaseBSDF(const KeloContext& context, BSDFSampler* bsdf) = 0;
   virtual void addRenderChannelId(int) {}
+  // What the material offers the renderer beyond these operations, by id; a material that offers nothing answers
+  // null, as this base does.
+  virtual void* getExtension(int) { return nullptr; }
 
   // Shades the host shading context's point through acquireBSDF and releaseBSDF.
   void shade(ShadeContext& context);
