@@ -16,15 +16,21 @@ Vector normalizedIfLong(const Vector& v) {
 }
 
 // One face of the projection: u, v, w = 0.5 (m0 x + m3 y + m6 z) and so on, the offsets added after. Each face's
-// matrix maps the same rows that give its coordinates, so its footprint and tangent follow u and v.
+// matrix maps the same rows that give its coordinates, so the footprint follows u and v. The tangent seed (twice a
+// unit axis, the scale of the projection undone) turns the maps' flake normals around the shading normal; it is the
+// face's own, not u's direction: on the X face it runs along z, across u, as flakes on X-facing surfaces lie.
 struct TriplanarFace {
   float m[9];
   float offset[3];
+  Vector tangentSeed;
 };
 
-constexpr TriplanarFace faceX = {{0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
-constexpr TriplanarFace faceY = {{-0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};
-constexpr TriplanarFace faceZ = {{0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.0f}};
+constexpr TriplanarFace faceX = {
+    {0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, Vector(0.0f, 0.0f, 2.0f)};
+constexpr TriplanarFace faceY = {
+    {-0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, Vector(-2.0f, 0.0f, 0.0f)};
+constexpr TriplanarFace faceZ = {
+    {0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.0f}, Vector(2.0f, 0.0f, 0.0f)};
 
 const TriplanarFace& dominantFace(const Vector& n) {
   const float ax = std::abs(n.x), ay = std::abs(n.y), az = std::abs(n.z);
@@ -37,14 +43,6 @@ const TriplanarFace& dominantFace(const Vector& n) {
 
 float along(const float* m, int column, const Vector& d) {
   return m[column] * d.x + m[column + 3] * d.y + m[column + 6] * d.z;
-}
-
-// The direction of increasing u: the first column of the face matrix's inverse.
-Vector tangentSeed(const float* m) {
-  const double m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3], m4 = m[4], m5 = m[5], m6 = m[6], m7 = m[7], m8 = m[8];
-  const double det = (m1 * m5 - m4 * m2) * m6 + (m2 * m3 - m5 * m0) * m7 + (m4 * m0 - m1 * m3) * m8;
-  return Vector(static_cast<float>((m4 * m8 - m7 * m5) / det), static_cast<float>((m7 * m2 - m1 * m8) / det),
-                static_cast<float>((m1 * m5 - m4 * m2) / det));
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ FlakeMappingFrame triplanarFrame(const Vector& p, const Vector& n, const Vector&
   frame.uvw = Vector(uvw[0], uvw[1], uvw[2]);
   frame.footprint = Vector(std::max(std::abs(along(face.m, 0, dPdx)), std::abs(along(face.m, 0, dPdy))),
                            std::max(std::abs(along(face.m, 1, dPdx)), std::abs(along(face.m, 1, dPdy))), 0.0f);
-  const Vector seed = tangentSeed(face.m);
+  const Vector& seed = face.tangentSeed;
   frame.tangent = normalizedIfLong(seed - shadingNormal * dot(shadingNormal, seed));
   frame.bitangent = normalizedIfLong(cross(shadingNormal, frame.tangent));
   frame.normal = shadingNormal;

@@ -22,11 +22,14 @@ TEST(TriplanarFrame, FacesCoordinatesAndFrames) {
     Vector uvw, tangent, bitangent;
   };
   const Vector p(1.0f, 2.0f, 3.0f);
-  // On the X face u follows y and v follows z, so the tangent follows y too.
+  // On the X face u follows y and v follows z, but the tangent runs along z and the bitangent along -y.
   const Case cases[] = {
       {Vector(0, 0, 1), Vector(1.0f, 1.5f, 1.5f), Vector(1, 0, 0), Vector(0, 1, 0)},
-      {Vector(1, 0, 0), Vector(1.5f, 2.0f, 0.5f), Vector(0, 1, 0), Vector(0, 0, 1)},
+      {Vector(1, 0, 0), Vector(1.5f, 2.0f, 0.5f), Vector(0, 0, 1), Vector(0, -1, 0)},
+      {Vector(-1, 0, 0), Vector(1.5f, 2.0f, 0.5f), Vector(0, 0, 1), Vector(0, 1, 0)},
       {Vector(0, 1, 0), Vector(0.0f, 2.0f, 1.0f), Vector(-1, 0, 0), Vector(0, 0, 1)},
+      // |n.x| = |n.y| > |n.z|: the Z face.
+      {Vector(1, 1, 0.5f), Vector(1.0f, 1.5f, 1.5f), normalize(Vector(10, -8, -4)), normalize(Vector(0, 1, -2))},
   };
   for (const Case& c : cases) {
     const Vector shadingNormal = normalize(c.n);
@@ -109,7 +112,7 @@ TEST(FlakeMappingFrame, TriplanarProjectsTheHitInObjectSpaceWhenTheInstanceConve
   // The frame is always built around the context's own normal, whatever space the projection is in.
   const Case cases[] = {
       {Vector(0, 0, 1), nullptr, Vector(1.0f, 1.5f, 1.5f), Vector(1, 0, 0), Vector(0, 1, 0)},
-      {Vector(1, 0, 0), nullptr, Vector(1.5f, 2.0f, 0.5f), Vector(0, 1, 0), Vector(0, 0, 1)},
+      {Vector(1, 0, 0), nullptr, Vector(1.5f, 2.0f, 0.5f), Vector(0, 0, 1), Vector(0, -1, 0)},
       {Vector(0, 0, 1), &plain, Vector(1.0f, 1.5f, 1.5f), Vector(1, 0, 0), Vector(0, 1, 0)},
       // In object space the point is (2, 3, 1) and the normal (0, 1, 0): the Y face, whose tangent seed -x is
       // taken around the world normal.
