@@ -22,8 +22,13 @@ float KeloDomeCamera::iconScale(const Matrix3& tm, ViewExp* vpt) {
 }
 
 Matrix3 KeloDomeCamera::nodePose(TimeValue t, INode* node) {
-  Matrix3 tm = node ? node->GetObjectTM(t) : Matrix3();
-  tm.NoScale();
+  // Rebuilt from the rotation and translation alone: unit rows would keep a mirror or a shear, and the icon would
+  // be drawn inside out or askew.
+  AffineParts parts;
+  decomp_affine(node ? node->GetObjectTM(t) : Matrix3(), &parts);
+  Matrix3 tm;
+  parts.q.MakeMatrix(tm);
+  tm.SetTrans(parts.t);
   return tm;
 }
 

@@ -87,6 +87,26 @@ TEST(DomeCameraDisplay, TheIconKeepsItsSizeWhenTheNodeIsScaled) {
   EXPECT_EQ(v.gw.drawCalls()[2].transform.PointTransform(v.gw.drawCalls()[2].points[0]), Point3(310.0f, 0.0f, 0.0f));
 }
 
+// The icon takes only the node's rotation and position: a mirrored or sheared node gives it neither.
+TEST(DomeCameraDisplay, TheIconIsNeitherMirroredNorShearedWithTheNode) {
+  const Matrix3 pose = Viewport().node.GetNodeTM(0);
+  Matrix3 mirrored = pose, sheared = pose;
+  mirrored.SetRow(0, -pose.GetRow(0));
+  sheared.SetRow(1, pose.GetRow(1) + pose.GetRow(0) * 0.5f);
+  for (const Matrix3& tm : {mirrored, sheared}) {
+    Viewport v;
+    v.node.SetNodeTM(0, tm);
+    v.camera->Display(0, &v.node, &v.view, 0);
+    const Matrix3 icon = v.gw.drawCalls()[0].transform;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(icon.GetRow(i).Length(), 1.0f, 1e-5f) << i;
+      EXPECT_NEAR(icon.GetRow(i) % icon.GetRow((i + 1) % 3), 0.0f, 1e-5f) << i;
+    }
+    EXPECT_NEAR(icon.GetRow(0) % (icon.GetRow(1) ^ icon.GetRow(2)), 1.0f, 1e-5f) << "right-handed";
+    EXPECT_EQ(icon.GetTrans(), Point3(10.0f, 0.0f, 0.0f));
+  }
+}
+
 // The icon and the target line are picked; elsewhere nothing is.
 TEST(DomeCameraDisplay, PicksTheIconAndTheTargetLine) {
   Viewport v;

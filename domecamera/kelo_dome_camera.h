@@ -94,7 +94,8 @@ class KeloDomeCamera : public GenCamera, public DomeCameraRays {
   DomeSettings settingsAt(TimeValue t) override;
 
  private:
-  // The node's rotation and position: the icon keeps its size when the node is scaled.
+  // The node's rotation and position: the icon keeps its size and shape when the node is scaled, mirrored or
+  // sheared.
   static Matrix3 nodePose(TimeValue t, INode* node);
   // The icon's transform: the node's pose scaled to keep the icon's size on screen.
   static Matrix3 iconTransform(TimeValue t, INode* node, ViewExp* vpt);
