@@ -44,7 +44,9 @@ endfunction()
 
 # One test program per *_test.cpp of the folder, named <folder>_<file>, labelled with its folder and the area the
 # folder lies in (textures/multimap: 'multimap' and 'textures'). Files listed after THREADS also carry the label
-# 'threads' (they run under the tsan preset too).
+# 'threads' (they run under the tsan preset too). Each test is named after its program first
+# (exposure_exports_test.Exports.LibVersion): labels are set by test name, and tests of one name in two folders
+# would otherwise share each other's labels.
 #   kelo_tests(LIBS kelo_runtime THREADS pool_test.cpp)
 function(kelo_tests)
   cmake_parse_arguments(ARG "" "" "LIBS;THREADS" ${ARGN})
@@ -72,6 +74,7 @@ function(kelo_tests)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX ${target}.
       TEST_LIST ${target}_tests
       PROPERTIES ENVIRONMENT "KELO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
     # gtest_discover_tests flattens a list of labels into separate properties: the labels are set by a file that
