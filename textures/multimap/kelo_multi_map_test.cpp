@@ -308,9 +308,9 @@ void patchValue(std::vector<char>& file, ParamID id, std::uint8_t kind, const vo
   std::memcpy(&*(at + sizeof header), value, 4);
 }
 
-// Loaded values outside the parameters' ranges: ids at the ends of the int range (compared, never subtracted, and
-// too far apart for the dense lookup), a source other than 0 and 1 (the object id), and multipliers that are NaN or
-// above 100 (kept within [0, 1]).
+// Loaded values outside the parameters' ranges load within them, as set values are: ids at the ends of the int range
+// as 0 and 255, a source other than 0 and 1 as 1 (the object id), a multiplier above 100 as 100 (the texture in
+// full). A NaN multiplier, which no range holds back, leaves the slot's colour.
 TEST_F(MultiMapTest, LoadedValuesOutsideTheRangesAreSafe) {
   FixedTexmapClassDesc fixedTexmapClass;
   ClassDirectory::Instance().Add(&keloMultiMapClassDesc);
@@ -346,7 +346,7 @@ TEST_F(MultiMapTest, LoadedValuesOutsideTheRangesAreSafe) {
   const struct {
     int gbufferId;
     int slot;
-  } cases[] = {{INT_MIN, 3}, {INT_MAX, 4}, {5, 5}, {20, 20}, {0, 0}, {-7, 0}, {21, 0}};
+  } cases[] = {{INT_MIN, 0}, {INT_MAX, 0}, {0, 3}, {255, 4}, {5, 5}, {20, 20}, {-7, 0}, {21, 0}};
   for (const auto& c : cases) {
     node.SetGBufID(c.gbufferId);
     SampleContext sc(0, &node);
@@ -354,7 +354,7 @@ TEST_F(MultiMapTest, LoadedValuesOutsideTheRangesAreSafe) {
     const int slot = colour.b == 1.0f ? 0 : static_cast<int>(std::lround(colour.r * 100.0f));
     EXPECT_EQ(slot, c.slot) << c.gbufferId;
   }
-  // A NaN multiplier leaves the slot's colour; one above 100 applies the texture (0.2 grey, alpha 0.5) in full.
+  // The NaN multiplier leaves the slot's colour; the one above 100 applies the texture (0.2 grey, alpha 0.5) in full.
   node.SetGBufID(1);
   SampleContext first(0, &node);
   EXPECT_EQ(loaded->EvalColor(first), AColor(0.01f, 0.0f, 0.0f, 1.0f));
