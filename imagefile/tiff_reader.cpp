@@ -235,6 +235,12 @@ int readTileSize(TIFF* tif, uint32_t& tileWidth, uint32_t& tileHeight) {
   return KUtils::isReadableImageSize(tileWidth, tileHeight) ? KUtils::IMG_ERROR_NONE : KUtils::IMG_ERROR_FORMAT;
 }
 
+// The fax codings, which code an image row by row.
+bool faxCoded(uint16_t compression) {
+  return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW ||
+         compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
 // Whether the JPEG data is arithmetic-coded, as the frame header at the start of the first strip or tile
 // says. The header follows the image start within a few tables; a start that does not reach it counts as
 // Huffman-coded.
@@ -293,6 +299,10 @@ int checkStoredData(TIFF* tif, const TiffLayout& layout) {
   // is seen. Arithmetic coding goes below a bit per block by right: a flat picture takes a few bytes.
   const uint64_t blocks = (uint64_t{layout.width} + 7) / 8 * ((uint64_t{layout.height} + 7) / 8);
   if (layout.compression == COMPRESSION_JPEG && storedBytes < blocks / 8 && !arithmeticCodedJpeg(tif, layout))
+    return KUtils::IMG_ERROR_READ;
+  // Fax coding gives every row at least one bit (a row repeating the one above is a single code). Data too
+  // short for that runs out early, and libtiff's RGBA decoder would fill its whole raster before it is seen.
+  if (faxCoded(layout.compression) && storedBytes < uint64_t{layout.height} / 8)
     return KUtils::IMG_ERROR_READ;
   return KUtils::IMG_ERROR_NONE;
 }

@@ -1,6 +1,7 @@
 #include "imagefile/tiff_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -674,6 +675,12 @@ std::vector<TiffEntry> greyEntries(const std::vector<TiffEntry>& changes = {}) {
   return entries;
 }
 
+long peakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 struct HostileTiff {
   const char* reason;
   std::vector<uint8_t> bytes;
@@ -763,6 +770,16 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
                 "00001701040001000000020000000000000026a0")
            .data(),
        2, 0},
+      // crash-fax-strip-through-the-rgba-decoder.tif: the same strip with a photometric tag of 65 values, which
+      // sends it through libtiff's RGBA decoder: a 1 GB raster was filled with made-up rows for 3 s before the
+      // premature end was reported.
+      {"crash-fax-strip-through-the-rgba-decoder.tif",
+       ByteFixture()
+           .hex("49492a000800000009000001040001000000803e00000101040001000000803e0000020103000100000001000000030103000100"
+                "00000400000006010300410000000000000011010400010000007a0000001501030001000000010000001601040001000000803e"
+                "00001701040001000000020000000000000026a0")
+           .data(),
+       2, 0},
       // crash-arithmetic-jpeg-strip.tif, a valid file once refused: a flat 512 x 512 grey strip, arithmetic-coded in
       // 107 bytes for its 4096 blocks, got code 2 from the bound of a bit per block, which holds for Huffman-coded
       // data only.
@@ -778,6 +795,7 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
       {"header only", std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0}, 1, 1},
       {"directory offset past the end", std::vector<uint8_t>{'I', 'I', 42, 0, 0xFF, 0xFF, 0, 0}, 1, 1},
   };
+  const long peakBefore = peakResidentKilobytes();
   for (const HostileTiff& c : cases) {
     const std::string file = fixtures::tempPath("hostile.tif");
     fixtures::writeBytes(file, c.bytes);
@@ -786,6 +804,8 @@ TEST(TiffReader, HostileFilesGiveTheirErrorCodes) {
     EXPECT_EQ(LoadTiffFile(file.c_str(), sink, &info).code(), c.loadCode) << c.reason;
     EXPECT_EQ(ReadTiffInfo(file.c_str(), info).code(), c.infoCode) << c.reason;
   }
+  // No hostile file is decoded into a large buffer before it is refused (ctest runs each test in a process of its own).
+  EXPECT_LT(peakResidentKilobytes() - peakBefore, 256 * 1024);
 }
 
 }  // namespace
