@@ -186,16 +186,22 @@ KUtils::ErrorChain loadPicStream(FILE* file, ImgBuffer& sink, ImgInfo* info) {
   if (result.isError())
     return result;
 
+  // An uncompressed packet without channels reads nothing and changes nothing, yet would be walked over every
+  // pixel: a few header bytes each would buy seconds of decoding. It is left out of the decoding and of its cap.
+  const auto readsNothing = [](const PicChannelPacket& packet) {
+    return packet.encoding == 0 && packet.channelFlags == 0;
+  };
+  packets.erase(std::remove_if(packets.begin(), packets.end(), readsNothing), packets.end());
+  // A file of only such packets holds no pixels at all, whatever size it claims.
+  if (packets.empty())
+    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
   const int64_t area = int64_t(description.width) * description.height;
   if (int64_t(packets.size()) * area > kMaxPacketPixels)
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
-  // A file too short for its rows is refused before storage is allocated for them. Uncompressed packets
-  // without channels read nothing: a file of only those holds no pixels at all, whatever size it claims.
+  // A file too short for its rows is refused before storage is allocated for them.
   int64_t minimumBytes = 0;
   for (const PicChannelPacket& packet : packets)
     minimumBytes += minimumRowBytes(packet, description.width) * description.height;
-  if (minimumBytes == 0)
-    return KUtils::ErrorChain::make(KUtils::IMG_ERROR_UNSUPPORTED);
   if (bytesLeft(file) < minimumBytes)
     return KUtils::ErrorChain::make(KUtils::IMG_ERROR_READ);
 

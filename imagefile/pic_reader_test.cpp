@@ -25,6 +25,14 @@ ByteFixture picHeader(unsigned width, unsigned height, std::initializer_list<Pac
 
 std::string write(const ByteFixture& f) { return f.write("pic_reader_test.pic"); }
 
+// `count` uncompressed packets without channels, chained to one red, green and blue packet of the given encoding.
+ByteFixture picWithEmptyPackets(unsigned width, unsigned height, int count, int encoding) {
+  ByteFixture f = picHeader(width, height, {});
+  for (int i = 0; i < count; ++i)
+    f.bytes({1, 8, 0, 0});
+  return f.bytes({0, 8, unsigned(encoding), 0xE0});
+}
+
 // Without an alpha packet the picture is opaque.
 TEST(PicReader, MixedRunLengthRowsFromTheTopWithoutAlpha) {
   // 3 x 2, one packet for red, green and blue: a raw group, a short run, then a run of 3.
@@ -117,6 +125,26 @@ TEST(PicReader, PacketsWithoutChannelsOrRepeatingOneAreRead) {
   }
 }
 
+// Kept as fuzz/corpus/pic/crash-packets-without-channels-over-every-pixel.pic (41,400 bytes): 999 uncompressed
+// packets without channels before a pure run-length one, 1036 x 1036. Each was walked over every pixel, 10 s
+// of loading for nothing.
+TEST(PicReader, PacketsWithoutChannelsBeforeTheDataChangeNothing) {
+  ByteFixture f = picWithEmptyPackets(1036, 1036, 999, 1);
+  for (unsigned y = 0; y < 1036; ++y) {
+    for (int run = 0; run < 8; ++run)
+      f.bytes({128, y & 0xFF, unsigned(run), 0x40});
+    f.bytes({12, 1, 2, 3});
+  }
+  ASSERT_EQ(f.size(), 41400u);
+  CheckedSink sink;
+  ImgInfo info;
+  ASSERT_EQ(LoadPicFile(write(f).c_str(), sink, &info).code(), 0);
+  EXPECT_EQ(info.channels, 3);
+  EXPECT_EQ(sink.argb(0, 0), 0xFF000040u);
+  EXPECT_EQ(sink.argb(1023, 1035), 0xFF0B0740u);
+  EXPECT_EQ(sink.argb(1035, 1035), 0xFF010203u);
+}
+
 TEST(PicReader, SixteenBitChannelsAreNotSupportedByEitherOperation) {
   const std::string path = write(picHeader(2, 2, {{0, 16, 0, 0xE0}}).fill(24, 0));
   ImgInfo info;
@@ -138,6 +166,9 @@ TEST(PicReader, HostileFilesGiveTheirErrorWithoutStrayWrites) {
       {"channel flag beyond the four in a later packet", picHeader(1, 1, {{1, 8, 0, 0x80}, {0, 8, 0, 0x08}}), 5},
       // Uncompressed packets without channels read nothing: storage for the whole image from a header alone.
       {"only packets without channels, uncompressed", picHeader(16384, 16384, {{1, 8, 0, 0}, {0, 8, 0, 0}}), 5},
+      // Uncompressed packets without channels are not decoded, so they count for nothing against that work: the
+      // data's shortness is what fails here.
+      {"packets without channels over the largest image, data short", picWithEmptyPackets(16384, 16384, 4, 2), 2},
       // Each packet is decoded over the whole image: five of them over the largest image ask for more work than
       // any picture of four channels.
       {"channel repeated over the largest image",
