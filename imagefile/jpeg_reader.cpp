@@ -108,18 +108,6 @@ bool everyComponentScanned(const jpeg_decompress_struct& d) {
   return coverage->components == (1u << d.num_components) - 1;
 }
 
-// True when the scans gave every coefficient of every component its last bit. The library keeps, per
-// coefficient, -1 until a scan brings it data and then the bits a refinement still owes (0 when complete).
-// A progressive file that ends where a scan would begin meets the made-up end marker without a further
-// warning: the refinements after it are lost, and only this shows the picture is not whole.
-bool everyCoefficientComplete(const jpeg_decompress_struct& d) {
-  for (int c = 0; c < d.num_components; ++c)
-    for (int k = 0; k < DCTSIZE2; ++k)
-      if (d.coef_bits[c][k] != 0)
-        return false;
-  return true;
-}
-
 // One decompression. The jump-guarded steps keep only this trivially destructible state.
 struct JpegSession {
   JpegErrorRecord error;
@@ -201,7 +189,9 @@ void decodeGuarded(JpegSession* s) {
     d.out_color_space = packedPixelSpace;
   // A progressive file is read whole here, before its first row: a short one gets no storage.
   jpeg_start_decompress(&d);
-  if (!everyComponentScanned(d) || (s->error.fileEnded && d.progressive_mode && !everyCoefficientComplete(d))) {
+  // A progressive file whose data ends where a scan would begin is whole as far as anything can tell: the
+  // standard lets a script leave refinements out. Only a component without its first scan has no rows at all.
+  if (!everyComponentScanned(d)) {
     s->code = KUtils::IMG_ERROR_READ;
     return;
   }

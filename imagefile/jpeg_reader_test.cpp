@@ -181,17 +181,34 @@ std::vector<uint32_t> loadWhole(const std::string& path) {
   return sink.argbPixels();
 }
 
+// An 8 x 8 grey picture whose progressive script never sends the last bit of its AC coefficients, as the standard
+// allows.
+fixtures::JpegImage picturePartlyRefined() {
+  fixtures::JpegImage image = flatImage(8, 8, 1, JCS_GRAYSCALE, {0});
+  for (int i = 0; i < 64; ++i)
+    image.samples[i] = static_cast<uint8_t>(i * 37 % 251);
+  image.scans = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}};
+  return image;
+}
+
 // Writers and transfers that drop a file's last bytes leave the scan whole: the picture loads as the full
 // file does, and the library's warning of the early end goes to the error stream.
 TEST(JpegReader, FileLackingOnlyItsEndMarkerLoadsWhole) {
-  for (const bool progressive : {false, true}) {
-    fixtures::JpegImage image = detailedPicture();
-    image.progressive = progressive;
-    const std::string wholePath = writeFixture("jpeg-whole.jpg", image);
+  fixtures::JpegImage progressive = detailedPicture();
+  progressive.progressive = true;
+  const struct {
+    const char* name;
+    fixtures::JpegImage image;
+  } cases[] = {
+      {"baseline", detailedPicture()},
+      {"progressive", progressive},
+      {"progressive, its script leaving bits unsent", picturePartlyRefined()},
+  };
+  for (const auto& c : cases) {
+    const std::string wholePath = writeFixture("jpeg-whole.jpg", c.image);
     const std::vector<uint32_t> whole = loadWhole(wholePath);
     for (const std::size_t dropped : {2, 1}) {
-      SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + ", less its last " +
-                   std::to_string(dropped) + " bytes");
+      SCOPED_TRACE(std::string(c.name) + ", less its last " + std::to_string(dropped) + " bytes");
       std::vector<uint8_t> bytes = fixtures::readBytes(wholePath);
       ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
       ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
@@ -201,12 +218,46 @@ TEST(JpegReader, FileLackingOnlyItsEndMarkerLoadsWhole) {
       CheckedSink sink;
       ImgInfo info;
       testing::internal::CaptureStderr();
-      ASSERT_EQ(LoadJpegFile(path.c_str(), sink, &info).code(), 0);
+      const int code = LoadJpegFile(path.c_str(), sink, &info).code();
       EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"), std::string::npos);
-      EXPECT_EQ(info.width, 640);
-      EXPECT_EQ(info.height, 480);
+      ASSERT_EQ(code, 0);
+      EXPECT_EQ(info.width, c.image.width);
+      EXPECT_EQ(info.height, c.image.height);
       EXPECT_TRUE(sink.argbPixels() == whole);
     }
+  }
+}
+
+// A progressive file's bytes up to the start of one of its scans: the scans before it are whole, and nothing tells
+// the file from a whole one with a shorter script.
+std::vector<uint8_t> cutWhereScanBegins(std::vector<uint8_t> bytes, std::size_t scan) {
+  std::size_t found = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && found++ == scan) {
+      bytes.resize(i);
+      return bytes;
+    }
+  ADD_FAILURE() << "no scan " << scan;
+  return bytes;
+}
+
+// Such a file loads as its scans give it, with the library's warning, as other readers load it. The library's
+// simple progression sends a DC band of every component first, then bands and refinements in nine more scans.
+TEST(JpegReader, ProgressiveFileCutWhereAScanBeginsLoadsItsScans) {
+  fixtures::JpegImage image = detailedPicture();
+  image.progressive = true;
+  const std::vector<uint8_t> whole = fixtures::readBytes(writeFixture("jpeg-whole.jpg", image));
+  for (const std::size_t scan : {1, 5, 9}) {
+    SCOPED_TRACE(scan);
+    const std::string path = fixtures::tempPath("jpeg-cut-at-scan.jpg");
+    fixtures::writeBytes(path, cutWhereScanBegins(whole, scan));
+    const std::vector<uint32_t> library = referenceDecode(path);
+    CheckedSink sink;
+    testing::internal::CaptureStderr();
+    const int code = LoadJpegFile(path.c_str(), sink, nullptr).code();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"), std::string::npos);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(sink.argbPixels() == library);
   }
 }
 
@@ -236,20 +287,6 @@ TEST(JpegReader, DataRunningOutEarlyIsAReadErrorThatKeepsTheRowsBefore) {
     bytes.resize(restarts.empty() ? 0 : restarts[restarts.size() / 2]);
     return bytes;
   };
-  // Up to the start of a scan of a progressive file: the scans before it are whole, the refinements from it on
-  // are lost. The file then ends where a marker is due, which the library meets without a further warning.
-  const auto cutAtScan = [](std::size_t scan) {
-    return [=](std::vector<uint8_t> bytes) {
-      std::size_t found = 0;
-      for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && found++ == scan) {
-          bytes.resize(i);
-          return bytes;
-        }
-      ADD_FAILURE() << "no scan " << scan;
-      return bytes;
-    };
-  };
   const std::vector<uint8_t> endMarker = {0xFF, 0xD9};
   enum Coding { baseline, progressive, restarts, arithmetic };
   const struct {
@@ -267,10 +304,6 @@ TEST(JpegReader, DataRunningOutEarlyIsAReadErrorThatKeepsTheRowsBefore) {
       {"progressive, last scan cut short", progressive, keep(0.95), false},
       {"progressive, last scan meets the end marker early", progressive, keep(0.95, endMarker), false},
       {"progressive, the last scan's last byte lost with the end marker", progressive, dropLast(3), false},
-      // The library's simple progression sends a DC band, then bands and refinements in ten scans.
-      {"progressive, cut where its second scan begins", progressive, cutAtScan(1), false},
-      {"progressive, cut where its sixth scan begins", progressive, cutAtScan(5), false},
-      {"progressive, cut where its last scan begins", progressive, cutAtScan(9), false},
       // Arithmetic-coded data may end early by right, so its end cannot show whether rows are missing.
       {"arithmetic-coded, lacking only its end marker", arithmetic, dropLast(2), true},
   };

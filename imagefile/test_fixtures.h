@@ -96,6 +96,7 @@ struct JpegImage {
   bool progressive = false;
   bool arithmetic = false;  // arithmetic-coded in place of Huffman-coded
   unsigned restartInterval = 0;  // in MCUs; 0 for none
+  std::vector<jpeg_scan_info> scans;  // a scan script of the writer's own when not empty
 };
 
 inline bool writeJpeg(const std::string& path, const JpegImage& image) {
@@ -117,6 +118,10 @@ inline bool writeJpeg(const std::string& path, const JpegImage& image) {
     jpeg_simple_progression(&compressor);
   compressor.arith_code = image.arithmetic;
   compressor.restart_interval = image.restartInterval;
+  if (!image.scans.empty()) {
+    compressor.scan_info = image.scans.data();
+    compressor.num_scans = static_cast<int>(image.scans.size());
+  }
   jpeg_start_compress(&compressor, TRUE);
   while (compressor.next_scanline < compressor.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(image.samples.data()) +
