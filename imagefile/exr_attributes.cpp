@@ -169,9 +169,11 @@ std::unique_ptr<Imf::Attribute> makeAttribute(std::string_view value) {
 
 // Names whose value OpenEXR writes as the header holds it, although the file's layout depends on it: the
 // data window must be the rows the writer hands over (a larger one makes OpenEXR read outside the row
-// buffer, another leaves rows missing), and the part's type, tiling, chunk count and format version are
-// the writer's to say (OpenEXR's own header check calls a file with ours invalid); a part's name may only
-// be a string.
+// buffer, another leaves rows missing), and the tiling and format version are the writer's to say
+// (OpenEXR's own header check calls a file with ours invalid). The part's type, its chunk count and its name
+// are written only in their own types: OpenEXR puts its own type in place of a string, and readers take a
+// chunk count that is wrong for what it is and count for themselves; in another type the file fails their
+// strict header check.
 // The other names of OpenEXR's header (channels, compression, line order, the display and screen windows,
 // the pixel aspect ratio) are in every header: a value of another type makes OpenEXR throw, and one of
 // their own type is checked by OpenEXR when it opens the file.
@@ -181,8 +183,8 @@ struct ReservedName {
 };
 
 const ReservedName kReservedNames[] = {
-    {"dataWindow", nullptr}, {"type", nullptr}, {"tiles", nullptr},
-    {"chunkCount", nullptr}, {"version", nullptr}, {"name", "string"},
+    {"dataWindow", nullptr}, {"type", "string"}, {"tiles", nullptr},
+    {"chunkCount", "int"},   {"version", nullptr}, {"name", "string"},
 };
 
 bool isRefused(std::string_view name, const Imf::Attribute& attribute) {

@@ -104,6 +104,8 @@ TEST(ExrAttributes, ErrorsGiveTheirCodeTextAndPosition) {
       {"x=1;dataWindow=(0,0,5,5)", -5, "attribute name 'dataWindow' is reserved at position 4"},
       {" tiles = 1", -5, "attribute name 'tiles' is reserved at position 1"},
       {"a=1; name=7", -5, "attribute name 'name' is reserved at position 5"},
+      {"type=(1, 2)", -5, "attribute name 'type' is reserved at position 0"},
+      {"chunkCount=2.5", -5, "attribute name 'chunkCount' is reserved at position 0"},
   };
   for (const Case& c : cases) {
     Imf::Header header;

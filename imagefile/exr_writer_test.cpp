@@ -13,6 +13,7 @@
 #include <ImfStringAttribute.h>
 #include <ImfVecAttribute.h>
 #include <gtest/gtest.h>
+#include <openexr.h>
 
 #include <filesystem>
 #include <limits>
@@ -270,9 +271,10 @@ TEST_F(ExrWriter, ReservedAndConflictingNames) {
   const Case cases[] = {
       {"dataWindow=(0, 0, 1, 1)", 0},
       {"dataWindow=(0, 0, 2, 1)", 0},
-      {"type=tiledimage", 0},
+      {"type=7", 0},
       {"tiles=(16, 16)", 0},
-      {"chunkCount=1", 0},
+      {"chunkCount=1.5", 0},
+      {"chunkCount=many", 0},
       {"version=1", 0},
       {"name=7", 0},
       {"pixelAspectRatio=2", 7},
@@ -299,6 +301,38 @@ TEST_F(ExrWriter, ReservedAndConflictingNames) {
     EXPECT_EQ(file.header().findTypedAttribute<Imf::IntAttribute>("after"), nullptr) << c.item;
     EXPECT_FALSE(file.header().hasTileDescription()) << c.item;
     EXPECT_NO_THROW(expectPixels(path, 3, 2, true)) << c.item;
+  }
+}
+
+// The part's type as a string and its chunk count as an int are written as given: OpenEXR writes its own type in
+// place of the string, and every reader, strict ones too, reads the file and counts its chunks for itself.
+TEST_F(ExrWriter, PartTypeAndChunkCountInTheirOwnTypesAreWritten) {
+  const char* items[] = {"type=tiledimage", "type=scanlineimage", "chunkCount=1", "chunkCount=5", "chunkCount=-7",
+                         "chunkCount=100000000"};
+  const std::string path = fixtures::tempPath("part.exr");
+  TestImage image(3, 40);  // three chunks of 16 rows
+  for (const char* item : items) {
+    SCOPED_TRACE(item);
+    std::filesystem::remove(path);
+    exrWriteSettings().extraAttributes = std::string(item) + "; after=1";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteExrFile(path.c_str(), image, 0, 0).code(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    {
+      Imf::InputFile file(path.c_str());
+      EXPECT_NE(file.header().findTypedAttribute<Imf::IntAttribute>("after"), nullptr);
+      EXPECT_FALSE(file.header().hasTileDescription());
+    }
+    EXPECT_NO_THROW(expectPixels(path, 3, 40, true));
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    init.flags = EXR_CONTEXT_FLAG_STRICT_HEADER | EXR_CONTEXT_FLAG_SILENT_HEADER_PARSE;
+    init.error_handler_fn = [](exr_const_context_t, exr_result_t, const char*) {};
+    exr_context_t strict = nullptr;
+    EXPECT_EQ(exr_start_read(&strict, path.c_str(), &init), EXR_ERR_SUCCESS);
+    int32_t chunks = 0;
+    EXPECT_EQ(exr_get_chunk_count(strict, 0, &chunks), EXR_ERR_SUCCESS);
+    EXPECT_EQ(chunks, 3);
+    exr_finish(&strict);
   }
 }
 
