@@ -37,7 +37,8 @@ int64_t ExrReadAheadFile::read(uint8_t* out, uint64_t count, uint64_t offset) {
   // Large reads (offset tables, whole chunks) go to the file as they are.
   if (count > kWindowBytes)
     return readFromFile(out, count, offset);
-  if (offset < windowStart || offset + count > windowStart + windowLength) {
+  // Written so that no sum wraps: offsets come from the file.
+  if (offset < windowStart || offset - windowStart > windowLength || count > windowStart + windowLength - offset) {
     window.resize(kWindowBytes);
     const int64_t got = readFromFile(window.data(), kWindowBytes, offset);
     if (got < 0)

@@ -5,26 +5,22 @@
 #include <openexr.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "imagefile/file_handle.h"
 
 class ExrReadAheadFile {
  public:
   // Opens the file; `isOpen` is false when it cannot be opened.
   explicit ExrReadAheadFile(const char* path);
 
-  bool isOpen() const { return file != nullptr; }
+  bool isOpen() const { return bool(file); }
   // The file's size in bytes, -1 when unknown.
   int64_t byteCount() const { return size; }
   // Makes the core reader read through this file, which must outlive the context.
   void attach(exr_context_initializer_t& init);
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   static int64_t readAt(exr_const_context_t, void* self, void* buffer, uint64_t count, uint64_t offset,
                         exr_stream_error_func_ptr_t);
   static int64_t sizeOf(exr_const_context_t, void* self);
@@ -32,7 +28,7 @@ class ExrReadAheadFile {
   // Reads `count` bytes at `offset` straight from the file; the count read, or -1.
   int64_t readFromFile(uint8_t* out, uint64_t count, uint64_t offset);
 
-  std::unique_ptr<std::FILE, FileCloser> file;
+  FileHandle file;
   int64_t size = -1;
   std::vector<uint8_t> window;
   uint64_t windowStart = 0;
