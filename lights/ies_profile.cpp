@@ -308,5 +308,6 @@ KUtils::Vector sampleLuminousShape(const IESProfile& profile, float u, float v, 
       break;
   }
   if (profile.units == 1) point *= kFeetToMeters;
-  return point * sceneUnitsPerMetre(metersPerUnit);
+  return KUtils::Vector(metresInSceneUnits(point.x, metersPerUnit), metresInSceneUnits(point.y, metersPerUnit),
+                        metresInSceneUnits(point.z, metersPerUnit));
 }

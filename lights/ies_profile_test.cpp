@@ -170,6 +170,29 @@ TEST(IESProfile, SamplesOfAScaleOfNoLengthStayAtTheCentre) {
   }
 }
 
+// Points of the shape in scene units are the points in metres divided by the metres per unit, to the last bit, at
+// common scales whose inverse no float holds exactly: yards, kilometres, millimetres and inches.
+TEST(IESProfile, SamplesAreTheMetresDividedByTheScale) {
+  const char* shapes[] = {
+      "1 100 1 1 1 1 1 2 1 0",        // rectangle, in feet
+      "1 100 1 1 1 1 2 -0.7 0 0",     // disc
+      "1 100 1 1 1 1 2 -0.3 0 0.9",   // vertical cylinder
+      "1 100 1 1 1 1 2 0.4 -0.2 -0.6",  // ellipsoid
+  };
+  for (const char* shape : shapes) {
+    const IESProfile p = parsed(std::string("TILT=NONE\n") + shape + "\n1 1 0\n0\n0\n1\n");
+    for (const float metresPerUnit : {0.9144f, 1000.0f, 0.001f, 0.0254f})
+      for (int i = 0; i < 400; ++i) {
+        const float u = (i % 20 + 0.5f) / 20, v = (i / 20 + 0.25f) / 20;
+        const KUtils::Vector metres = sampleLuminousShape(p, u, v, 1.0f);
+        const KUtils::Vector units = sampleLuminousShape(p, u, v, metresPerUnit);
+        ASSERT_TRUE(units.x == metres.x / metresPerUnit && units.y == metres.y / metresPerUnit &&
+                    units.z == metres.z / metresPerUnit)
+            << shape << " at " << metresPerUnit << " m per unit, u " << u << ", v " << v;
+      }
+  }
+}
+
 TEST(IESProfile, AbsolutePhotometryKeepsItsNegativeLumens) {
   const IESProfile p = parsed("TILT=NONE\n2 -1 1 1 1 1 2 0 0 0\n1 1 0\n0\n0\n5\n");
   EXPECT_FLOAT_EQ(getTotalLumens(p), -2.0f);

@@ -3,12 +3,16 @@
 
 #include <cmath>
 
-// Scene units per metre for the scene's metres per unit. A scale that is not positive (a master scale of 0, say), or
-// one so small that its inverse is beyond a float, gives 0: what is sized or lit through it has no size and no
-// light, never an infinite one.
-inline float sceneUnitsPerMetre(float metresPerUnit) {
-  if (!(metresPerUnit > 0.0f))
-    return 0.0f;
-  const float perMetre = 1.0f / metresPerUnit;
-  return std::isfinite(perMetre) ? perMetre : 0.0f;
+// Whether the scene's metres per unit turn metres into scene units. A scale that is not positive (a master scale
+// of 0, say), or one so small that a metre is more scene units than a float holds, has none: what is sized or lit
+// through it has no size and no light, never an infinite one.
+inline bool hasSceneUnits(float metresPerUnit) {
+  return metresPerUnit > 0.0f && std::isfinite(1.0f / metresPerUnit);
+}
+
+// A length in metres divided by the metres per unit; 0 for a scale without scene units, or for a length too long
+// for a float in them.
+inline float metresInSceneUnits(float metres, float metresPerUnit) {
+  const float units = hasSceneUnits(metresPerUnit) ? metres / metresPerUnit : 0.0f;
+  return std::isfinite(units) ? units : 0.0f;
 }

@@ -39,9 +39,9 @@ void drawAxisEllipses(GraphicsWindow* gw, const Point3& e) {
 Point3 luminousHalfExtents(const IESProfile& profile, float metresPerUnit) {
   int shape = 0;
   const KUtils::Vector metres = getLuminousShape(profile, shape);
-  const float perMetre = sceneUnitsPerMetre(metresPerUnit);
-  const float half = 0.5f * perMetre;
-  const float w = metres.x * half, l = metres.y * half, h = metres.z * half;
+  const float w = 0.5f * metresInSceneUnits(metres.x, metresPerUnit);
+  const float l = 0.5f * metresInSceneUnits(metres.y, metresPerUnit);
+  const float h = 0.5f * metresInSceneUnits(metres.z, metresPerUnit);
   switch (shape) {
     case 1: return Point3(w, l, 0.0f);
     case 2: return Point3(-w, -w, 0.0f);
@@ -54,7 +54,7 @@ Point3 luminousHalfExtents(const IESProfile& profile, float metresPerUnit) {
     case 9: return Point3(-w, l, -h);
     case 10: return Point3(w, -l, h);
     default: {
-      const float point = kPointShapeMetres * perMetre;
+      const float point = metresInSceneUnits(kPointShapeMetres, metresPerUnit);
       return Point3(point, point, 0.0f);
     }
   }
@@ -65,7 +65,11 @@ Box3 iesLocalBox(const IESProfile& profile, float metresPerUnit, float targetLen
   Box3 box;
   box += e;
   box += e * -1.0f;
-  const float a = -0.5f * std::sqrt(e.x * e.x + e.y * e.y), head = 0.2f * std::fabs(a);
+  // The arrow is half as long as the shape is wide. The squares of a shape's size in tiny scene units overflow:
+  // its length then comes without them.
+  const float squares = e.x * e.x + e.y * e.y;
+  const float a = -0.5f * (std::isfinite(squares) ? std::sqrt(squares) : std::hypot(e.x, e.y));
+  const float head = 0.2f * std::fabs(a);
   for (const Point3& p : {Point3(0.0f, 0.0f, a), Point3(head, 0.0f, 0.8f * a), Point3(-head, 0.0f, 0.8f * a),
                           Point3(0.0f, head, 0.8f * a), Point3(0.0f, -head, 0.8f * a)})
     box += p;
@@ -106,7 +110,7 @@ void drawLuminousOutline(GraphicsWindow* gw, const IESProfile& profile, float me
       drawCylinder(gw, x, y, z);
       break;
     default: {
-      const float r = 0.5f * kPointShapeMetres * sceneUnitsPerMetre(metresPerUnit);
+      const float r = 0.5f * metresInSceneUnits(kPointShapeMetres, metresPerUnit);
       drawAxisEllipses(gw, Point3(r, r, r));
       break;
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,32 @@ TEST(IESFigure, AScaleOfNoLengthDrawsNothingInfinite) {
       EXPECT_EQ(box.pmax, Point3(0, 0, 0));
       EXPECT_FLOAT_EQ(iesLocalBox(profile, metresPerUnit, 7.0f).pmin.z, -7.0f) << "the target line stays";
     }
+}
+
+// Sizes in scene units are the file's metres divided by the metres per unit, to the last bit, at common scales
+// whose inverse no float holds exactly: yards, kilometres, millimetres and inches.
+TEST(IESFigure, SizesAreTheMetresDividedByTheScale) {
+  std::vector<IESProfile> profiles = {IESProfile()};  // a point
+  for (int i = 1; i <= 40; ++i)
+    profiles.push_back(shaped(0.037f * i, 0.011f * i, 0, i % 2 + 1));  // rectangles, in feet and metres
+  for (const float metresPerUnit : {0.9144f, 1000.0f, 0.001f, 0.0254f})
+    for (const IESProfile& profile : profiles) {
+      const Point3 metres = luminousHalfExtents(profile, 1.0f);
+      const Point3 units = luminousHalfExtents(profile, metresPerUnit);
+      ASSERT_EQ(units, metres / metresPerUnit) << metresPerUnit << " m per unit, half width " << metres.x << " m";
+    }
+}
+
+// At a scene unit so small that the squares of a shape's sizes overflow, its box is still finite: a 10 m x 4 m
+// opening at 1e-30 m per unit.
+TEST(IESFigure, TheBoxOfATinySceneUnitIsFinite) {
+  const Box3 box = iesLocalBox(shaped(10, 4, 0), 1e-30f, 0.0f);
+  const float x = 10.0f / 1e-30f / 2, y = 4.0f / 1e-30f / 2;
+  EXPECT_EQ(box.pmax, Point3(x, y, 0));
+  EXPECT_EQ(box.pmin.x, -x);
+  EXPECT_EQ(box.pmin.y, -y);
+  EXPECT_FLOAT_EQ(box.pmin.z, -0.5f * std::hypot(x, y));
+  EXPECT_TRUE(std::isfinite(box.pmin.z));
 }
 
 TEST(IESFigure, TheBoxReachesTheTarget) {

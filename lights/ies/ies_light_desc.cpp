@@ -42,10 +42,18 @@ float mapperMultiplier(const KeloContext& rc) {
 
 float iesIntensityFactor(float power, float totalLumens, float metresPerUnit, float physicalScale) {
   // A scene unit of no length has no intensity to give, nor one whose square is beyond a float.
-  const float perMetre = sceneUnitsPerMetre(metresPerUnit);
+  if (!hasSceneUnits(metresPerUnit))
+    return 0.0f;
   const float k = totalLumens > 0.0f ? power / totalLumens : power / 39.47842f;
-  const float factor = perMetre * perMetre * k * pi / physicalScale;
+  const float factor = 1.0f / (metresPerUnit * metresPerUnit) * k * pi / physicalScale;
   return std::isfinite(factor) ? factor : 0.0f;
+}
+
+float iesViewportIntensity(float power, float metresPerUnit, float physicalScale) {
+  if (!hasSceneUnits(metresPerUnit))
+    return 0.0f;
+  const float intensity = power / 39.47842f * pi / (metresPerUnit * metresPerUnit) / physicalScale;
+  return std::isfinite(intensity) ? intensity : 0.0f;
 }
 
 float physicalScale(TimeValue t) {

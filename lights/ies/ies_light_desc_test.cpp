@@ -135,6 +135,19 @@ TEST(IESLight, IntensityFactorDividesThePowerByTheLumensOrFourPiSquared) {
                                           1e-6f * c.factor);
 }
 
+// The factors follow their formulas to the last bit at common scales whose inverse no float holds exactly: the
+// renderer's (1 / m^2) k pi / s and the viewports' power / 4 pi^2 pi / m^2 / s.
+TEST(IESLight, IntensitiesDivideByTheSquareOfTheScale) {
+  for (const float m : {0.9144f, 1000.0f, 0.001f, 0.0254f})
+    for (const float power : {1700.0f, 123.4f, 5.0f})
+      for (const float lumens : {0.0f, 1000.0f, 333.0f}) {
+        SCOPED_TRACE(testing::Message() << m << " m per unit, power " << power << ", lumens " << lumens);
+        const float k = lumens > 0.0f ? power / lumens : power / 39.47842f;
+        EXPECT_EQ(iesIntensityFactor(power, lumens, m, 1500.0f), 1.0f / (m * m) * k * pi / 1500.0f);
+        EXPECT_EQ(iesViewportIntensity(power, m, 1500.0f), power / 39.47842f * pi / (m * m) / 1500.0f);
+      }
+}
+
 TEST(IESLight, WithoutAProfileTheLightIsIsotropicWithTheFluxOfItsPower) {
   IESScene s;
   s.update();

@@ -175,11 +175,10 @@ RefResult KeloIES::EvalLightState(TimeValue t, Interval& valid, LightState* ls) 
   const float mean = (color.r + color.g + color.b) / 3.0f;
   float power = 0.0f;
   pblock->GetValue(pb_power, t, power, valid);
-  // The profile's lumens do not count here: the viewport shows the power as if spread over the sphere.
-  const float intensity = iesIntensityFactor(power, 0.0f, sceneMetresPerUnit(), physicalScale(t));
+  const float intensity = iesViewportIntensity(power, sceneMetresPerUnit(), physicalScale(t));
   // A black colour has no mean to normalise by: the light is black.
   if (on && mean > 0.0f && std::isfinite(mean) && intensity > 0.0f) {
-    ls->color = color * (1.0f / mean);
+    ls->color = color / mean;
     ls->intens = intensity;
   } else {
     ls->color = ::Color();

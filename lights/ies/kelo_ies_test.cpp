@@ -144,6 +144,12 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   EXPECT_EQ(state.color, Color(2.0f, 1.0f, 0.0f)) << "normalised to a mean of 1";
   EXPECT_EQ(state.attenEnd, 1e20f);
 
+  const Color tint(0.1f, 0.2f, 0.4f);
+  light.ies->pblock->SetValue(pb_color, 0, tint);
+  light.ies->EvalLightState(0, valid, &state);
+  const float mean = (tint.r + tint.g + tint.b) / 3.0f;
+  EXPECT_EQ(state.color, Color(tint.r / mean, tint.g / mean, tint.b / mean)) << "divided by the mean";
+
   light.ies->pblock->SetValue(pb_color, 0, Color(0.0f, 0.0f, 0.0f));
   light.ies->EvalLightState(0, valid, &state);
   EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << "black has no mean: black, not NaN";

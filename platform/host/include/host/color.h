@@ -15,6 +15,7 @@ class Color {
   Color operator-(const Color& c) const { return Color(r - c.r, g - c.g, b - c.b); }
   Color operator*(const Color& c) const { return Color(r * c.r, g * c.g, b * c.b); }
   Color operator*(float f) const { return Color(r * f, g * f, b * f); }
+  Color operator/(float f) const { return Color(r / f, g / f, b / f); }
   bool operator==(const Color& c) const { return r == c.r && g == c.g && b == c.b; }
   bool operator!=(const Color& c) const { return !(*this == c); }
   void Black() { r = g = b = 0.0f; }
