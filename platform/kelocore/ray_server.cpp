@@ -23,6 +23,23 @@ struct Triangle {
 
 bool isFinite(const Vector& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// Embree takes only rays whose origin and direction, in single precision, lie within its range, and ends the
+// process on any other: a ray that a plug-in's NaN or infinity made, or one from that far out, is a miss. The
+// extent must be finite too.
+constexpr float kEmbreeRange = 1.844e18f;
+
+// Compared before the narrowing, which a value beyond every float would not survive.
+bool withinEmbreeRange(double x, double y, double z) {
+  const double range = kEmbreeRange;
+  return std::fabs(x) <= range && std::fabs(y) <= range && std::fabs(z) <= range;
+}
+
+bool isTraceable(const RayRecord& ray) {
+  return withinEmbreeRange(ray.origin.x, ray.origin.y, ray.origin.z) &&
+         withinEmbreeRange(ray.dir.x, ray.dir.y, ray.dir.z) && std::isfinite(ray.tMin) && std::isfinite(ray.tMax) &&
+         std::isfinite(ray.tHit);
+}
+
 // The barycentric steps (along e1 and e2) of a move d in the plane of a triangle with edges e1, e2; the part of d
 // off the plane is dropped. False for a degenerate triangle.
 bool planeSteps(const Vector& e1, const Vector& e2, const Vector& d, double& a, double& b) {
@@ -393,6 +410,8 @@ int RayServer::skippedFaceCount() const { return impl_->skippedFaces; }
 
 int RayServer::intersect(RayRecord& ray) const {
   const Impl& m = *impl_;
+  if (!isTraceable(ray))
+    return 0;
   const int unboundedHit = m.intersectUnbounded(ray, false) ? 1 : 0;
   if (!m.scene)
     return unboundedHit;
@@ -413,6 +432,8 @@ int RayServer::intersect(RayRecord& ray) const {
 
 int RayServer::occluded(RayRecord& ray) const {
   const Impl& m = *impl_;
+  if (!isTraceable(ray))
+    return 0;
   if (m.intersectUnbounded(ray, true))
     return 1;
   if (!m.scene)

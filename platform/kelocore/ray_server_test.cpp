@@ -255,6 +255,57 @@ TEST(RayServer, BadFacesAreSkippedWithOneLineInTheLog) {
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// A ray that a plug-in's NaN or infinity made (origin, direction or extent), or one from beyond the tracer's range,
+// is a miss, never the end of the process: alone, as a shadow ray, and among a packet's lanes, whose others hit.
+TEST(RayServer, RaysThatAreNotFiniteMiss) {
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  TriangleMesh mesh;
+  mesh.vertices = {Vector(-4, -4, 0), Vector(4, -4, 0), Vector(0, 4, 0)};
+  mesh.faces = {0, 1, 2};
+  RayServer server;
+  server.addMesh(mesh);
+  UnitSphere plane;  // without bounds: tested before the traversal
+  server.registerPrimitive(&plane, nullptr, server.newPrimitiveId());
+  server.build();
+  const struct {
+    const char* name;
+    Vector origin, dir;
+    double tMin, tMax;
+  } cases[] = {
+      {"origin NaN", Vector(0, 0, nan), Vector(0, 0, -1), 0.0, 1e18},
+      {"origin infinite", Vector(inf, 0, 5), Vector(0, 0, -1), 0.0, 1e18},
+      {"origin beyond the tracer's range", Vector(0, 0, 1e19f), Vector(0, 0, -1), 0.0, 1e18},
+      {"direction NaN", Vector(0, 0, 5), Vector(nan, 0, -1), 0.0, 1e18},
+      {"direction infinite", Vector(0, 0, 5), Vector(0, 0, -inf), 0.0, 1e18},
+      {"start NaN", Vector(0, 0, 5), Vector(0, 0, -1), nan, 1e18},
+      {"end NaN", Vector(0, 0, 5), Vector(0, 0, -1), 0.0, nan},
+      {"end infinite", Vector(0, 0, 5), Vector(0, 0, -1), 0.0, inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RayRecord ray;
+    ray.origin = TracePoint(c.origin);
+    ray.dir = c.dir;
+    ray.tMin = c.tMin;
+    ray.tMax = ray.tHit = c.tMax;
+    RayRecord shadow = ray;
+    EXPECT_EQ(server.intersect(ray), 0);
+    EXPECT_EQ(ray.hitId, -1);
+    EXPECT_EQ(server.occluded(shadow), 0);
+
+    RayPacket rays;
+    rays.count = 3;
+    rays.setRay(0, Vector(0.5f, 0, 5), Vector(0, 0, -1), 0.0f, 1e18f);
+    rays.setRay(1, c.origin, c.dir, float(c.tMin), float(c.tMax));
+    rays.setRay(2, Vector(-0.5f, 0, 5), Vector(0, 0, -1), 0.0f, 1e18f);
+    HitPacket hits;
+    EXPECT_EQ(server.intersectPacket(rays, hits), 2);
+    EXPECT_EQ(rays.hitId[1], -1);
+    EXPECT_EQ(rays.hitPrimitive[0], &plane);
+    EXPECT_EQ(rays.hitPrimitive[2], &plane);
+  }
+}
+
 TEST(RayServer, ScenesWithoutFacesTraceNothing) {
   TriangleMesh noFaces;
   noFaces.vertices = {Vector(-1, -1, 0), Vector(1, -1, 0), Vector(0, 1, 0)};
