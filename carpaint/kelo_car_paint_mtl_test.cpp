@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "carpaint/test_material_internals.h"
+#include "platform/host/test_control.h"
 
 namespace {
 
@@ -164,7 +165,10 @@ TEST_F(CarPaintTest, ColoursAndMultipliersThatAreNotFiniteStayOutOfTheRecord) {
   auto* texture = new CountingTexmap;
   texture->color = AColor(0.2f, 0.2f, 0.2f, 1.0f);
   material->SetSubTexmap(6, texture);
-  block->SetValue(pb_texmap_coat_color_multiplier, 0, nan);
+  // The block gives a NaN that is set or loaded its default; a controller's NaN reaches the material.
+  auto* multiplier = new LinearFloatControl;
+  block->SetControllerByID(pb_texmap_coat_color_multiplier, 0, multiplier);
+  multiplier->base = nan;
   update();
   EXPECT_EQ(CarPaint::onSwitch(*material, 6), 0);
   EXPECT_EQ(CarPaint::amount(*material, 6), 0.0f);

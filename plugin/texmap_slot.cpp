@@ -28,7 +28,8 @@ void updateTexmapSlot(IParamBlock2* pblock, const TexmapSlot& slot, TimeValue t,
   } else {
     float multiplier = 0.0f;
     pblock->GetValue(slot.multiplier, t, multiplier, valid);
-    // One that is not a number (its range cannot hold a NaN back) weighs nothing, as one of 0 does.
+    // One that is not a number (a controller's: the block gives its default for any other NaN) weighs nothing, as
+    // one of 0 does.
     if (std::isnan(multiplier)) multiplier = 0.0f;
     if (std::fabs(multiplier) < 1e-6f) on = 0;
     amount = multiplier * 0.01f;

@@ -13,6 +13,7 @@
 #include "switched_controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -226,11 +227,13 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
 
  private:
   static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
-  // A number as its declaration allows it: within the range, a bool 0 or 1. Set and loaded values alike, so that
-  // a scene file holds no value a user could not set.
+  // A number as its declaration allows it: within the range, a bool 0 or 1; a NaN, which lies in no range, takes
+  // the default. Set and loaded values alike, so that a scene file holds no value a user could not set.
   static ParamValue Declared(const ParamDef& def, ParamValue value) {
-    if (def.hasRange && StorageOf(def.type) == ParamStorage::Float)
+    if (def.hasRange && StorageOf(def.type) == ParamStorage::Float) {
+      if (std::isnan(value.f)) value.f = DefaultOf(def).f;
       value.f = std::min(std::max(value.f, def.rangeLow.f), def.rangeHigh.f);
+    }
     if (def.hasRange && StorageOf(def.type) == ParamStorage::Int)
       value.i = std::min(std::max(value.i, def.rangeLow.i), def.rangeHigh.i);
     if (def.type == TYPE_BOOL) value.i = value.i != 0 ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <host/chunk_file.h>
 #include <host/node.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -56,7 +57,8 @@ TEST(IParamBlock2, SetValueClampsToTheRange) {
   struct Case {
     float set, expected;
   };
-  for (const Case& c : {Case{0.25f, 0.25f}, Case{-3.0f, 0.0f}, Case{7.0f, 1.0f}}) {
+  // A NaN, which lies in no range, takes the default.
+  for (const Case& c : {Case{0.25f, 0.25f}, Case{-3.0f, 0.0f}, Case{7.0f, 1.0f}, Case{NAN, 0.5f}}) {
     EXPECT_TRUE(block->SetValue(kAmount, 0, c.set));
     EXPECT_FLOAT_EQ(block->GetFloat(kAmount), c.expected) << c.set;
   }
@@ -79,6 +81,7 @@ TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
   HostControl::SetAnimating(true);
   mtl->pblock->SetValue(kAmount, 0, 0.25f);
   mtl->pblock->SetValue(kAmount, 100, 0.75f);
+  mtl->pblock->SetValue(kAmount, 200, 0.625f);
   HostControl::SetAnimating(false);
   const std::string path = HostTestPath("out-of-range.kscn");
   ASSERT_EQ(SaveScene(path, {mtl.get()}), IO_OK);
@@ -91,6 +94,7 @@ TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
                           savedParamValue(kSwitch, ParamStorage::Int, valueBytes(7))));
   ASSERT_TRUE(replaceOnce(bytes, key(0, 0.25f), key(0, -3.0f)));
   ASSERT_TRUE(replaceOnce(bytes, key(100, 0.75f), key(100, 7.0f)));
+  ASSERT_TRUE(replaceOnce(bytes, key(200, 0.625f), key(200, NAN)));
   writeFileBytes(path, bytes);
 
   std::vector<SceneObject> roots;
@@ -102,6 +106,7 @@ TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
   EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 0), 0.0f);
   EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 100), 1.0f);
   EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 50), 0.5f) << "still keyed";
+  EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 200), 0.5f) << "a NaN takes the default";
 }
 
 TEST(IParamBlock2, SetValueSendsTheChangeMessageWithTheParameter) {

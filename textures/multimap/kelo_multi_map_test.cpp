@@ -354,10 +354,13 @@ TEST_F(MultiMapTest, LoadedValuesOutsideTheRangesAreSafe) {
     const int slot = colour.b == 1.0f ? 0 : static_cast<int>(std::lround(colour.r * 100.0f));
     EXPECT_EQ(slot, c.slot) << c.gbufferId;
   }
-  // The NaN multiplier leaves the slot's colour; the one above 100 applies the texture (0.2 grey, alpha 0.5) in full.
+  // The NaN multiplier takes its default, 100, and the one above 100 is held at it: both apply the texture (0.2 grey,
+  // alpha 0.5) in full.
   node.SetGBufID(1);
   SampleContext first(0, &node);
-  EXPECT_EQ(loaded->EvalColor(first), AColor(0.01f, 0.0f, 0.0f, 1.0f));
+  const AColor defaulted = loaded->EvalColor(first);
+  EXPECT_FLOAT_EQ(defaulted.r, 0.01f * 0.5f + 0.2f);
+  EXPECT_FLOAT_EQ(defaulted.g, 0.2f);
   node.SetGBufID(2);
   SampleContext second(0, &node);
   const AColor full = loaded->EvalColor(second);

@@ -6,12 +6,14 @@
 #include <host/library_loader.h>
 #include <host/scene_file.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -242,8 +244,7 @@ void saveSceneWithHostileValue(const HostileValue& c, const std::string& path, i
   writeFileBytes(path, bytes);
 }
 
-// Every number of every parameter block of a saved scene lies within its declared range. A NaN lies nowhere: a
-// range holds it back no more when set than when loaded, and the plug-in that reads it takes care of it.
+// Every number of every parameter block of a saved scene lies within its declared range.
 void expectLoadedNumbersWithinTheirRanges(const std::string& path) {
   LibraryLoader loader;
   ASSERT_TRUE(loader.LoadFolder(PLUGINS_DIR).empty());
@@ -262,7 +263,7 @@ void expectLoadedNumbersWithinTheirRanges(const std::string& path) {
           continue;
         const float value =
             StorageOf(def.type) == ParamStorage::Int ? float(block->GetInt(def.id)) : block->GetFloat(def.id);
-        EXPECT_TRUE(std::isnan(value) || (value >= range[0] && value <= range[1])) << def.internalName << " " << value;
+        EXPECT_TRUE(value >= range[0] && value <= range[1]) << def.internalName << " " << value;
       }
     for (int i = 0; i < object->NumRefs(); ++i)
       if (ReferenceTarget* target = object->GetReference(i))
@@ -310,6 +311,205 @@ TEST(RenderCommand, ASceneOfValuesNoUserCouldSetRendersAFinitePicture) {
     const KUtils::AColor& p = image.pixels[0];
     EXPECT_TRUE(std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a))
         << p.r << " " << p.g << " " << p.b << " " << p.a;
+  }
+}
+
+// Every object a scene's roots reach through their references, each once.
+std::vector<ReferenceTarget*> objectsOf(const std::vector<SceneObject>& roots) {
+  std::vector<ReferenceTarget*> found, open;
+  for (const SceneObject& root : roots)
+    open.push_back(root.get());
+  std::set<ReferenceTarget*> seen;
+  while (!open.empty()) {
+    ReferenceTarget* object = open.back();
+    open.pop_back();
+    if (!object || !seen.insert(object).second)
+      continue;
+    found.push_back(object);
+    for (int i = 0; i < object->NumRefs(); ++i)
+      open.push_back(object->GetReference(i));
+  }
+  return found;
+}
+
+// The name of a plug-in class an object is of; empty for the host's own objects.
+std::string pluginClassOf(const LibraryLoader& loader, ReferenceTarget& object) {
+  for (const auto& library : loader.Libraries())
+    for (ClassDesc* desc : library->classes)
+      if (desc->SuperClassID() == object.SuperClassID() && desc->ClassID() == object.ClassID())
+        return desc->ClassName();
+  return {};
+}
+
+// A float parameter of a plug-in class: its block and id in each object of the class.
+struct FloatParameter {
+  std::string className, name;
+  int block;
+  ParamID id;
+};
+
+// Every float parameter of every plug-in class in a scene, once per class; `classes` gets the classes' names.
+std::vector<FloatParameter> floatParametersOf(const LibraryLoader& loader, const std::vector<SceneObject>& roots,
+                                              std::set<std::string>& classes) {
+  std::vector<FloatParameter> parameters;
+  for (ReferenceTarget* object : objectsOf(roots)) {
+    const std::string className = pluginClassOf(loader, *object);
+    if (className.empty() || !classes.insert(className).second)
+      continue;
+    for (int b = 0; b < object->NumParamBlocks(); ++b) {
+      const ParamBlockDesc2* desc = object->GetParamBlock(b)->GetDesc();
+      for (int i = 0; i < desc->Count(); ++i)
+        if (StorageOf(desc->GetParamDefByIndex(i).type) == ParamStorage::Float)
+          parameters.push_back({className, desc->GetParamDefByIndex(i).internalName, b, desc->IndextoID(i)});
+    }
+  }
+  return parameters;
+}
+
+// A scene file of the plug-in classes, loaded with its libraries.
+struct LoadedScene {
+  explicit LoadedScene(const std::string& path) {
+    EXPECT_TRUE(loader.LoadFolder(PLUGINS_DIR).empty());
+    EXPECT_EQ(LoadScene(path, roots), IO_OK);
+  }
+  // The parameter's block in every object of its class.
+  std::vector<IParamBlock2*> blocksOf(const FloatParameter& parameter) {
+    std::vector<IParamBlock2*> blocks;
+    for (ReferenceTarget* object : objectsOf(roots))
+      if (pluginClassOf(loader, *object) == parameter.className)
+        blocks.push_back(object->GetParamBlock(parameter.block));
+    return blocks;
+  }
+
+  LibraryLoader loader;  // declared first, so that the scene goes before its libraries
+  SceneDescriptionClassRegistration registration;
+  std::vector<SceneObject> roots;
+};
+
+// The bytes a scene file holds for a float parameter's value: a parameter of the block as its id, its kind and its
+// value; a transient one, which its class saves, as the value alone.
+std::string savedFloat(const ParamDef& def, float value) {
+  return (def.flags & P_TRANSIENT) ? valueBytes(value) : savedParamValue(def.id, ParamStorage::Float, valueBytes(value));
+}
+
+size_t occurrences(const std::string& bytes, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Writes the scene file `from` as `to` with the parameters at NaN in every object of their classes: each value is
+// moved to a marker next to it whose bytes the file holds once per object holding it, and these become a NaN's.
+void saveWithNaN(const std::vector<FloatParameter>& parameters, const std::string& from, const std::string& to) {
+  LoadedScene scene(from);
+  std::vector<bool> marked(parameters.size(), false);
+  std::vector<std::map<float, size_t>> markers(parameters.size());  // each marker and the objects holding it
+  std::string bytes;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      if (marked[i])
+        continue;
+      // Read before any is set: objects may share one value (the colour textures share their gamma).
+      const std::vector<IParamBlock2*> blocks = scene.blocksOf(parameters[i]);
+      const ParamDef& def = *blocks.at(0)->GetDesc()->GetParamDef(parameters[i].id);
+      std::vector<float> values;
+      for (IParamBlock2* block : blocks)
+        values.push_back(block->GetFloat(def.id));
+      markers[i].clear();
+      for (size_t b = 0; b < blocks.size(); ++b) {
+        // Towards the middle of a range: a value at its end would be held there.
+        const float towards = def.hasRange && values[b] >= def.rangeHigh.f ? -INFINITY : INFINITY;
+        const float marker = std::nextafter(values[b], towards);
+        blocks[b]->SetValue(def.id, 0, marker);
+        ++markers[i][marker];
+      }
+    }
+    ASSERT_EQ(SaveScene(to, {scene.roots.at(0).get()}), IO_OK);
+    bytes = readFileBytes(to);
+    bool allMarked = true;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      const ParamDef& def = *scene.blocksOf(parameters[i]).at(0)->GetDesc()->GetParamDef(parameters[i].id);
+      marked[i] = std::all_of(markers[i].begin(), markers[i].end(), [&](const auto& marker) {
+        return occurrences(bytes, savedFloat(def, marker.first)) == marker.second;
+      });
+      allMarked = allMarked && marked[i];
+    }
+    if (allMarked)
+      break;
+  }
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    ASSERT_TRUE(marked[i]) << parameters[i].className << " " << parameters[i].name << ": no marker of its own";
+    const ParamDef& def = *scene.blocksOf(parameters[i]).at(0)->GetDesc()->GetParamDef(parameters[i].id);
+    const std::string nan = savedFloat(def, NAN);
+    for (const auto& marker : markers[i]) {
+      const std::string saved = savedFloat(def, marker.first);
+      for (size_t at = bytes.find(saved); at != std::string::npos; at = bytes.find(saved, at))
+        bytes.replace(at, nan.size(), nan);
+    }
+  }
+  writeFileBytes(to, bytes);
+}
+
+bool isFinite(const KUtils::AColor& p) {
+  return std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a);
+}
+
+// A NaN in a scene file, in any float parameter of any class of the libraries, never ends a render nor reaches its
+// picture. Where the parameter has a range, the block answers its default, as for a NaN that is set: the scene is
+// one a user could make. Where it has none, the plug-in takes care of it: such a parameter is rendered at NaN on its
+// own, so that no NaN hides another's path (a NaN flake density that switched the flakes off would hide their
+// orientation). Each class is also rendered with all its parameters at NaN. Pictures are tiny, flake maps the
+// smallest; the dome camera's parameters render through it.
+TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
+  RenderCommandOptions saving = smallRender();
+  saving.width = 16;
+  saving.height = 9;
+  saving.samples = 1;
+  saving.saveFile = HostTestPath("nan-base.scene");
+  render(saving);
+  std::vector<FloatParameter> parameters;
+  std::set<std::string> classes;
+  {
+    LoadedScene scene(saving.saveFile);
+    parameters = floatParametersOf(scene.loader, scene.roots, classes);
+  }
+  EXPECT_EQ(classes.size(), 15u) << "the scene holds every class";
+
+  std::map<std::string, std::vector<FloatParameter>> cases;
+  for (const FloatParameter& parameter : parameters) {
+    cases[parameter.className].push_back(parameter);
+    LoadedScene scene(saving.saveFile);
+    const ParamDef& def = *scene.blocksOf(parameter).at(0)->GetDesc()->GetParamDef(parameter.id);
+    if (!def.hasRange)
+      cases[parameter.className + " " + parameter.name] = {parameter};
+  }
+  for (const auto& [name, atNaN] : cases) {
+    SCOPED_TRACE(name);
+    RenderCommandOptions options = saving;
+    options.saveFile.clear();
+    options.sceneFile = HostTestPath("nan.scene");
+    ASSERT_NO_FATAL_FAILURE(saveWithNaN(atNaN, saving.saveFile, options.sceneFile));
+    {
+      LoadedScene scene(options.sceneFile);
+      for (const FloatParameter& parameter : atNaN)
+        for (IParamBlock2* block : scene.blocksOf(parameter)) {
+          const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
+          if (def.hasRange) {
+            EXPECT_EQ(block->GetFloat(def.id), std::clamp(def.defaultValue.f, def.rangeLow.f, def.rangeHigh.f))
+                << parameter.name;
+          }
+        }
+    }
+    if (name.rfind("KeloDomeCamera", 0) == 0)
+      options.camera = "dome";
+    KUtils::RenderedImage bake;
+    const KUtils::RenderedImage image = render(options, &bake);
+    const KUtils::RenderedImage& baked = bake;
+    ASSERT_EQ(image.pixels.size(), 16u * 9u);
+    for (const KUtils::RenderedImage* rendered : {&image, &baked})
+      EXPECT_TRUE(std::all_of(rendered->pixels.begin(), rendered->pixels.end(), isFinite))
+          << (rendered == &image ? "picture" : "bake");
   }
 }
 
