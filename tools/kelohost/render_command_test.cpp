@@ -51,6 +51,24 @@ bool samePixels(const KUtils::RenderedImage& a, const KUtils::RenderedImage& b) 
          std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(KUtils::AColor)) == 0;
 }
 
+// Every object a scene's roots reach through their references, each once.
+std::vector<ReferenceTarget*> objectsOf(const std::vector<SceneObject>& roots) {
+  std::vector<ReferenceTarget*> found, open;
+  for (const SceneObject& root : roots)
+    open.push_back(root.get());
+  std::set<ReferenceTarget*> seen;
+  while (!open.empty()) {
+    ReferenceTarget* object = open.back();
+    open.pop_back();
+    if (!object || !seen.insert(object).second)
+      continue;
+    found.push_back(object);
+    for (int i = 0; i < object->NumRefs(); ++i)
+      open.push_back(object->GetReference(i));
+  }
+  return found;
+}
+
 TEST(RenderCommand, RendersTheBuiltInSceneAndWritesTheImageAndPreview) {
   RenderCommandOptions options = smallRender();
   options.outPath = HostTestPath("render/small.exr");
@@ -118,16 +136,9 @@ TEST(RenderCommand, ASavedSceneRendersIdentically) {
   std::vector<SceneObject> roots;
   ASSERT_EQ(LoadScene(loading.sceneFile, roots), IO_OK);
   std::set<std::string> saved, offered;
-  std::vector<ReferenceTarget*> open = {roots.at(0).get()};
-  while (!open.empty()) {
-    ReferenceTarget* object = open.back();
-    open.pop_back();
+  for (ReferenceTarget* object : objectsOf(roots))
     if (ClassDesc* desc = ClassDirectory::Instance().Find(object->SuperClassID(), object->ClassID()))
       saved.insert(desc->ClassName());
-    for (int i = 0; i < object->NumRefs(); ++i)
-      if (ReferenceTarget* target = object->GetReference(i))
-        open.push_back(target);
-  }
   for (const auto& library : loader.Libraries())
     for (ClassDesc* desc : library->classes)
       offered.insert(desc->ClassName());
@@ -251,10 +262,7 @@ void expectLoadedNumbersWithinTheirRanges(const std::string& path) {
   SceneDescriptionClassRegistration registration;
   std::vector<SceneObject> roots;
   ASSERT_EQ(LoadScene(path, roots), IO_OK);
-  std::vector<ReferenceTarget*> open = {roots.at(0).get()};
-  while (!open.empty()) {
-    ReferenceTarget* object = open.back();
-    open.pop_back();
+  for (ReferenceTarget* object : objectsOf(roots))
     if (auto* block = dynamic_cast<IParamBlock2*>(object))
       for (int i = 0; i < block->GetDesc()->Count(); ++i) {
         const ParamDef& def = block->GetDesc()->GetParamDefByIndex(i);
@@ -265,10 +273,6 @@ void expectLoadedNumbersWithinTheirRanges(const std::string& path) {
             StorageOf(def.type) == ParamStorage::Int ? float(block->GetInt(def.id)) : block->GetFloat(def.id);
         EXPECT_TRUE(value >= range[0] && value <= range[1]) << def.internalName << " " << value;
       }
-    for (int i = 0; i < object->NumRefs(); ++i)
-      if (ReferenceTarget* target = object->GetReference(i))
-        open.push_back(target);
-  }
 }
 
 // A scene file may hold what no user could set: a value beyond its range, or one that is not finite where a value
@@ -314,24 +318,6 @@ TEST(RenderCommand, ASceneOfValuesNoUserCouldSetRendersAFinitePicture) {
   }
 }
 
-// Every object a scene's roots reach through their references, each once.
-std::vector<ReferenceTarget*> objectsOf(const std::vector<SceneObject>& roots) {
-  std::vector<ReferenceTarget*> found, open;
-  for (const SceneObject& root : roots)
-    open.push_back(root.get());
-  std::set<ReferenceTarget*> seen;
-  while (!open.empty()) {
-    ReferenceTarget* object = open.back();
-    open.pop_back();
-    if (!object || !seen.insert(object).second)
-      continue;
-    found.push_back(object);
-    for (int i = 0; i < object->NumRefs(); ++i)
-      open.push_back(object->GetReference(i));
-  }
-  return found;
-}
-
 // The name of a plug-in class an object is of; empty for the host's own objects.
 std::string pluginClassOf(const LibraryLoader& loader, ReferenceTarget& object) {
   for (const auto& library : loader.Libraries())
@@ -346,6 +332,7 @@ struct FloatParameter {
   std::string className, name;
   int block;
   ParamID id;
+  bool ranged;
 };
 
 // Every float parameter of every plug-in class in a scene, once per class; `classes` gets the classes' names.
@@ -358,9 +345,11 @@ std::vector<FloatParameter> floatParametersOf(const LibraryLoader& loader, const
       continue;
     for (int b = 0; b < object->NumParamBlocks(); ++b) {
       const ParamBlockDesc2* desc = object->GetParamBlock(b)->GetDesc();
-      for (int i = 0; i < desc->Count(); ++i)
-        if (StorageOf(desc->GetParamDefByIndex(i).type) == ParamStorage::Float)
-          parameters.push_back({className, desc->GetParamDefByIndex(i).internalName, b, desc->IndextoID(i)});
+      for (int i = 0; i < desc->Count(); ++i) {
+        const ParamDef& def = desc->GetParamDefByIndex(i);
+        if (StorageOf(def.type) == ParamStorage::Float)
+          parameters.push_back({className, def.internalName, b, def.id, def.hasRange});
+      }
     }
   }
   return parameters;
@@ -479,9 +468,7 @@ TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
   std::map<std::string, std::vector<FloatParameter>> cases;
   for (const FloatParameter& parameter : parameters) {
     cases[parameter.className].push_back(parameter);
-    LoadedScene scene(saving.saveFile);
-    const ParamDef& def = *scene.blocksOf(parameter).at(0)->GetDesc()->GetParamDef(parameter.id);
-    if (!def.hasRange)
+    if (!parameter.ranged)
       cases[parameter.className + " " + parameter.name] = {parameter};
   }
   for (const auto& [name, atNaN] : cases) {
@@ -504,10 +491,9 @@ TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
     if (name.rfind("KeloDomeCamera", 0) == 0)
       options.camera = "dome";
     KUtils::RenderedImage bake;
-    const KUtils::RenderedImage image = render(options, &bake);
-    const KUtils::RenderedImage& baked = bake;
+    KUtils::RenderedImage image = render(options, &bake);
     ASSERT_EQ(image.pixels.size(), 16u * 9u);
-    for (const KUtils::RenderedImage* rendered : {&image, &baked})
+    for (const KUtils::RenderedImage* rendered : {&image, &bake})
       EXPECT_TRUE(std::all_of(rendered->pixels.begin(), rendered->pixels.end(), isFinite))
           << (rendered == &image ? "picture" : "bake");
   }
