@@ -22,8 +22,8 @@ constexpr float iesSamplerKey = 47137.668f;
 // profile's lumens, or over 4 pi^2 when the profile states none; 0 for metres per unit that are not positive, or
 // when the factor is beyond a float.
 float iesIntensityFactor(float power, float totalLumens, float metresPerUnit, float physicalScale);
-// The viewports' intensity: the power spread over the sphere whatever the profile's lumens, power / 4 pi^2 pi / m^2 / s;
-// 0 as above.
+// The viewports' intensity: the power spread over the sphere whatever the profile's lumens,
+// power / 4 pi^2 pi / m^2 / s; 0 as above.
 float iesViewportIntensity(float power, float metresPerUnit, float physicalScale);
 // The current exposure control's physical scale at t; 1500 without one or for a scale that is not positive.
 float physicalScale(TimeValue t);

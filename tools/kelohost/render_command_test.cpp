@@ -378,7 +378,8 @@ struct LoadedScene {
 // The bytes a scene file holds for a float parameter's value: a parameter of the block as its id, its kind and its
 // value; a transient one, which its class saves, as the value alone.
 std::string savedFloat(const ParamDef& def, float value) {
-  return (def.flags & P_TRANSIENT) ? valueBytes(value) : savedParamValue(def.id, ParamStorage::Float, valueBytes(value));
+  const std::string bytes = valueBytes(value);
+  return (def.flags & P_TRANSIENT) ? bytes : savedParamValue(def.id, ParamStorage::Float, bytes);
 }
 
 size_t occurrences(const std::string& bytes, const std::string& part) {
