@@ -175,11 +175,10 @@ RefResult KeloIES::EvalLightState(TimeValue t, Interval& valid, LightState* ls) 
   const float mean = (color.r + color.g + color.b) / 3.0f;
   float power = 0.0f;
   pblock->GetValue(pb_power, t, power, valid);
-  const float intensity = iesViewportIntensity(power, sceneMetresPerUnit(), physicalScale(t));
-  // A black colour has no mean to normalise by: the light is black.
-  if (on && mean > 0.0f && std::isfinite(mean) && intensity > 0.0f) {
-    ls->color = color / mean;
-    ls->intens = intensity;
+  if (on) {
+    // A black colour has no mean to normalise by: the light is black.
+    ls->color = mean > 0.0f && std::isfinite(mean) ? color / mean : ::Color();
+    ls->intens = iesViewportIntensity(power, sceneMetresPerUnit(), physicalScale(t));
   } else {
     ls->color = ::Color();
     ls->intens = 0.0f;

@@ -150,6 +150,13 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   const float mean = (tint.r + tint.g + tint.b) / 3.0f;
   EXPECT_EQ(state.color, Color(tint.r / mean, tint.g / mean, tint.b / mean)) << "divided by the mean";
 
+  // Without power the light is still of its colour, at no intensity.
+  light.ies->pblock->SetValue(pb_power, 0, 0.0f);
+  light.ies->EvalLightState(0, valid, &state);
+  EXPECT_EQ(state.intens, 0.0f);
+  EXPECT_EQ(state.color, Color(tint.r / mean, tint.g / mean, tint.b / mean)) << "power 0";
+  light.ies->pblock->SetValue(pb_power, 0, 1700.0f);
+
   light.ies->pblock->SetValue(pb_color, 0, Color(0.0f, 0.0f, 0.0f));
   light.ies->EvalLightState(0, valid, &state);
   EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << "black has no mean: black, not NaN";
@@ -159,13 +166,13 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   EXPECT_FALSE(state.on);
   EXPECT_EQ(state.intens, 0.0f);
 
-  // A scene unit of 0 metres has no intensity to show: black, not infinite.
+  // A scene unit of 0 metres has no intensity to show: none, not infinite.
   light.ies->SetUseLight(TRUE);
   HostControl::SetMasterScale(0.0);
   light.ies->EvalLightState(0, valid, &state);
   HostControl::SetMasterScale(1.0);
   EXPECT_EQ(state.intens, 0.0f);
-  EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f));
+  EXPECT_EQ(state.color, Color(1.0f, 1.0f, 1.0f));
 
   // The extra flags gain 0x20 only when they are exactly 0x100.
   for (const auto& [asked, answered] : {std::pair<DWORD, DWORD>{0x100, 0x120}, {0x0, 0x0}, {0x101, 0x101}}) {
@@ -173,6 +180,27 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
     light.ies->EvalLightState(0, valid, &state);
     EXPECT_EQ(state.extra, answered) << asked;
   }
+}
+
+// The viewports' intensity is the power over 4 pi^2, times pi, over the square of the scale and over the physical
+// scale, in that order to the last bit: at these scales the renderer's order, (1 / m^2) k pi / s, differs.
+TEST(KeloIES, ViewportIntensityDividesThePowerInItsOwnOrder) {
+  constexpr float pi = 3.14159265f;
+  Light light;
+  LightState state;
+  Interval valid = FOREVER;
+  int ordersDiffer = 0;
+  for (const float m : {0.9144f, 1000.0f, 0.001f, 0.0254f})
+    for (const float power : {1700.0f, 123.4f, 5.0f}) {
+      SCOPED_TRACE(testing::Message() << m << " m per unit, power " << power);
+      HostControl::SetMasterScale(m);
+      light.ies->pblock->SetValue(pb_power, 0, power);
+      light.ies->EvalLightState(0, valid, &state);
+      EXPECT_EQ(state.intens, power / 39.47842f * pi / (m * m) / 1500.0f);
+      ordersDiffer += state.intens != 1.0f / (m * m) * (power / 39.47842f) * pi / 1500.0f;
+    }
+  HostControl::SetMasterScale(1.0);
+  EXPECT_GT(ordersDiffer, 0);
 }
 
 // A node of the light, looking down from (0, 0, 10); the target the scene makes for it goes at the end.
