@@ -169,28 +169,34 @@ std::unique_ptr<Imf::Attribute> makeAttribute(std::string_view value) {
 
 // Names whose value OpenEXR writes as the header holds it, although the file's layout depends on it: the
 // data window must be the rows the writer hands over (a larger one makes OpenEXR read outside the row
-// buffer, another leaves rows missing), and the tiling and format version are the writer's to say
-// (OpenEXR's own header check calls a file with ours invalid). The part's type, its chunk count and its name
-// are written only in their own types: OpenEXR puts its own type in place of a string, and readers take a
-// chunk count that is wrong for what it is and count for themselves; in another type the file fails their
-// strict header check.
+// buffer, another leaves rows missing), and the tiling is the writer's to say (OpenEXR's own header check
+// calls a file with ours invalid). The part's type, its chunk count and its name are written only in their own
+// types: OpenEXR puts its own type in place of a string, and readers take a chunk count that is wrong for what
+// it is and count for themselves; in another type the file fails their strict header check. The format version
+// is written only as the int 1, the value OpenEXR writes itself: readers refuse any other.
 // The other names of OpenEXR's header (channels, compression, line order, the display and screen windows,
 // the pixel aspect ratio) are in every header: a value of another type makes OpenEXR throw, and one of
 // their own type is checked by OpenEXR when it opens the file.
+bool isString(const Imf::Attribute& a) { return std::strcmp(a.typeName(), Imf::StringAttribute::staticTypeName()) == 0; }
+bool isInt(const Imf::Attribute& a) { return std::strcmp(a.typeName(), Imf::IntAttribute::staticTypeName()) == 0; }
+bool isFormatVersion(const Imf::Attribute& a) {
+  return isInt(a) && static_cast<const Imf::IntAttribute&>(a).value() == 1;
+}
+
 struct ReservedName {
   const char* name;
-  const char* allowedType;  // the one type the name may be given with, or null
+  bool (*allowed)(const Imf::Attribute&);  // the one form the name may be given in, or null
 };
 
 const ReservedName kReservedNames[] = {
-    {"dataWindow", nullptr}, {"type", "string"}, {"tiles", nullptr},
-    {"chunkCount", "int"},   {"version", nullptr}, {"name", "string"},
+    {"dataWindow", nullptr}, {"type", isString}, {"tiles", nullptr},
+    {"chunkCount", isInt},   {"version", isFormatVersion}, {"name", isString},
 };
 
 bool isRefused(std::string_view name, const Imf::Attribute& attribute) {
   for (const ReservedName& reserved : kReservedNames)
     if (name == reserved.name)
-      return !reserved.allowedType || std::strcmp(attribute.typeName(), reserved.allowedType) != 0;
+      return !reserved.allowed || !reserved.allowed(attribute);
   return false;
 }
 

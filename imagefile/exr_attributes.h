@@ -11,8 +11,9 @@ enum ExrAttributeError : int {
   EXR_ATTRIBUTE_VALUE_EXPECTED = -2,
   EXR_ATTRIBUTE_END_OF_STREAM = -3,
   EXR_ATTRIBUTE_UNEXPECTED_TOKEN = -4,
-  // A name the file's layout depends on (dataWindow, type, tiles, chunkCount, version; name unless a
-  // string): OpenEXR would write the value as given and make a file it reads out of bounds or calls invalid.
+  // A name the file's layout depends on (dataWindow and tiles; type and name unless a string, chunkCount
+  // unless an int, version unless the int 1): OpenEXR would write the value as given and make a file it reads
+  // out of bounds or calls invalid.
   EXR_ATTRIBUTE_RESERVED_NAME = -5,
 };
 

@@ -275,7 +275,9 @@ TEST_F(ExrWriter, ReservedAndConflictingNames) {
       {"tiles=(16, 16)", 0},
       {"chunkCount=1.5", 0},
       {"chunkCount=many", 0},
-      {"version=1", 0},
+      {"version=2", 0},
+      {"version=1.0", 0},
+      {"version=one", 0},
       {"name=7", 0},
       {"pixelAspectRatio=2", 7},
       {"pixelAspectRatio=0.0", 7},
@@ -304,11 +306,12 @@ TEST_F(ExrWriter, ReservedAndConflictingNames) {
   }
 }
 
-// The part's type as a string and its chunk count as an int are written as given: OpenEXR writes its own type in
-// place of the string, and every reader, strict ones too, reads the file and counts its chunks for itself.
-TEST_F(ExrWriter, PartTypeAndChunkCountInTheirOwnTypesAreWritten) {
+// The part's type as a string, its chunk count as an int and the format version as the int 1 are written as given:
+// OpenEXR writes its own type in place of the string and its own version, and every reader, strict ones too, reads
+// the file and counts its chunks for itself.
+TEST_F(ExrWriter, PartTypeChunkCountAndVersionInTheirOwnFormsAreWritten) {
   const char* items[] = {"type=tiledimage", "type=scanlineimage", "chunkCount=1", "chunkCount=5", "chunkCount=-7",
-                         "chunkCount=100000000"};
+                         "chunkCount=100000000", "version=1"};
   const std::string path = fixtures::tempPath("part.exr");
   TestImage image(3, 40);  // three chunks of 16 rows
   for (const char* item : items) {
@@ -346,6 +349,9 @@ TEST_F(ExrWriter, LibraryFailuresGiveTheWriteError) {
   const Case cases[] = {
       {"folder does not exist", "/nonexistent/folder/out.exr", "", false},
       {"attribute of a conflicting type", fixtures::tempPath("conflict.exr"), "cameraFov=wide", true},
+      // Deep data takes no ZIP compression.
+      {"deep scan-line part", fixtures::tempPath("deep.exr"), "type=deepscanline", false},
+      {"deep tiled part", fixtures::tempPath("deep-tiled.exr"), "type=deeptile", false},
   };
   for (const Case& c : cases) {
     exrWriteSettings().extraAttributes = c.extra;
