@@ -6,8 +6,11 @@
 #include <hostsdk.h>
 #include <kelocore.h>
 
-// A colour row: the texture's colour (r, g, b at least 0, alpha within [0, 1]) over the parameter colour p as
-// p (1 - alpha amount) + colour amount.
+// A texture's answer over a colour p: p (1 - alpha amount) + colour amount, with alpha held within [0, 1]. A
+// component of the answer that is not a number counts as 0, so that a texture's NaN never reaches what it blends into.
+KUtils::Color blendOver(const KUtils::Color& p, const AColor& answer, float amount);
+
+// A colour row: the texture's colour, each channel at least 0, blended over the parameter colour p as above.
 KUtils::Color blendColor(const Color& p, Texmap* texture, float amount, ShadeContext* sc);
 
 // A float row: v (1 - amount) + mono amount.

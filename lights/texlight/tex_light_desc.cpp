@@ -1,13 +1,13 @@
 // The texture light's descriptor.
 #include "lights/texlight/tex_light_desc.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <hostsdk.h>
 
 #include "lights/texlight/kelo_tex_light.h"
 #include "lights/texlight/param_ids.h"
+#include "plugin/texture_blend.h"
 
 using namespace KUtils;
 
@@ -45,11 +45,8 @@ KUtils::Color KeloTexLightObjLightDesc::directLight(const KeloContext& rc, BRDFS
   }
   KUtils::Color c = colour;
   // The map needs the host's view of the point; a context without one lights with the colour alone.
-  if (lightMap && mapMultiplier != 0.0f && rc.shadeContext) {
-    const ::AColor m = lightMap->EvalColor(*rc.shadeContext);
-    const float a = std::clamp(m.a, 0.0f, 1.0f);
-    c = c * (1.0f - a * mapMultiplier) + KUtils::Color(m.r, m.g, m.b) * mapMultiplier;
-  }
+  if (lightMap && mapMultiplier != 0.0f && rc.shadeContext)
+    c = blendOver(c, lightMap->EvalColor(*rc.shadeContext), mapMultiplier);
   if (compensateExposure) {
     const KeloColorMapper* mapper = rc.renderer ? rc.renderer->getColorMapper() : nullptr;
     if (mapper) {

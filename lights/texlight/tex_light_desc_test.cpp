@@ -86,27 +86,35 @@ TEST(TexLight, GlobalIlluminationRaysBelowTheMinimumDistanceGetNoLight) {
     EXPECT_EQ(s.lightAt(c.gi, c.distance).g, c.light) << c.distance << (c.gi ? " gi" : " camera");
 }
 
+// The Part's blend: a map's colour is taken as it comes, below 0 too; a NaN in its answer counts as 0, so that no
+// texture brings a NaN to the light.
 TEST(TexLight, TheMapBlendsOverTheColourByItsAlpha) {
+  const float nan = NAN;
   const struct {
     const char* name;
-    float alpha, multiplier;
+    ::AColor map;
+    float multiplier;
     int mapOn;
     bool shadeContext;
     KUtils::Color expected;
   } cases[] = {
-      {"alpha 1 replaces", 1.0f, 100.0f, TRUE, true, KUtils::Color(0.5f, 0.25f, 0.0f)},
-      {"alpha 0 adds", 0.0f, 100.0f, TRUE, true, KUtils::Color(1.5f, 1.25f, 1.0f)},
-      {"half weight", 1.0f, 50.0f, TRUE, true, KUtils::Color(0.75f, 0.625f, 0.5f)},
-      {"alpha above 1 held at 1", 3.0f, 100.0f, TRUE, true, KUtils::Color(0.5f, 0.25f, 0.0f)},
-      {"weight 0", 1.0f, 0.0f, TRUE, true, KUtils::Color(1.0f)},
-      {"map off", 1.0f, 100.0f, FALSE, true, KUtils::Color(1.0f)},
-      {"no host shade context", 1.0f, 100.0f, TRUE, false, KUtils::Color(1.0f)},
+      {"alpha 1 replaces", {0.5f, 0.25f, 0.0f, 1.0f}, 100.0f, TRUE, true, KUtils::Color(0.5f, 0.25f, 0.0f)},
+      {"alpha 0 adds", {0.5f, 0.25f, 0.0f, 0.0f}, 100.0f, TRUE, true, KUtils::Color(1.5f, 1.25f, 1.0f)},
+      {"half weight", {0.5f, 0.25f, 0.0f, 1.0f}, 50.0f, TRUE, true, KUtils::Color(0.75f, 0.625f, 0.5f)},
+      {"alpha above 1 held at 1", {0.5f, 0.25f, 0.0f, 3.0f}, 100.0f, TRUE, true, KUtils::Color(0.5f, 0.25f, 0.0f)},
+      {"a colour below 0 taken as it is", {-0.5f, 0.25f, 0.0f, 0.0f}, 100.0f, TRUE, true,
+       KUtils::Color(0.5f, 1.25f, 1.0f)},
+      {"a NaN colour counts as 0", {nan, 0.25f, nan, 1.0f}, 100.0f, TRUE, true, KUtils::Color(0.0f, 0.25f, 0.0f)},
+      {"a NaN alpha counts as 0", {0.5f, 0.25f, 0.0f, nan}, 100.0f, TRUE, true, KUtils::Color(1.5f, 1.25f, 1.0f)},
+      {"weight 0", {0.5f, 0.25f, 0.0f, 1.0f}, 0.0f, TRUE, true, KUtils::Color(1.0f)},
+      {"map off", {0.5f, 0.25f, 0.0f, 1.0f}, 100.0f, FALSE, true, KUtils::Color(1.0f)},
+      {"no host shade context", {0.5f, 0.25f, 0.0f, 1.0f}, 100.0f, TRUE, false, KUtils::Color(1.0f)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TexLightScene s;
     auto* map = new ConstantTexmap();
-    map->color = ::AColor(0.5f, 0.25f, 0.0f, c.alpha);
+    map->color = c.map;
     s.light->pblock->SetValue(pb_light_map, 0, map);
     s.light->pblock->SetValue(pb_light_map_multiplier, 0, c.multiplier);
     s.light->pblock->SetValue(pb_light_map_on, 0, c.mapOn);
