@@ -7,14 +7,11 @@
 #include <hostsdk.h>
 #include <kelorender.h>
 
-#include <cmath>
-
 #include "plugin/bump_normal.h"
 #include "carpaint/car_paint_shading_params.h"
 #include "carpaint/flake_distribution.h"
 #include "carpaint/flakes_map.h"
 #include "carpaint/material_flake_maps.h"
-#include "carpaint/param_blocks.h"
 #include "carpaint/param_ids.h"
 #include "plugin/texture_blend.h"
 #include "plugin/render_mtl_glue.h"
@@ -89,20 +86,12 @@ class FlakeMaterial : public SkeletonPlugin<Derived, RendererOnlyMtl>, public Re
     pb->GetValue(pb_cutoff_threshold, t, cutoffThreshold, valid);
     pb->GetValue(pb_subdivs, t, subdivs, valid);
     pb->GetValue(pb_environment_priority, t, environmentPriority, valid);
-    readColor(pb_flake_color, t, flakeColor, flakeColorDefault());
+    pb->GetValue(pb_flake_color, t, flakeColor, valid);
     pb->GetValue(pb_flake_glossiness, t, flakeGlossiness, valid);
     pb->GetValue(pb_flake_orientation, t, flakeOrientation, valid);
     pb->GetValue(pb_flake_scale, t, flakeScale, valid);
     pb->GetValue(pb_flake_map_channel, t, flakeMapChannel, valid);
     pb->GetValue(pb_flake_mapping_type, t, flakeMappingType, valid);
-  }
-
-  // Update's reading of a colour at t, narrowing the material's validity. A colour has no range to hold it, so a
-  // scene file may give it any channel: one that is not finite takes the default's, or it would reach the picture.
-  void readColor(ParamID id, TimeValue t, Color& color, const Color& fallback) {
-    this->pblock->GetValue(id, t, color, this->ivalid);
-    color = Color(std::isfinite(color.r) ? color.r : fallback.r, std::isfinite(color.g) ? color.g : fallback.g,
-                  std::isfinite(color.b) ? color.b : fallback.b);
   }
 
   // Update's reading of the flake-map parameters: only when their own interval has lapsed, and then the maps

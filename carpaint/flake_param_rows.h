@@ -3,10 +3,12 @@
 // follow the order in which a block lists its pieces.
 #pragma once
 
-#include "carpaint/param_blocks.h"
 #include "carpaint/param_ids.h"
 #include "carpaint/resource.h"
 #include "plugin/control_ids.h"
+
+// The flake colour both materials start with.
+const Color& flakeColorDefault();
 
 // A texture slot: its map button (sub-texture subTexNo) and its on switch.
 #define KELO_TEXMAP_SLOT_ROWS(name, subTexNo)                                         \

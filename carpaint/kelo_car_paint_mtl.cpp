@@ -44,13 +44,13 @@ void KeloCarPaintMtl::Update(TimeValue t, Interval& valid) {
     int traceReflections = 0, baseTrace = 0, flakeTrace = 0, coatTrace = 0;
     pblock->GetValue(pb_trace_reflections, t, traceReflections, ivalid);
     updateOptionsAndFlakeLayer(t);
-    readColor(pb_base_color, t, baseColor, baseColorDefault());
+    pblock->GetValue(pb_base_color, t, baseColor, ivalid);
     pblock->GetValue(pb_base_reflection, t, baseReflection, ivalid);
     pblock->GetValue(pb_base_glossiness, t, baseGlossiness, ivalid);
     pblock->GetValue(pb_base_trace_reflections, t, baseTrace, ivalid);
     pblock->GetValue(pb_flake_trace_reflections, t, flakeTrace, ivalid);
     updateFlakeMapParams(t);
-    readColor(pb_coat_color, t, coatColor, coatColorDefault());
+    pblock->GetValue(pb_coat_color, t, coatColor, ivalid);
     pblock->GetValue(pb_coat_strength, t, coatStrength, ivalid);
     pblock->GetValue(pb_coat_glossiness, t, coatGlossiness, ivalid);
     pblock->GetValue(pb_coat_trace_reflections, t, coatTrace, ivalid);

@@ -154,9 +154,9 @@ TEST_F(CarPaintTest, TexturesBlendIntoTheRecord) {
   EXPECT_EQ(p.baseBumpMode, CarPaintShadingParams::useBumpNormal);
 }
 
-// A colour has no range, and a multiplier's range does not hold back a NaN: what a scene file or a script gives
-// that is not finite stays out of the record, so that it cannot reach the picture. A colour's channel takes the
-// default's; a multiplier weighs nothing.
+// What a scene file, a script or a controller gives that is not finite stays out of the record, so that it cannot
+// reach the picture: a colour's channel takes the default's (the block sees to it), and a multiplier that is not a
+// number weighs nothing.
 TEST_F(CarPaintTest, ColoursAndMultipliersThatAreNotFiniteStayOutOfTheRecord) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   block->SetValue(pb_base_color, 0, Color(nan, 0.25f, inf));

@@ -14,17 +14,9 @@ const Color& flakeColorDefault() {
   return color;
 }
 
-const Color& baseColorDefault() {
-  static const Color color(0.3f, 0.4f, 0.5f);
-  return color;
-}
-
-const Color& coatColorDefault() {
-  static const Color color(1.0f, 1.0f, 1.0f);
-  return color;
-}
-
 ParamBlockDesc2& carPaintParamBlockDesc() {
+  static const Color kBaseColorDefault(0.3f, 0.4f, 0.5f);
+  static const Color kCoatColorDefault(1.0f, 1.0f, 1.0f);
   // A braced list evaluates left to right, so the control ids follow the declaration order.
   static ParamBlockDesc2 desc{
     0, "KeloCarPaint parameters", 0, &carPaintClassDesc, P_AUTO_CONSTRUCT + P_AUTO_UI + P_MULTIMAP,
@@ -36,7 +28,7 @@ ParamBlockDesc2& carPaintParamBlockDesc() {
     kOptionsMap, 0, IDS_OPTIONS, 0, 0, nullptr,
     kTexturesMap, 0, IDS_TEXTURES, 0, 0, nullptr,
     pb_base_color, "base_color", TYPE_RGBA, P_ANIMATABLE, 0,
-      p_default, &baseColorDefault(),
+      p_default, &kBaseColorDefault,
       p_ui, kBaseLayerMap, TYPE_COLORSWATCH, takeControlId(),
       p_end,
     pb_base_reflection, "base_reflection", TYPE_FLOAT, P_ANIMATABLE, 0,
@@ -57,7 +49,7 @@ ParamBlockDesc2& carPaintParamBlockDesc() {
       p_ui, kFlakeLayerMap, TYPE_SINGLECHEKBOX, takeControlId(),
       p_end,
     pb_coat_color, "coat_color", TYPE_RGBA, P_ANIMATABLE, 0,
-      p_default, &coatColorDefault(),
+      p_default, &kCoatColorDefault,
       p_ui, kCoatLayerMap, TYPE_COLORSWATCH, takeControlId(),
       p_end,
     pb_coat_strength, "coat_strength", TYPE_FLOAT, P_ANIMATABLE, 0,

@@ -228,11 +228,18 @@ class ParamBlock2 : public IParamBlock2, public PostLoadCallback {
  private:
   static ParamValue DefaultOf(const ParamDef& def) { return def.hasDefault ? def.defaultValue : ParamValue(); }
   // A number as its declaration allows it: within the range, a bool 0 or 1; a NaN, which lies in no range, takes
-  // the default. Set and loaded values alike, so that a scene file holds no value a user could not set.
+  // the default, as does a colour's or point's component that is not finite, which no swatch or spinner gives. Set
+  // and loaded values alike, so that a scene file holds no value a user could not set.
   static ParamValue Declared(const ParamDef& def, ParamValue value) {
     if (def.hasRange && StorageOf(def.type) == ParamStorage::Float) {
       if (std::isnan(value.f)) value.f = DefaultOf(def).f;
       value.f = std::min(std::max(value.f, def.rangeLow.f), def.rangeHigh.f);
+    }
+    if (StorageOf(def.type) == ParamStorage::Point3) {
+      const Point3 fallback = DefaultOf(def).p;
+      const auto finiteOr = [](float v, float d) { return std::isfinite(v) ? v : d; };
+      value.p =
+          Point3(finiteOr(value.p.x, fallback.x), finiteOr(value.p.y, fallback.y), finiteOr(value.p.z, fallback.z));
     }
     if (def.hasRange && StorageOf(def.type) == ParamStorage::Int)
       value.i = std::min(std::max(value.i, def.rangeLow.i), def.rangeHigh.i);

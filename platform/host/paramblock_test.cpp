@@ -62,6 +62,17 @@ TEST(IParamBlock2, SetValueClampsToTheRange) {
     EXPECT_TRUE(block->SetValue(kAmount, 0, c.set));
     EXPECT_FLOAT_EQ(block->GetFloat(kAmount), c.expected) << c.set;
   }
+  // A colour has no range, but a component that is not finite takes the default's.
+  const float inf = INFINITY;
+  const struct {
+    Color set, expected;
+  } colours[] = {{Color(2.0f, -1.0f, 0.25f), Color(2.0f, -1.0f, 0.25f)},
+                 {Color(NAN, 0.25f, inf), Color(0.3f, 0.25f, 0.5f)},
+                 {Color(0.75f, -inf, NAN), Color(0.75f, 0.4f, 0.5f)}};
+  for (const auto& c : colours) {
+    EXPECT_TRUE(block->SetValue(kColor, 0, c.set));
+    EXPECT_EQ(block->GetColor(kColor), c.expected) << c.set.r << " " << c.set.g << " " << c.set.b;
+  }
   block->SetValue(kCount, 0, 5000);
   EXPECT_EQ(block->GetInt(kCount), 1000);
   block->SetValue(kCount, 0, -2);
@@ -79,6 +90,8 @@ TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
   mtl->pblock->SetValue(kCount, 0, 777);
   mtl->pblock->SetValue(kSwitch, 0, 0);
   HostControl::SetAnimating(true);
+  mtl->pblock->SetValue(kColor, 0, Color(0.125f, 0.25f, 0.625f));
+  mtl->pblock->SetValue(kColor, 100, Color(0.5f, 0.5f, 0.5f));
   mtl->pblock->SetValue(kAmount, 0, 0.25f);
   mtl->pblock->SetValue(kAmount, 100, 0.75f);
   mtl->pblock->SetValue(kAmount, 200, 0.625f);
@@ -95,6 +108,8 @@ TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
   ASSERT_TRUE(replaceOnce(bytes, key(0, 0.25f), key(0, -3.0f)));
   ASSERT_TRUE(replaceOnce(bytes, key(100, 0.75f), key(100, 7.0f)));
   ASSERT_TRUE(replaceOnce(bytes, key(200, 0.625f), key(200, NAN)));
+  ASSERT_TRUE(replaceOnce(bytes, valueBytes(0) + valueBytes(Point3(0.125f, 0.25f, 0.625f)),
+                          valueBytes(0) + valueBytes(Point3(NAN, -INFINITY, 0.625f))));
   writeFileBytes(path, bytes);
 
   std::vector<SceneObject> roots;
@@ -107,6 +122,8 @@ TEST(IParamBlock2, LoadedValuesObeyTheRangesAsSetValuesDo) {
   EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 100), 1.0f);
   EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 50), 0.5f) << "still keyed";
   EXPECT_FLOAT_EQ(loaded->GetFloat(kAmount, 200), 0.5f) << "a NaN takes the default";
+  EXPECT_EQ(loaded->GetColor(kColor, 0), Color(0.3f, 0.4f, 0.625f)) << "components that are not finite";
+  EXPECT_EQ(loaded->GetColor(kColor, 100), Color(0.5f, 0.5f, 0.5f)) << "still keyed";
 }
 
 TEST(IParamBlock2, SetValueSendsTheChangeMessageWithTheParameter) {

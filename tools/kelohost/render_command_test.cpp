@@ -21,6 +21,7 @@
 #include "platform/host/param_def_values.h"
 #include "platform/host/test_scene_bytes.h"
 #include "platform/host/test_temp.h"
+#include "platform/host/test_texmap.h"
 #include "tools/kelohost/plugin_objects.h"
 #include "tools/kelohost/scene_description.h"
 
@@ -327,18 +328,19 @@ std::string pluginClassOf(const LibraryLoader& loader, ReferenceTarget& object) 
   return {};
 }
 
-// A float parameter of a plug-in class: its block and id in each object of the class.
-struct FloatParameter {
+// A parameter of a plug-in class (a float, colour or texture slot): its block and id in each object of the class.
+struct ClassParameter {
   std::string className, name;
   int block;
   ParamID id;
   bool ranged;
 };
 
-// Every float parameter of every plug-in class in a scene, once per class; `classes` gets the classes' names.
-std::vector<FloatParameter> floatParametersOf(const LibraryLoader& loader, const std::vector<SceneObject>& roots,
-                                              std::set<std::string>& classes) {
-  std::vector<FloatParameter> parameters;
+// Every parameter that stores values of `kind` of every plug-in class in a scene, once per class; `classes` gets the
+// classes' names.
+std::vector<ClassParameter> parametersOf(const LibraryLoader& loader, const std::vector<SceneObject>& roots,
+                                         ParamStorage kind, std::set<std::string>& classes) {
+  std::vector<ClassParameter> parameters;
   for (ReferenceTarget* object : objectsOf(roots)) {
     const std::string className = pluginClassOf(loader, *object);
     if (className.empty() || !classes.insert(className).second)
@@ -347,7 +349,7 @@ std::vector<FloatParameter> floatParametersOf(const LibraryLoader& loader, const
       const ParamBlockDesc2* desc = object->GetParamBlock(b)->GetDesc();
       for (int i = 0; i < desc->Count(); ++i) {
         const ParamDef& def = desc->GetParamDefByIndex(i);
-        if (StorageOf(def.type) == ParamStorage::Float)
+        if (StorageOf(def.type) == kind)
           parameters.push_back({className, def.internalName, b, def.id, def.hasRange});
       }
     }
@@ -362,12 +364,20 @@ struct LoadedScene {
     EXPECT_EQ(LoadScene(path, roots), IO_OK);
   }
   // The parameter's block in every object of its class.
-  std::vector<IParamBlock2*> blocksOf(const FloatParameter& parameter) {
+  std::vector<IParamBlock2*> blocksOf(const ClassParameter& parameter) {
     std::vector<IParamBlock2*> blocks;
     for (ReferenceTarget* object : objectsOf(roots))
       if (pluginClassOf(loader, *object) == parameter.className)
         blocks.push_back(object->GetParamBlock(parameter.block));
     return blocks;
+  }
+  // Renders a view of the scene as it is in memory.
+  KUtils::RenderedImage render(SceneView view, const RenderCommandOptions& options) {
+    KUtils::RenderedImage image;
+    std::ostringstream err;
+    EXPECT_TRUE(renderSceneView(static_cast<SceneDescription&>(*roots.at(0)), view, options, loader, image, err))
+        << err.str();
+    return image;
   }
 
   LibraryLoader loader;  // declared first, so that the scene goes before its libraries
@@ -375,11 +385,34 @@ struct LoadedScene {
   std::vector<SceneObject> roots;
 };
 
-// The bytes a scene file holds for a float parameter's value: a parameter of the block as its id, its kind and its
-// value; a transient one, which its class saves, as the value alone.
-std::string savedFloat(const ParamDef& def, float value) {
-  const std::string bytes = valueBytes(value);
-  return (def.flags & P_TRANSIENT) ? bytes : savedParamValue(def.id, ParamStorage::Float, bytes);
+// The parameters of a kind of every plug-in class in a scene file, once per class; `classes` gets the classes' names.
+std::vector<ClassParameter> parametersIn(const std::string& path, ParamStorage kind, std::set<std::string>& classes) {
+  LoadedScene scene(path);
+  return parametersOf(scene.loader, scene.roots, kind, classes);
+}
+
+// A float's value, or a colour's components.
+using Components = std::vector<float>;
+
+Components valueOf(IParamBlock2& block, const ParamDef& def) {
+  if (StorageOf(def.type) == ParamStorage::Float)
+    return {block.GetFloat(def.id)};
+  const Point3 p = block.GetPoint3(def.id);
+  return {p.x, p.y, p.z};
+}
+
+void setValue(IParamBlock2& block, const ParamDef& def, const Components& value) {
+  if (value.size() == 1)
+    block.SetValue(def.id, 0, value[0]);
+  else
+    block.SetValue(def.id, 0, Point3(value[0], value[1], value[2]));
+}
+
+// The bytes a scene file holds for a parameter's value: a parameter of the block as its id, its kind and its value;
+// a transient one, which its class saves, as the value alone.
+std::string savedValue(const ParamDef& def, const Components& value) {
+  const std::string bytes = value.size() == 1 ? valueBytes(value[0]) : valueBytes(Point3(value[0], value[1], value[2]));
+  return (def.flags & P_TRANSIENT) ? bytes : savedParamValue(def.id, StorageOf(def.type), bytes);
 }
 
 size_t occurrences(const std::string& bytes, const std::string& part) {
@@ -389,12 +422,14 @@ size_t occurrences(const std::string& bytes, const std::string& part) {
   return count;
 }
 
-// Writes the scene file `from` as `to` with the parameters at NaN in every object of their classes: each value is
-// moved to a marker next to it whose bytes the file holds once per object holding it, and these become a NaN's.
-void saveWithNaN(const std::vector<FloatParameter>& parameters, const std::string& from, const std::string& to) {
+// Writes the scene file `from` as `to` with every component of the parameters at `hostile` in every object of their
+// classes: each value is moved to a marker next to it whose bytes the file holds once per object holding it, and
+// these become the hostile value's.
+void saveWith(const std::vector<ClassParameter>& parameters, float hostile, const std::string& from,
+              const std::string& to) {
   LoadedScene scene(from);
   std::vector<bool> marked(parameters.size(), false);
-  std::vector<std::map<float, size_t>> markers(parameters.size());  // each marker and the objects holding it
+  std::vector<std::map<Components, size_t>> markers(parameters.size());  // each marker and the objects holding it
   std::string bytes;
   for (int attempt = 0; attempt < 16; ++attempt) {
     for (size_t i = 0; i < parameters.size(); ++i) {
@@ -403,15 +438,18 @@ void saveWithNaN(const std::vector<FloatParameter>& parameters, const std::strin
       // Read before any is set: objects may share one value (the colour textures share their gamma).
       const std::vector<IParamBlock2*> blocks = scene.blocksOf(parameters[i]);
       const ParamDef& def = *blocks.at(0)->GetDesc()->GetParamDef(parameters[i].id);
-      std::vector<float> values;
+      std::vector<Components> values;
       for (IParamBlock2* block : blocks)
-        values.push_back(block->GetFloat(def.id));
+        values.push_back(valueOf(*block, def));
       markers[i].clear();
       for (size_t b = 0; b < blocks.size(); ++b) {
-        // Towards the middle of a range: a value at its end would be held there.
-        const float towards = def.hasRange && values[b] >= def.rangeHigh.f ? -INFINITY : INFINITY;
-        const float marker = std::nextafter(values[b], towards);
-        blocks[b]->SetValue(def.id, 0, marker);
+        Components marker = values[b];
+        for (float& component : marker) {
+          // Towards the middle of a range: a value at its end would be held there.
+          const float towards = def.hasRange && component >= def.rangeHigh.f ? -INFINITY : INFINITY;
+          component = std::nextafter(component, towards);
+        }
+        setValue(*blocks[b], def, marker);
         ++markers[i][marker];
       }
     }
@@ -421,7 +459,7 @@ void saveWithNaN(const std::vector<FloatParameter>& parameters, const std::strin
     for (size_t i = 0; i < parameters.size(); ++i) {
       const ParamDef& def = *scene.blocksOf(parameters[i]).at(0)->GetDesc()->GetParamDef(parameters[i].id);
       marked[i] = std::all_of(markers[i].begin(), markers[i].end(), [&](const auto& marker) {
-        return occurrences(bytes, savedFloat(def, marker.first)) == marker.second;
+        return occurrences(bytes, savedValue(def, marker.first)) == marker.second;
       });
       allMarked = allMarked && marked[i];
     }
@@ -431,18 +469,57 @@ void saveWithNaN(const std::vector<FloatParameter>& parameters, const std::strin
   for (size_t i = 0; i < parameters.size(); ++i) {
     ASSERT_TRUE(marked[i]) << parameters[i].className << " " << parameters[i].name << ": no marker of its own";
     const ParamDef& def = *scene.blocksOf(parameters[i]).at(0)->GetDesc()->GetParamDef(parameters[i].id);
-    const std::string nan = savedFloat(def, NAN);
     for (const auto& marker : markers[i]) {
-      const std::string saved = savedFloat(def, marker.first);
+      const std::string saved = savedValue(def, marker.first);
+      const std::string replaced = savedValue(def, Components(marker.first.size(), hostile));
       for (size_t at = bytes.find(saved); at != std::string::npos; at = bytes.find(saved, at))
-        bytes.replace(at, nan.size(), nan);
+        bytes.replace(at, replaced.size(), replaced);
     }
   }
   writeFileBytes(to, bytes);
 }
 
+// Every object of the parameters' classes in a scene file answers their defaults where a value that is not finite
+// takes it: a float with a range (held within it) and a colour. A colour that shows other parameters (the colour
+// texture's swatch, through its gamma) answers theirs, finite.
+void expectLoadedAsDefaults(const std::string& path, const std::vector<ClassParameter>& parameters) {
+  LoadedScene scene(path);
+  for (const ClassParameter& parameter : parameters)
+    for (IParamBlock2* block : scene.blocksOf(parameter)) {
+      SCOPED_TRACE(parameter.className + " " + parameter.name);
+      const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
+      const Components loaded = valueOf(*block, def);
+      const bool colour = StorageOf(def.type) == ParamStorage::Point3;
+      if (!colour && def.hasRange) {
+        EXPECT_EQ(loaded[0], std::clamp(def.defaultValue.f, def.rangeLow.f, def.rangeHigh.f));
+      } else if (colour && def.accessor) {
+        EXPECT_TRUE(std::all_of(loaded.begin(), loaded.end(), [](float c) { return std::isfinite(c); }));
+      } else if (colour) {
+        EXPECT_EQ(loaded, Components({def.defaultValue.p.x, def.defaultValue.p.y, def.defaultValue.p.z}));
+      }
+    }
+}
+
 bool isFinite(const KUtils::AColor& p) {
   return std::isfinite(p.r) && std::isfinite(p.g) && std::isfinite(p.b) && std::isfinite(p.a);
+}
+
+void expectFinite(const KUtils::RenderedImage& image, const char* view) {
+  EXPECT_FALSE(image.pixels.empty()) << view;
+  EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(), isFinite)) << view;
+}
+
+// The built-in scene saved as a file, with the size and samples that the tables of values below render at.
+RenderCommandOptions savedTinyScene(const char* file) {
+  RenderCommandOptions options = smallRender();
+  options.width = 16;
+  options.height = 9;
+  options.samples = 1;
+  options.saveFile = HostTestPath(file);
+  render(options);
+  options.sceneFile = options.saveFile;
+  options.saveFile.clear();
+  return options;
 }
 
 // A NaN in a scene file, in any float parameter of any class of the libraries, never ends a render nor reaches its
@@ -452,51 +529,106 @@ bool isFinite(const KUtils::AColor& p) {
 // orientation). Each class is also rendered with all its parameters at NaN. Pictures are tiny, flake maps the
 // smallest; the dome camera's parameters render through it.
 TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
-  RenderCommandOptions saving = smallRender();
-  saving.width = 16;
-  saving.height = 9;
-  saving.samples = 1;
-  saving.saveFile = HostTestPath("nan-base.scene");
-  render(saving);
-  std::vector<FloatParameter> parameters;
+  const RenderCommandOptions saved = savedTinyScene("nan-base.scene");
   std::set<std::string> classes;
-  {
-    LoadedScene scene(saving.saveFile);
-    parameters = floatParametersOf(scene.loader, scene.roots, classes);
-  }
+  const std::vector<ClassParameter> parameters = parametersIn(saved.sceneFile, ParamStorage::Float, classes);
   EXPECT_EQ(classes.size(), 15u) << "the scene holds every class";
 
-  std::map<std::string, std::vector<FloatParameter>> cases;
-  for (const FloatParameter& parameter : parameters) {
+  std::map<std::string, std::vector<ClassParameter>> cases;
+  for (const ClassParameter& parameter : parameters) {
     cases[parameter.className].push_back(parameter);
     if (!parameter.ranged)
       cases[parameter.className + " " + parameter.name] = {parameter};
   }
   for (const auto& [name, atNaN] : cases) {
     SCOPED_TRACE(name);
-    RenderCommandOptions options = saving;
-    options.saveFile.clear();
+    RenderCommandOptions options = saved;
     options.sceneFile = HostTestPath("nan.scene");
-    ASSERT_NO_FATAL_FAILURE(saveWithNaN(atNaN, saving.saveFile, options.sceneFile));
-    {
-      LoadedScene scene(options.sceneFile);
-      for (const FloatParameter& parameter : atNaN)
-        for (IParamBlock2* block : scene.blocksOf(parameter)) {
-          const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
-          if (def.hasRange) {
-            EXPECT_EQ(block->GetFloat(def.id), std::clamp(def.defaultValue.f, def.rangeLow.f, def.rangeHigh.f))
-                << parameter.name;
-          }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(saveWith(atNaN, NAN, saved.sceneFile, options.sceneFile));
+    expectLoadedAsDefaults(options.sceneFile, atNaN);
     if (name.rfind("KeloDomeCamera", 0) == 0)
       options.camera = "dome";
     KUtils::RenderedImage bake;
     KUtils::RenderedImage image = render(options, &bake);
     ASSERT_EQ(image.pixels.size(), 16u * 9u);
-    for (const KUtils::RenderedImage* rendered : {&image, &bake})
-      EXPECT_TRUE(std::all_of(rendered->pixels.begin(), rendered->pixels.end(), isFinite))
-          << (rendered == &image ? "picture" : "bake");
+    expectFinite(image, "picture");
+    expectFinite(bake, "bake");
+  }
+}
+
+// A colour of any class whose components in a scene file are NaN or infinite loads as its default, as it does when
+// such a colour is set: no colour swatch gives one. Every colour of the libraries at once, for each such value.
+TEST(RenderCommand, AColourThatIsNotFiniteInASceneFileLoadsAsItsDefault) {
+  const RenderCommandOptions saved = savedTinyScene("colour-base.scene");
+  std::set<std::string> classes;
+  const std::vector<ClassParameter> colours = parametersIn(saved.sceneFile, ParamStorage::Point3, classes);
+  EXPECT_EQ(colours.size(), 32u) << "every colour of the libraries";
+  for (const float hostile : {NAN, INFINITY, -INFINITY}) {
+    SCOPED_TRACE(hostile);
+    RenderCommandOptions options = saved;
+    options.sceneFile = HostTestPath("colour.scene");
+    ASSERT_NO_FATAL_FAILURE(saveWith(colours, hostile, saved.sceneFile, options.sceneFile));
+    expectLoadedAsDefaults(options.sceneFile, colours);
+    LoadedScene scene(options.sceneFile);
+    expectFinite(scene.render(SceneView::picture, options), "picture");
+    expectFinite(scene.render(SceneView::bake, options), "bake");
+  }
+}
+
+// A texture that answers NaN to every question.
+class NaNTexmap : public ConstantTexmap {
+ public:
+  NaNTexmap() { color = AColor(NAN, NAN, NAN, NAN); }
+  Point3 EvalNormalPerturb(ShadeContext&) override { return Point3(NAN, NAN, NAN); }
+};
+
+// Holds a scene's own textures while their slots hold another, which would otherwise delete them.
+class TextureKeeper : public ReferenceMaker {
+ public:
+  explicit TextureKeeper(const std::vector<Texmap*>& textures) : held(textures.size(), nullptr) {
+    for (size_t i = 0; i < textures.size(); ++i)
+      ReplaceReference(int(i), textures[i]);
+  }
+  int NumRefs() override { return int(held.size()); }
+  RefTargetHandle GetReference(int i) override { return held.at(size_t(i)); }
+  void SetReference(int i, RefTargetHandle target) override { held.at(size_t(i)) = target; }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+
+ private:
+  std::vector<RefTargetHandle> held;
+};
+
+// A texture answering NaN, in any texture slot of any class of the libraries, never reaches the picture nor the
+// bake: each slot holds it in turn, in every object of its class, in place of the scene's own texture, while the
+// other slots keep theirs.
+TEST(RenderCommand, ATextureAnsweringNaNInAnySlotRendersAFinitePicture) {
+  const RenderCommandOptions saved = savedTinyScene("texture-base.scene");
+  LoadedScene scene(saved.sceneFile);
+  std::set<std::string> classes;
+  const std::vector<ClassParameter> slots = parametersOf(scene.loader, scene.roots, ParamStorage::Texmap, classes);
+  EXPECT_EQ(slots.size(), 45u) << "every texture slot of the libraries";
+  std::vector<Texmap*> ownTextures;
+  for (const ClassParameter& slot : slots)
+    for (IParamBlock2* block : scene.blocksOf(slot))
+      if (Texmap* own = block->GetTexmap(slot.id))
+        ownTextures.push_back(own);
+  TextureKeeper keeper(ownTextures);
+  for (const ClassParameter& slot : slots) {
+    SCOPED_TRACE(slot.className + " " + slot.name);
+    const std::vector<IParamBlock2*> blocks = scene.blocksOf(slot);
+    std::vector<Texmap*> own;
+    for (IParamBlock2* block : blocks) {
+      own.push_back(block->GetTexmap(slot.id));
+      std::unique_ptr<NaNTexmap, DeleteThisDeleter> nan(new NaNTexmap);
+      ASSERT_TRUE(block->SetValue(slot.id, 0, nan.get()));
+      nan.release();  // the slot's now
+    }
+    expectFinite(scene.render(SceneView::picture, saved), "picture");
+    expectFinite(scene.render(SceneView::bake, saved), "bake");
+    for (size_t b = 0; b < blocks.size(); ++b)
+      blocks[b]->SetValue(slot.id, 0, own[b]);
   }
 }
 
