@@ -177,7 +177,9 @@ std::unique_ptr<Imf::Attribute> makeAttribute(std::string_view value) {
 // The other names of OpenEXR's header (channels, compression, line order, the display and screen windows,
 // the pixel aspect ratio) are in every header: a value of another type makes OpenEXR throw, and one of
 // their own type is checked by OpenEXR when it opens the file.
-bool isString(const Imf::Attribute& a) { return std::strcmp(a.typeName(), Imf::StringAttribute::staticTypeName()) == 0; }
+bool isString(const Imf::Attribute& a) {
+  return std::strcmp(a.typeName(), Imf::StringAttribute::staticTypeName()) == 0;
+}
 bool isInt(const Imf::Attribute& a) { return std::strcmp(a.typeName(), Imf::IntAttribute::staticTypeName()) == 0; }
 bool isFormatVersion(const Imf::Attribute& a) {
   return isInt(a) && static_cast<const Imf::IntAttribute&>(a).value() == 1;

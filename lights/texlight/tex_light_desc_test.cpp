@@ -86,7 +86,7 @@ TEST(TexLight, GlobalIlluminationRaysBelowTheMinimumDistanceGetNoLight) {
     EXPECT_EQ(s.lightAt(c.gi, c.distance).g, c.light) << c.distance << (c.gi ? " gi" : " camera");
 }
 
-// The Part's blend: a map's colour is taken as it comes, below 0 too; a NaN in its answer counts as 0, so that no
+// The light's blend: a map's colour is taken as it comes, below 0 too; a NaN in its answer counts as 0, so that no
 // texture brings a NaN to the light.
 TEST(TexLight, TheMapBlendsOverTheColourByItsAlpha) {
   const float nan = NAN;

@@ -479,11 +479,10 @@ void saveWith(const std::vector<ClassParameter>& parameters, float hostile, cons
   writeFileBytes(to, bytes);
 }
 
-// Every object of the parameters' classes in a scene file answers their defaults where a value that is not finite
+// Every object of the parameters' classes in a loaded scene answers their defaults where a value that is not finite
 // takes it: a float with a range (held within it) and a colour. A colour that shows other parameters (the colour
 // texture's swatch, through its gamma) answers theirs, finite.
-void expectLoadedAsDefaults(const std::string& path, const std::vector<ClassParameter>& parameters) {
-  LoadedScene scene(path);
+void expectLoadedAsDefaults(LoadedScene& scene, const std::vector<ClassParameter>& parameters) {
   for (const ClassParameter& parameter : parameters)
     for (IParamBlock2* block : scene.blocksOf(parameter)) {
       SCOPED_TRACE(parameter.className + " " + parameter.name);
@@ -545,7 +544,10 @@ TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
     RenderCommandOptions options = saved;
     options.sceneFile = HostTestPath("nan.scene");
     ASSERT_NO_FATAL_FAILURE(saveWith(atNaN, NAN, saved.sceneFile, options.sceneFile));
-    expectLoadedAsDefaults(options.sceneFile, atNaN);
+    {
+      LoadedScene scene(options.sceneFile);
+      expectLoadedAsDefaults(scene, atNaN);
+    }
     if (name.rfind("KeloDomeCamera", 0) == 0)
       options.camera = "dome";
     KUtils::RenderedImage bake;
@@ -568,8 +570,8 @@ TEST(RenderCommand, AColourThatIsNotFiniteInASceneFileLoadsAsItsDefault) {
     RenderCommandOptions options = saved;
     options.sceneFile = HostTestPath("colour.scene");
     ASSERT_NO_FATAL_FAILURE(saveWith(colours, hostile, saved.sceneFile, options.sceneFile));
-    expectLoadedAsDefaults(options.sceneFile, colours);
     LoadedScene scene(options.sceneFile);
+    expectLoadedAsDefaults(scene, colours);
     expectFinite(scene.render(SceneView::picture, options), "picture");
     expectFinite(scene.render(SceneView::bake, options), "bake");
   }
