@@ -521,6 +521,21 @@ RenderCommandOptions savedTinyScene(const char* file) {
   return options;
 }
 
+// The saved scene of `options` with the parameters' values in the file at `hostile`, loaded once: its values answer
+// their defaults, and its picture and bake, rendered as `options` asks, have no value that is not finite.
+void expectHostileValuesLoadAsDefaultsAndRenderFinite(RenderCommandOptions options,
+                                                      const std::vector<ClassParameter>& parameters, float hostile) {
+  const std::string saved = options.sceneFile;
+  options.sceneFile = HostTestPath("hostile.scene");
+  ASSERT_NO_FATAL_FAILURE(saveWith(parameters, hostile, saved, options.sceneFile));
+  LoadedScene scene(options.sceneFile);
+  expectLoadedAsDefaults(scene, parameters);
+  const KUtils::RenderedImage picture = scene.render(SceneView::picture, options);
+  ASSERT_EQ(picture.pixels.size(), 16u * 9u);
+  expectFinite(picture, "picture");
+  expectFinite(scene.render(SceneView::bake, options), "bake");
+}
+
 // A NaN in a scene file, in any float parameter of any class of the libraries, never ends a render nor reaches its
 // picture. Where the parameter has a range, the block answers its default, as for a NaN that is set: the scene is
 // one a user could make. Where it has none, the plug-in takes care of it: such a parameter is rendered at NaN on its
@@ -542,19 +557,9 @@ TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
   for (const auto& [name, atNaN] : cases) {
     SCOPED_TRACE(name);
     RenderCommandOptions options = saved;
-    options.sceneFile = HostTestPath("nan.scene");
-    ASSERT_NO_FATAL_FAILURE(saveWith(atNaN, NAN, saved.sceneFile, options.sceneFile));
-    {
-      LoadedScene scene(options.sceneFile);
-      expectLoadedAsDefaults(scene, atNaN);
-    }
     if (name.rfind("KeloDomeCamera", 0) == 0)
       options.camera = "dome";
-    KUtils::RenderedImage bake;
-    KUtils::RenderedImage image = render(options, &bake);
-    ASSERT_EQ(image.pixels.size(), 16u * 9u);
-    expectFinite(image, "picture");
-    expectFinite(bake, "bake");
+    expectHostileValuesLoadAsDefaultsAndRenderFinite(options, atNaN, NAN);
   }
 }
 
@@ -567,13 +572,7 @@ TEST(RenderCommand, AColourThatIsNotFiniteInASceneFileLoadsAsItsDefault) {
   EXPECT_EQ(colours.size(), 32u) << "every colour of the libraries";
   for (const float hostile : {NAN, INFINITY, -INFINITY}) {
     SCOPED_TRACE(hostile);
-    RenderCommandOptions options = saved;
-    options.sceneFile = HostTestPath("colour.scene");
-    ASSERT_NO_FATAL_FAILURE(saveWith(colours, hostile, saved.sceneFile, options.sceneFile));
-    LoadedScene scene(options.sceneFile);
-    expectLoadedAsDefaults(scene, colours);
-    expectFinite(scene.render(SceneView::picture, options), "picture");
-    expectFinite(scene.render(SceneView::bake, options), "bake");
+    expectHostileValuesLoadAsDefaultsAndRenderFinite(saved, colours, hostile);
   }
 }
 
