@@ -22,8 +22,6 @@ constexpr float degreesToRadians = 0.017453292f;
 // What the renderer's light loop makes of light below this: nothing.
 constexpr float noLight = 1e-6f;
 
-float mean(const ::Color& c) { return (c.r + c.g + c.b) / 3.0f; }
-
 Matrix toMatrix(const Matrix3& m) {
   auto row = [&m](int i) {
     const Point3 r = m.GetRow(i);
@@ -54,6 +52,12 @@ float iesViewportIntensity(float power, float metresPerUnit, float physicalScale
     return 0.0f;
   const float intensity = power / 39.47842f * pi / (metresPerUnit * metresPerUnit) / physicalScale;
   return std::isfinite(intensity) ? intensity : 0.0f;
+}
+
+::Color colorOverMean(const ::Color& c) {
+  const float mean = (c.r + c.g + c.b) / 3.0f;
+  const ::Color over = c / mean;
+  return mean > 0.0f && std::isfinite(over.r) && std::isfinite(over.g) && std::isfinite(over.b) ? over : ::Color();
 }
 
 float physicalScale(TimeValue t) {
@@ -111,20 +115,14 @@ void KeloIESObjLightDesc::readLight(TimeValue t, RenderGlobalContext* rgc) {
   enabled = pb->GetInt(pb_enabled, t);
 
   metresPerUnit = sceneMetresPerUnit();
-  const ::Color c = pb->GetColor(pb_color, t);
-  const float m = mean(c);
+  const ::Color c = colorOverMean(pb->GetColor(pb_color, t));
   const float power = std::max(0.0f, pb->GetFloat(pb_power, t));
   // The lumens scale the file's candela: without a table (a file that did not read) the light is uniform, as
   // without a file.
   const float lumens = profile->hasTable() ? getTotalLumens(*profile) : 0.0f;
   const float factor = iesIntensityFactor(power, lumens, metresPerUnit, physicalScale(t));
-  // A black colour has no mean to normalise by: the light is black.
-  if (m > 0.0f && std::isfinite(m)) {
-    const ::Color level = rgc ? rgc->globalLightLevel : ::Color(1.0f, 1.0f, 1.0f);
-    colour = KUtils::Color(c.r / m * level.r, c.g / m * level.g, c.b / m * level.b) * factor;
-  } else {
-    colour = KUtils::Color(0.0f);
-  }
+  const ::Color level = rgc ? rgc->globalLightLevel : ::Color(1.0f, 1.0f, 1.0f);
+  colour = KUtils::Color(c.r * level.r, c.g * level.g, c.b * level.b) * factor;
 
   // A scene file may hold values outside the ranges: hold them in.
   cutoff = std::max(0.0f, pb->GetFloat(pb_cutoff, t));

@@ -259,6 +259,18 @@ TEST(IESLight, DarkCases) {
   EXPECT_EQ(pc.power.g, 0.0f);
 }
 
+// A colour whose mean is tiny, with channels of both signs, has a quotient beyond the floats: the light is black and
+// its photons carry no power, not an infinite one.
+TEST(IESLight, AColourOfATinyMeanIsBlack) {
+  IESScene s;
+  s.ies->pblock->SetValue(pb_color, 0, ::Color(1.0f, -1.0f, 1e-40f));
+  s.update();
+  EXPECT_EQ(s.desc->colour, KUtils::Color(0.0f));
+  PhotonContext pc(&s.renderer, 1);
+  s.desc->emitPhoton(pc, 1.0f);
+  EXPECT_EQ(pc.power, KUtils::Color(0.0f));
+}
+
 TEST(IESLight, PhotonsLeaveOverTheSphereWithTheProfilesIntensity) {
   // The beam turned to shine along +x.
   IESScene s(iesTest::beamProfile());

@@ -172,12 +172,10 @@ RefResult KeloIES::EvalLightState(TimeValue t, Interval& valid, LightState* ls) 
   ls->on = on ? TRUE : FALSE;
   ::Color color;
   pblock->GetValue(pb_color, t, color, valid);
-  const float mean = (color.r + color.g + color.b) / 3.0f;
   float power = 0.0f;
   pblock->GetValue(pb_power, t, power, valid);
   if (on) {
-    // A black colour has no mean to normalise by: the light is black.
-    ls->color = mean > 0.0f && std::isfinite(mean) ? color / mean : ::Color();
+    ls->color = colorOverMean(color);
     ls->intens = iesViewportIntensity(power, sceneMetresPerUnit(), physicalScale(t));
   } else {
     ls->color = ::Color();

@@ -157,9 +157,13 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   EXPECT_EQ(state.color, Color(tint.r / mean, tint.g / mean, tint.b / mean)) << "power 0";
   light.ies->pblock->SetValue(pb_power, 0, 1700.0f);
 
-  light.ies->pblock->SetValue(pb_color, 0, Color(0.0f, 0.0f, 0.0f));
-  light.ies->EvalLightState(0, valid, &state);
-  EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << "black has no mean: black, not NaN";
+  // A colour without a positive mean has none to normalise by, and one whose mean is tiny gives a quotient beyond
+  // the floats: both are black, not NaN, infinite or turned to white.
+  for (const Color& meanless : {Color(0.0f, 0.0f, 0.0f), Color(-1.0f, -1.0f, -1.0f), Color(1.0f, -1.0f, 1e-40f)}) {
+    light.ies->pblock->SetValue(pb_color, 0, meanless);
+    light.ies->EvalLightState(0, valid, &state);
+    EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << meanless.r << " " << meanless.g << " " << meanless.b;
+  }
   light.ies->pblock->SetValue(pb_color, 0, Color(1.0f, 1.0f, 1.0f));
   light.ies->SetUseLight(FALSE);
   light.ies->EvalLightState(0, valid, &state);
