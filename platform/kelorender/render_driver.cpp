@@ -18,6 +18,7 @@
 #include "kelorender/render_global_context.h"
 #include "kelorender/render_mtl.h"
 #include "kelorender/render_settings.h"
+#include "finite_pixels.h"
 
 namespace KUtils {
 
@@ -381,6 +382,8 @@ class TileRenderer : public MultiThreaded {
   }
 
   long long cameraRays() const { return cameraRays_.load(); }
+  // Camera samples that counted as black for a value that is not finite.
+  long long droppedSamples() const { return droppedSamples_.load(); }
 
  private:
   // What one render thread writes for every camera ray, apart from the other threads': processors fetch the lines
@@ -411,10 +414,9 @@ class TileRenderer : public MultiThreaded {
           const double jy = samples == 1 ? 0.5 : getDMCParam(rc, 101);
           points.push_back(CameraSample{x, y, s, (x + jx) * imageScale_, (y + jy) * imageScale_});
         }
-    std::vector<Color> sums(points.size() / size_t(samples));
-    std::vector<float> alphas(sums.size());
+    std::vector<PixelSamples> pixels(points.size() / size_t(samples));
     const auto slot = [&](const CameraSample& p) { return size_t(p.y - y0) * size_t(x1 - x0) + size_t(p.x - x0); };
-    long long rays = 0;
+    long long rays = 0, dropped = 0;
     const auto trace = [&](const CameraSample& p, const CameraRay& ray, float start, float end,
                            const RayDerivatives& derivs, const Color& weight) {
       ChannelImages& writer = thread.writer;
@@ -423,8 +425,8 @@ class TileRenderer : public MultiThreaded {
       startCameraRay(rc, ray, start, end, derivs, p, threadIndex, &writer);
       rc.traceRay();
       ++rays;
-      sums[slot(p)] += rc.resultColor * weight;
-      alphas[slot(p)] += rc.resultAlpha;
+      if (!pixels[slot(p)].add(rc.resultColor, weight, rc.resultAlpha))
+        ++dropped;
     };
     const double time = renderer_.frameData().time;
     if (packets_) {
@@ -460,10 +462,10 @@ class TileRenderer : public MultiThreaded {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         const size_t i = size_t(y - y0) * size_t(x1 - x0) + size_t(x - x0);
-        image_.pixels[size_t(y) * size_t(image_.width) + size_t(x)] =
-            AColor(sums[i] * filter / float(samples), alphas[i] / float(samples));
+        image_.pixels[size_t(y) * size_t(image_.width) + size_t(x)] = pixels[i].pixel(samples, filter);
       }
     cameraRays_ += rays;
+    droppedSamples_ += dropped;
   }
 
   void startCameraRay(KeloContext& rc, const CameraRay& ray, float start, float end, const RayDerivatives& derivs,
@@ -511,6 +513,7 @@ class TileRenderer : public MultiThreaded {
   std::atomic<int> nextTile_{0};
   std::atomic<long long> tilesDone_{0};
   std::atomic<long long> cameraRays_{0};
+  std::atomic<long long> droppedSamples_{0};
 };
 
 // The prepass that fills the irradiance maps the materials registered: one level per rate the maps want, from the
@@ -673,7 +676,13 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   threadManager.runMultiThreaded(threads, &tiles, 0, 0);
   image.cameraRays = tiles.cameraRays();
   image.aborted = core.getProgress()->isAborted();
+  if (const long long dropped = tiles.droppedSamples())
+    core.getLog()->print("Render: %lld of %lld camera samples counted as black for a value that is not a finite number",
+                         dropped, image.cameraRays);
   mapper.mapColors(image.pixels.data(), int(image.pixels.size()));
+  // The mapper may scale a finite pixel beyond the floats.
+  for (AColor& pixel : image.pixels)
+    pixel = finitePixel(pixel);
 
   for (KRenderMtl* m : materials)
     m->frameEnd(&renderer);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -594,6 +596,65 @@ class DirectionTexture : public Texmap {
     return REF_SUCCEED;
   }
 };
+
+// The log's lines that count the camera samples that were not finite.
+std::vector<std::string> droppedSampleLines(RenderDriver& driver) {
+  std::vector<std::string> found;
+  for (const std::string& line : driver.core().getLog()->lines())
+    if (line.find("camera samples counted as black") != std::string::npos)
+      found.push_back(line);
+  return found;
+}
+
+// The picture holds no value that is not finite. Around a lit box, rays that miss see an environment that is NaN or
+// infinite: those samples count as black, the box's pixels stay as they are and one line of the log counts the
+// samples. An environment at the largest float sums beyond the floats in every pixel, and a colour mapper scales
+// that further: the pixels stay at the largest float.
+TEST(RenderDriver, APictureHoldsOnlyFiniteValues) {
+  const float inf = std::numeric_limits<float>::infinity();
+  RenderOptions options;
+  options.width = 8;
+  options.height = 6;
+  options.threads = 2;
+  BoxScene finite;
+  RenderDriver finiteDriver;
+  const RenderedImage expected = finiteDriver.render(finite.scene, options);
+  EXPECT_TRUE(droppedSampleLines(finiteDriver).empty()) << "no line when every sample is finite";
+  int missed = 0;
+  for (const AColor& p : expected.pixels)
+    missed += p.a == 0.0f;
+  ASSERT_GT(missed, 0);
+  ASSERT_LT(missed, 48);
+  for (const Color environment : {Color(NAN, 0.5f, 0.5f), Color(inf), Color(0.5f, -inf, 0.5f)}) {
+    SCOPED_TRACE(testing::Message() << environment.r << " " << environment.g << " " << environment.b);
+    BoxScene s;
+    s.scene.environment = environment;
+    RenderDriver driver;
+    const RenderedImage image = driver.render(s.scene, options);
+    ASSERT_EQ(image.pixels.size(), expected.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+      EXPECT_EQ(image.pixels[i], expected.pixels[i].a == 0.0f ? AColor() : expected.pixels[i]) << i;
+    EXPECT_EQ(droppedSampleLines(driver),
+              std::vector<std::string>{"Render: " + std::to_string(missed) +
+                                       " of 48 camera samples counted as black for a value that is not a finite "
+                                       "number"});
+  }
+
+  struct Brightening : KeloColorMapper {
+    Color mapColor(const Color& c) const override { return c * 4.0f; }
+  } brightening;
+  RenderScene bright;
+  bright.environment = Color(FLT_MAX);
+  bright.settings.samplesPerPixel = 4;
+  for (KeloColorMapper* mapper : {static_cast<KeloColorMapper*>(nullptr), static_cast<KeloColorMapper*>(&brightening)}) {
+    options.colorMapper = mapper;
+    RenderDriver driver;
+    const RenderedImage image = driver.render(bright, options);
+    for (const AColor& p : image.pixels)
+      ASSERT_EQ(p, AColor(FLT_MAX, FLT_MAX, FLT_MAX, 0.0f));
+    EXPECT_TRUE(droppedSampleLines(driver).empty());
+  }
+}
 
 TEST(RenderDriver, RaysThatMissShowTheHostsEnvironmentTexture) {
   DirectionTexture sky;

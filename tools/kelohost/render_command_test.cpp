@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -394,18 +395,18 @@ std::vector<ClassParameter> parametersIn(const std::string& path, ParamStorage k
 // A float's value, or a colour's components.
 using Components = std::vector<float>;
 
-Components valueOf(IParamBlock2& block, const ParamDef& def) {
+Components valueOf(IParamBlock2& block, const ParamDef& def, TimeValue t = 0) {
   if (StorageOf(def.type) == ParamStorage::Float)
-    return {block.GetFloat(def.id)};
-  const Point3 p = block.GetPoint3(def.id);
+    return {block.GetFloat(def.id, t)};
+  const Point3 p = block.GetPoint3(def.id, t);
   return {p.x, p.y, p.z};
 }
 
-void setValue(IParamBlock2& block, const ParamDef& def, const Components& value) {
+void setValue(IParamBlock2& block, const ParamDef& def, const Components& value, TimeValue t = 0) {
   if (value.size() == 1)
-    block.SetValue(def.id, 0, value[0]);
+    block.SetValue(def.id, t, value[0]);
   else
-    block.SetValue(def.id, 0, Point3(value[0], value[1], value[2]));
+    block.SetValue(def.id, t, Point3(value[0], value[1], value[2]));
 }
 
 // The bytes a scene file holds for a parameter's value: a parameter of the block as its id, its kind and its value;
@@ -479,22 +480,26 @@ void saveWith(const std::vector<ClassParameter>& parameters, float hostile, cons
   writeFileBytes(to, bytes);
 }
 
-// Every object of the parameters' classes in a loaded scene answers their defaults where a value that is not finite
-// takes it: a float with a range (held within it) and a colour. A colour that shows other parameters (the colour
-// texture's swatch, through its gamma) answers theirs, finite.
-void expectLoadedAsDefaults(LoadedScene& scene, const std::vector<ClassParameter>& parameters) {
+// Every object of the parameters' classes in a loaded scene answers the value the file held at `hostile` as its
+// declaration takes it. One that is not finite takes the default where a value that is not finite takes it: a float
+// with a range (held within it) and a colour. A finite colour stands as it is, however large: a colour has no range.
+// A colour that shows other parameters (the colour texture's swatch, through its gamma) answers theirs, finite.
+void expectLoadedAsDeclared(LoadedScene& scene, const std::vector<ClassParameter>& parameters, float hostile) {
   for (const ClassParameter& parameter : parameters)
     for (IParamBlock2* block : scene.blocksOf(parameter)) {
       SCOPED_TRACE(parameter.className + " " + parameter.name);
       const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
       const Components loaded = valueOf(*block, def);
       const bool colour = StorageOf(def.type) == ParamStorage::Point3;
-      if (!colour && def.hasRange) {
-        EXPECT_EQ(loaded[0], std::clamp(def.defaultValue.f, def.rangeLow.f, def.rangeHigh.f));
-      } else if (colour && def.accessor) {
+      if (colour && def.accessor) {
         EXPECT_TRUE(std::all_of(loaded.begin(), loaded.end(), [](float c) { return std::isfinite(c); }));
       } else if (colour) {
-        EXPECT_EQ(loaded, Components({def.defaultValue.p.x, def.defaultValue.p.y, def.defaultValue.p.z}));
+        EXPECT_EQ(loaded, std::isfinite(hostile)
+                              ? Components(3, hostile)
+                              : Components({def.defaultValue.p.x, def.defaultValue.p.y, def.defaultValue.p.z}));
+      } else if (def.hasRange) {
+        const float taken = std::isnan(hostile) ? def.defaultValue.f : hostile;
+        EXPECT_EQ(loaded[0], std::clamp(taken, def.rangeLow.f, def.rangeHigh.f));
       }
     }
 }
@@ -522,14 +527,15 @@ RenderCommandOptions savedTinyScene(const char* file) {
 }
 
 // The saved scene of `options` with the parameters' values in the file at `hostile`, loaded once: its values answer
-// their defaults, and its picture and bake, rendered as `options` asks, have no value that is not finite.
-void expectHostileValuesLoadAsDefaultsAndRenderFinite(RenderCommandOptions options,
+// as their declarations take them, and its picture and bake, rendered as `options` asks, have no value that is not
+// finite.
+void expectHostileValuesLoadAsDeclaredAndRenderFinite(RenderCommandOptions options,
                                                       const std::vector<ClassParameter>& parameters, float hostile) {
   const std::string saved = options.sceneFile;
   options.sceneFile = HostTestPath("hostile.scene");
   ASSERT_NO_FATAL_FAILURE(saveWith(parameters, hostile, saved, options.sceneFile));
   LoadedScene scene(options.sceneFile);
-  expectLoadedAsDefaults(scene, parameters);
+  expectLoadedAsDeclared(scene, parameters, hostile);
   const KUtils::RenderedImage picture = scene.render(SceneView::picture, options);
   ASSERT_EQ(picture.pixels.size(), 16u * 9u);
   expectFinite(picture, "picture");
@@ -559,28 +565,33 @@ TEST(RenderCommand, AFloatParameterAtNaNInASceneFileRendersAFinitePicture) {
     RenderCommandOptions options = saved;
     if (name.rfind("KeloDomeCamera", 0) == 0)
       options.camera = "dome";
-    expectHostileValuesLoadAsDefaultsAndRenderFinite(options, atNaN, NAN);
+    expectHostileValuesLoadAsDeclaredAndRenderFinite(options, atNaN, NAN);
   }
 }
 
 // A colour of any class whose components in a scene file are NaN or infinite loads as its default, as it does when
-// such a colour is set: no colour swatch gives one. Every colour of the libraries at once, for each such value.
-TEST(RenderCommand, AColourThatIsNotFiniteInASceneFileLoadsAsItsDefault) {
+// such a colour is set: no colour swatch gives one. A huge finite colour loads as it is, and a colour above 1
+// amplifies light at every bounce until it overflows on the way to the picture, which still holds only finite
+// values. Every colour of the libraries at once, for each such value.
+TEST(RenderCommand, AColourThatIsNotFiniteOrHugeInASceneFileRendersAFinitePicture) {
   const RenderCommandOptions saved = savedTinyScene("colour-base.scene");
   std::set<std::string> classes;
   const std::vector<ClassParameter> colours = parametersIn(saved.sceneFile, ParamStorage::Point3, classes);
   EXPECT_EQ(colours.size(), 32u) << "every colour of the libraries";
-  for (const float hostile : {NAN, INFINITY, -INFINITY}) {
+  for (const float hostile : {NAN, INFINITY, -INFINITY, 1e30f, std::numeric_limits<float>::max()}) {
     SCOPED_TRACE(hostile);
-    expectHostileValuesLoadAsDefaultsAndRenderFinite(saved, colours, hostile);
+    expectHostileValuesLoadAsDeclaredAndRenderFinite(saved, colours, hostile);
   }
 }
 
-// A texture that answers NaN to every question.
-class NaNTexmap : public ConstantTexmap {
+// A texture that answers one value to every question.
+class HostileTexmap : public ConstantTexmap {
  public:
-  NaNTexmap() { color = AColor(NAN, NAN, NAN, NAN); }
-  Point3 EvalNormalPerturb(ShadeContext&) override { return Point3(NAN, NAN, NAN); }
+  explicit HostileTexmap(float v) : value(v) { color = AColor(v, v, v, v); }
+  Point3 EvalNormalPerturb(ShadeContext&) override { return Point3(value, value, value); }
+
+ private:
+  float value;
 };
 
 // Holds a scene's own textures while their slots hold another, which would otherwise delete them.
@@ -601,36 +612,67 @@ class TextureKeeper : public ReferenceMaker {
   std::vector<RefTargetHandle> held;
 };
 
-// A texture answering NaN, in any texture slot of any class of the libraries, never reaches the picture nor the
-// bake: each slot holds it in turn, in every object of its class, in place of the scene's own texture, while the
-// other slots keep theirs.
-TEST(RenderCommand, ATextureAnsweringNaNInAnySlotRendersAFinitePicture) {
-  const RenderCommandOptions saved = savedTinyScene("texture-base.scene");
-  LoadedScene scene(saved.sceneFile);
-  std::set<std::string> classes;
-  const std::vector<ClassParameter> slots = parametersOf(scene.loader, scene.roots, ParamStorage::Texmap, classes);
-  EXPECT_EQ(slots.size(), 45u) << "every texture slot of the libraries";
-  std::vector<Texmap*> ownTextures;
-  for (const ClassParameter& slot : slots)
-    for (IParamBlock2* block : scene.blocksOf(slot))
-      if (Texmap* own = block->GetTexmap(slot.id))
-        ownTextures.push_back(own);
-  TextureKeeper keeper(ownTextures);
-  for (const ClassParameter& slot : slots) {
-    SCOPED_TRACE(slot.className + " " + slot.name);
-    const std::vector<IParamBlock2*> blocks = scene.blocksOf(slot);
+// The saved tiny scene, loaded, with every texture slot of the libraries; it keeps the scene's own textures.
+struct TextureSlotScene {
+  TextureSlotScene() : options(savedTinyScene("texture-base.scene")), scene(options.sceneFile) {
+    std::set<std::string> classes;
+    slots = parametersOf(scene.loader, scene.roots, ParamStorage::Texmap, classes);
+    EXPECT_EQ(slots.size(), 45u) << "every texture slot of the libraries";
     std::vector<Texmap*> own;
-    for (IParamBlock2* block : blocks) {
-      own.push_back(block->GetTexmap(slot.id));
-      std::unique_ptr<NaNTexmap, DeleteThisDeleter> nan(new NaNTexmap);
-      ASSERT_TRUE(block->SetValue(slot.id, 0, nan.get()));
-      nan.release();  // the slot's now
-    }
-    expectFinite(scene.render(SceneView::picture, saved), "picture");
-    expectFinite(scene.render(SceneView::bake, saved), "bake");
-    for (size_t b = 0; b < blocks.size(); ++b)
-      blocks[b]->SetValue(slot.id, 0, own[b]);
+    for (const ClassParameter& slot : slots)
+      for (IParamBlock2* block : scene.blocksOf(slot))
+        if (Texmap* texture = block->GetTexmap(slot.id))
+          own.push_back(texture);
+    keeper = std::make_unique<TextureKeeper>(own);
   }
+
+  // Puts a texture answering `value` in the slots, in every object of their classes, in place of the scene's own
+  // textures while the other slots keep theirs: the picture and the bake are finite. Then the own ones are back.
+  void expectFiniteWith(const std::vector<ClassParameter>& hostileSlots, float value) {
+    std::vector<std::pair<IParamBlock2*, ParamID>> filled;
+    std::vector<Texmap*> own;
+    for (const ClassParameter& slot : hostileSlots)
+      for (IParamBlock2* block : scene.blocksOf(slot)) {
+        filled.emplace_back(block, slot.id);
+        own.push_back(block->GetTexmap(slot.id));
+        std::unique_ptr<HostileTexmap, DeleteThisDeleter> hostile(new HostileTexmap(value));
+        ASSERT_TRUE(block->SetValue(slot.id, 0, hostile.get()));
+        hostile.release();  // the slot's now
+      }
+    expectFinite(scene.render(SceneView::picture, options), "picture");
+    expectFinite(scene.render(SceneView::bake, options), "bake");
+    for (size_t i = 0; i < filled.size(); ++i)
+      filled[i].first->SetValue(filled[i].second, 0, own[i]);
+  }
+
+  RenderCommandOptions options;
+  LoadedScene scene;
+  std::vector<ClassParameter> slots;
+  std::unique_ptr<TextureKeeper> keeper;
+};
+
+// A texture answering NaN, in any texture slot of any class of the libraries, never reaches the picture nor the
+// bake: each slot holds it in turn, so that no NaN hides another's path.
+TEST(RenderCommand, ATextureAnsweringNaNInAnySlotRendersAFinitePicture) {
+  TextureSlotScene s;
+  for (const ClassParameter& slot : s.slots) {
+    SCOPED_TRACE(slot.className + " " + slot.name);
+    s.expectFiniteWith({slot}, NAN);
+  }
+}
+
+// A texture answering an infinity (an OpenEXR bitmap holds one) overflows on the way to the picture, which still
+// holds only finite values: every slot of a class holds it at once, class after class.
+TEST(RenderCommand, ATextureAnsweringAnInfinityRendersAFinitePicture) {
+  TextureSlotScene s;
+  std::map<std::string, std::vector<ClassParameter>> slotsOfClass;
+  for (const ClassParameter& slot : s.slots)
+    slotsOfClass[slot.className].push_back(slot);
+  for (const float value : {INFINITY, -INFINITY})
+    for (const auto& [className, slots] : slotsOfClass) {
+      SCOPED_TRACE(testing::Message() << className << " at " << value);
+      s.expectFiniteWith(slots, value);
+    }
 }
 
 TEST(RenderCommand, ASceneNeedsTheLibrariesOfItsMaterials) {
