@@ -17,17 +17,25 @@ std::atomic<bool> animating{false};
 std::mutex suspendedLock;
 std::vector<bool> suspended;
 
+// The straight line from a to b at f in [0, 1]: the short form, which gives the values keys have always had, unless
+// b - a overflows; then the difference is taken in double, where it fits, and the value lies between the keys.
+float interpolate(float a, float b, float f) {
+  const float difference = b - a;
+  return std::isfinite(difference) ? a + difference * f
+                                   : static_cast<float>(a + (static_cast<double>(b) - a) * f);
+}
+
 ParamValue interpolate(const ParamValue& a, const ParamValue& b, float f, ParamStorage storage) {
   ParamValue result = a;
   switch (storage) {
     case ParamStorage::Float:
-      result.f = a.f + (b.f - a.f) * f;
+      result.f = interpolate(a.f, b.f, f);
       break;
     case ParamStorage::Int:
-      result.i = static_cast<int>(std::lround(a.i + (b.i - a.i) * static_cast<double>(f)));
+      result.i = static_cast<int>(std::lround(a.i + (static_cast<double>(b.i) - a.i) * f));
       break;
     case ParamStorage::Point3:
-      result.p = a.p + (b.p - a.p) * f;
+      result.p = Point3(interpolate(a.p.x, b.p.x, f), interpolate(a.p.y, b.p.y, f), interpolate(a.p.z, b.p.z, f));
       break;
     default:
       break;
@@ -55,7 +63,9 @@ ParamValue AnimationTrack::Evaluate(TimeValue t, ParamStorage storage, Interval&
   validity.SetInstant(t);
   const auto after = keys.upper_bound(t);
   const auto before = std::prev(after);
-  const float f = static_cast<float>(static_cast<double>(t - before->first) / (after->first - before->first));
+  // In double: keys far apart in time are further apart than an int holds.
+  const float f = static_cast<float>((static_cast<double>(t) - before->first) /
+                                     (static_cast<double>(after->first) - before->first));
   return interpolate(before->second, after->second, f, storage);
 }
 

@@ -5,6 +5,7 @@
 #include <host/class_directory.h>
 #include <host/library_loader.h>
 #include <host/scene_file.h>
+#include <hostsdk_control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -582,6 +583,53 @@ TEST(RenderCommand, AColourThatIsNotFiniteOrHugeInASceneFileRendersAFinitePictur
     SCOPED_TRACE(hostile);
     expectHostileValuesLoadAsDeclaredAndRenderFinite(saved, colours, hostile);
   }
+}
+
+// Every animatable float and every colour of the libraries keyed from the lowest finite float to the highest, the
+// keys far apart: between them, in the loaded scene, each value is finite and lies between its keys (a float with a
+// range, between the ends its keys were held to), and the picture and the bake rendered there are finite.
+TEST(RenderCommand, KeysFromTheLowestToTheHighestFloatRenderAFinitePicture) {
+  constexpr TimeValue first = -300, last = 100, rendered = 0;  // three quarters of the way
+  const RenderCommandOptions saved = savedTinyScene("keys-base.scene");
+  std::set<std::string> floatClasses, colourClasses;
+  std::vector<ClassParameter> keyed = parametersIn(saved.sceneFile, ParamStorage::Float, floatClasses);
+  for (const ClassParameter& colour : parametersIn(saved.sceneFile, ParamStorage::Point3, colourClasses))
+    keyed.push_back(colour);
+  RenderCommandOptions options = saved;
+  options.sceneFile = HostTestPath("keys.scene");
+  {
+    LoadedScene scene(saved.sceneFile);
+    HostControl::SetAnimating(true);
+    for (const ClassParameter& parameter : keyed)
+      for (IParamBlock2* block : scene.blocksOf(parameter)) {
+        const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
+        if (!(def.flags & P_ANIMATABLE))
+          continue;
+        const size_t components = StorageOf(def.type) == ParamStorage::Float ? 1 : 3;
+        setValue(*block, def, Components(components, std::numeric_limits<float>::lowest()), first);
+        setValue(*block, def, Components(components, std::numeric_limits<float>::max()), last);
+      }
+    HostControl::SetAnimating(false);
+    ASSERT_EQ(SaveScene(options.sceneFile, {scene.roots.at(0).get()}), IO_OK);
+  }
+  LoadedScene scene(options.sceneFile);
+  int animated = 0;
+  for (const ClassParameter& parameter : keyed)
+    for (IParamBlock2* block : scene.blocksOf(parameter)) {
+      SCOPED_TRACE(parameter.className + " " + parameter.name);
+      const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
+      if (!(def.flags & P_ANIMATABLE) || def.accessor)
+        continue;
+      ++animated;
+      const Components low = valueOf(*block, def, first), high = valueOf(*block, def, last),
+                       between = valueOf(*block, def, rendered);
+      for (size_t c = 0; c < between.size(); ++c)
+        EXPECT_TRUE(std::isfinite(between[c]) && between[c] >= low[c] && between[c] <= high[c])
+            << low[c] << " .. " << between[c] << " .. " << high[c];
+    }
+  EXPECT_GT(animated, 100);
+  expectFinite(scene.render(SceneView::picture, options), "picture");
+  expectFinite(scene.render(SceneView::bake, options), "bake");
 }
 
 // A texture that answers one value to every question.
