@@ -613,21 +613,21 @@ TEST(RenderCommand, KeysFromTheLowestToTheHighestFloatRenderAFinitePicture) {
     ASSERT_EQ(SaveScene(options.sceneFile, {scene.roots.at(0).get()}), IO_OK);
   }
   LoadedScene scene(options.sceneFile);
-  int animated = 0;
+  std::set<std::string> animated;
   for (const ClassParameter& parameter : keyed)
     for (IParamBlock2* block : scene.blocksOf(parameter)) {
       SCOPED_TRACE(parameter.className + " " + parameter.name);
       const ParamDef& def = *block->GetDesc()->GetParamDef(parameter.id);
       if (!(def.flags & P_ANIMATABLE) || def.accessor)
         continue;
-      ++animated;
+      animated.insert(parameter.className + " " + parameter.name);
       const Components low = valueOf(*block, def, first), high = valueOf(*block, def, last),
                        between = valueOf(*block, def, rendered);
       for (size_t c = 0; c < between.size(); ++c)
         EXPECT_TRUE(std::isfinite(between[c]) && between[c] >= low[c] && between[c] <= high[c])
             << low[c] << " .. " << between[c] << " .. " << high[c];
     }
-  EXPECT_GT(animated, 100);
+  EXPECT_EQ(animated.size(), 95u) << "every animatable float and colour of the libraries";
   expectFinite(scene.render(SceneView::picture, options), "picture");
   expectFinite(scene.render(SceneView::bake, options), "bake");
 }
