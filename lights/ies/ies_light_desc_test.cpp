@@ -259,16 +259,19 @@ TEST(IESLight, DarkCases) {
   EXPECT_EQ(pc.power.g, 0.0f);
 }
 
-// A colour whose mean is tiny, with channels of both signs, has a quotient beyond the floats: the light is black and
-// its photons carry no power, not an infinite one.
-TEST(IESLight, AColourOfATinyMeanIsBlack) {
-  IESScene s;
-  s.ies->pblock->SetValue(pb_color, 0, ::Color(1.0f, -1.0f, 1e-40f));
-  s.update();
-  EXPECT_EQ(s.desc->colour, KUtils::Color(0.0f));
-  PhotonContext pc(&s.renderer, 1);
-  s.desc->emitPhoton(pc, 1.0f);
-  EXPECT_EQ(pc.power, KUtils::Color(0.0f));
+// A colour whose mean is tiny, with channels of both signs, has a quotient beyond the floats, and one whose mean is
+// beyond them has none: the light is black and its photons carry no power, not an infinite one.
+TEST(IESLight, AColourOfATinyOrHugeMeanIsBlack) {
+  for (const ::Color& c : {::Color(1.0f, -1.0f, 1e-40f), ::Color(3e38f, 3e38f, 3e38f)}) {
+    SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
+    IESScene s;
+    s.ies->pblock->SetValue(pb_color, 0, c);
+    s.update();
+    EXPECT_EQ(s.desc->colour, KUtils::Color(0.0f));
+    PhotonContext pc(&s.renderer, 1);
+    s.desc->emitPhoton(pc, 1.0f);
+    EXPECT_EQ(pc.power, KUtils::Color(0.0f));
+  }
 }
 
 TEST(IESLight, PhotonsLeaveOverTheSphereWithTheProfilesIntensity) {
