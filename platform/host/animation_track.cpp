@@ -4,6 +4,7 @@
 #include "host/animate.h"
 #include "hostsdk_control.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -17,25 +18,34 @@ std::atomic<bool> animating{false};
 std::mutex suspendedLock;
 std::vector<bool> suspended;
 
-// The straight line from a to b at f in [0, 1]: the short form, which gives the values keys have always had, unless
-// b - a overflows; then the difference is taken in double, where it fits, and the value lies between the keys.
-float interpolate(float a, float b, float f) {
+// The straight line from a to b at `fraction` in [0, 1], held between the keys. The short form, with the fraction as
+// a float, gives the values keys have always had; b - a is taken in double where it overflows. Where that lies
+// outside the keys (the fraction rounds to 1 in the last ticks before a key far away in time, or the short form
+// rounds past a key) the whole line is taken in double.
+float interpolate(float a, float b, double fraction) {
+  const float f = static_cast<float>(fraction);
   const float difference = b - a;
-  return std::isfinite(difference) ? a + difference * f
-                                   : static_cast<float>(a + (static_cast<double>(b) - a) * f);
+  const float value = std::isfinite(difference) ? a + difference * f
+                                                : static_cast<float>(a + (static_cast<double>(b) - a) * f);
+  const auto [low, high] = std::minmax(a, b);
+  if (value >= low && value <= high)
+    return value;
+  return std::clamp(static_cast<float>(a + (static_cast<double>(b) - a) * fraction), low, high);
 }
 
-ParamValue interpolate(const ParamValue& a, const ParamValue& b, float f, ParamStorage storage) {
+ParamValue interpolate(const ParamValue& a, const ParamValue& b, double fraction, ParamStorage storage) {
   ParamValue result = a;
   switch (storage) {
     case ParamStorage::Float:
-      result.f = interpolate(a.f, b.f, f);
+      result.f = interpolate(a.f, b.f, fraction);
       break;
     case ParamStorage::Int:
-      result.i = static_cast<int>(std::lround(a.i + (static_cast<double>(b.i) - a.i) * f));
+      // The fraction as a float, as ever: the nearest int lies between the keys whatever the fraction rounds to.
+      result.i = static_cast<int>(std::lround(a.i + (static_cast<double>(b.i) - a.i) * static_cast<float>(fraction)));
       break;
     case ParamStorage::Point3:
-      result.p = Point3(interpolate(a.p.x, b.p.x, f), interpolate(a.p.y, b.p.y, f), interpolate(a.p.z, b.p.z, f));
+      result.p = Point3(interpolate(a.p.x, b.p.x, fraction), interpolate(a.p.y, b.p.y, fraction),
+                        interpolate(a.p.z, b.p.z, fraction));
       break;
     default:
       break;
@@ -64,9 +74,9 @@ ParamValue AnimationTrack::Evaluate(TimeValue t, ParamStorage storage, Interval&
   const auto after = keys.upper_bound(t);
   const auto before = std::prev(after);
   // In double: keys far apart in time are further apart than an int holds.
-  const float f = static_cast<float>((static_cast<double>(t) - before->first) /
-                                     (static_cast<double>(after->first) - before->first));
-  return interpolate(before->second, after->second, f, storage);
+  const double fraction =
+      (static_cast<double>(t) - before->first) / (static_cast<double>(after->first) - before->first);
+  return interpolate(before->second, after->second, fraction, storage);
 }
 
 bool IsAnimating() { return animating.load(); }

@@ -632,6 +632,60 @@ TEST(RenderCommand, KeysFromTheLowestToTheHighestFloatRenderAFinitePicture) {
   expectFinite(scene.render(SceneView::bake, options), "bake");
 }
 
+// A ranged float keyed far apart in time, in a scene file, answers a value between its keys, and so within its range,
+// at the last tick before the far key, where the fraction of the way rounds to 1 as a float: the keys a user would
+// set for a slow change over hours, or from the start of time.
+TEST(RenderCommand, ARangedParameterKeyedFarApartInTimeStaysBetweenItsKeys) {
+  const struct {
+    const char *className, *name;
+    TimeValue first;
+    float from;
+    TimeValue last;
+    float to;
+    TimeValue read;
+  } cases[] = {
+      {"KeloCarPaintMtl", "flake_scale", 0, 1e9f, 40000000, 1e-9f, 39999999},
+      {"KeloIES", "target_distance", TIME_NegInfinity, 1000.0f, 1, 1e-6f, 0},
+      {"Kelo Exposure Control", "shutter", TIME_NegInfinity, 1000.0f, 1, 0.001f, 0},
+  };
+  const RenderCommandOptions saved = savedTinyScene("far-keys-base.scene");
+  std::set<std::string> classes;
+  const std::vector<ClassParameter> floats = parametersIn(saved.sceneFile, ParamStorage::Float, classes);
+  std::vector<ClassParameter> keyedParameters;
+  for (const auto& c : cases) {
+    const auto found = std::find_if(floats.begin(), floats.end(), [&](const ClassParameter& p) {
+      return p.className == c.className && p.name == c.name;
+    });
+    ASSERT_NE(found, floats.end()) << c.className << " " << c.name;
+    keyedParameters.push_back(*found);
+  }
+  const std::string keyed = HostTestPath("far-keys.scene");
+  {
+    LoadedScene scene(saved.sceneFile);
+    HostControl::SetAnimating(true);
+    for (size_t i = 0; i < std::size(cases); ++i)
+      for (IParamBlock2* block : scene.blocksOf(keyedParameters[i])) {
+        block->SetValue(keyedParameters[i].id, cases[i].first, cases[i].from);
+        block->SetValue(keyedParameters[i].id, cases[i].last, cases[i].to);
+      }
+    HostControl::SetAnimating(false);
+    ASSERT_EQ(SaveScene(keyed, {scene.roots.at(0).get()}), IO_OK);
+  }
+  LoadedScene scene(keyed);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(std::string(c.className) + " " + c.name);
+    const std::vector<IParamBlock2*> blocks = scene.blocksOf(keyedParameters[i]);
+    ASSERT_FALSE(blocks.empty());
+    for (IParamBlock2* block : blocks) {
+      const ParamDef& def = *block->GetDesc()->GetParamDef(keyedParameters[i].id);
+      const float value = block->GetFloat(def.id, c.read);
+      EXPECT_TRUE(value >= c.to && value <= c.from) << value;
+      EXPECT_TRUE(value >= def.rangeLow.f && value <= def.rangeHigh.f) << value;
+    }
+  }
+}
+
 // A texture that answers one value to every question.
 class HostileTexmap : public ConstantTexmap {
  public:
