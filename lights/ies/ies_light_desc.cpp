@@ -56,8 +56,18 @@ float iesViewportIntensity(float power, float metresPerUnit, float physicalScale
 
 ::Color colorOverMean(const ::Color& c) {
   const float mean = (c.r + c.g + c.b) / 3.0f;
-  const ::Color over = c / mean;
-  return mean > 0.0f && std::isfinite(over.r) && std::isfinite(over.g) && std::isfinite(over.b) ? over : ::Color();
+  ::Color over;
+  if (mean > 0.0f && std::isfinite(mean)) {
+    over = c / mean;
+  } else {
+    // The float sum overflows above about 1.1e38 a channel, and a tiny colour's mean underflows to 0: in double
+    // both are the colour's own mean.
+    const double wideMean = (double(c.r) + c.g + c.b) / 3.0;
+    if (!(wideMean > 0.0))
+      return ::Color();
+    over = ::Color(float(c.r / wideMean), float(c.g / wideMean), float(c.b / wideMean));
+  }
+  return std::isfinite(over.r) && std::isfinite(over.g) && std::isfinite(over.b) ? over : ::Color();
 }
 
 float physicalScale(TimeValue t) {

@@ -25,8 +25,9 @@ float iesIntensityFactor(float power, float totalLumens, float metresPerUnit, fl
 // The viewports' intensity: the power spread over the sphere whatever the profile's lumens,
 // power / 4 pi^2 pi / m^2 / s; 0 as above.
 float iesViewportIntensity(float power, float metresPerUnit, float physicalScale);
-// The light's colour over the mean of its channels, so that the power alone sets the intensity; black for a colour
-// without a positive mean (the quotient would turn black to white) or whose quotient is not finite.
+// The light's colour over the mean of its channels, so that the power alone sets the intensity, at any size of the
+// colour; black for a colour without a positive mean (the quotient would turn black to white) or whose quotient is not
+// finite.
 ::Color colorOverMean(const ::Color& c);
 // The current exposure control's physical scale at t; 1500 without one or for a scale that is not positive.
 float physicalScale(TimeValue t);

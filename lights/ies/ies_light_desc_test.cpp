@@ -5,9 +5,11 @@
 #include <hostsdk_control.h>
 
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "lights/ies/kelo_ies.h"
 #include "lights/ies/param_ids.h"
@@ -259,19 +261,29 @@ TEST(IESLight, DarkCases) {
   EXPECT_EQ(pc.power.g, 0.0f);
 }
 
-// A colour whose mean is tiny, with channels of both signs, has a quotient beyond the floats, and one whose mean is
-// beyond them has none: the light is black and its photons carry no power, not an infinite one.
-TEST(IESLight, AColourOfATinyOrHugeMeanIsBlack) {
-  for (const ::Color& c : {::Color(1.0f, -1.0f, 1e-40f), ::Color(3e38f, 3e38f, 3e38f)}) {
-    SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
+// The light's colour over its mean, and its photons' power, at any size of the colour: a grey whose channels sum
+// beyond the floats lights as a grey of 1 does, and a colour whose mean underflows a float keeps its hue. One whose
+// mean is tiny, with channels of both signs, has a quotient beyond the floats: the light is black and its photons
+// carry no power, not an infinite one.
+TEST(IESLight, AColourIsOverItsMeanAtAnySize) {
+  const auto lit = [](const ::Color& c) {
     IESScene s;
     s.ies->pblock->SetValue(pb_color, 0, c);
     s.update();
-    EXPECT_EQ(s.desc->colour, KUtils::Color(0.0f));
     PhotonContext pc(&s.renderer, 1);
     s.desc->emitPhoton(pc, 1.0f);
-    EXPECT_EQ(pc.power, KUtils::Color(0.0f));
-  }
+    return std::pair<KUtils::Color, KUtils::Color>(s.desc->colour, pc.power);
+  };
+  const auto white = lit(::Color(1.0f, 1.0f, 1.0f));
+  ASSERT_GT(white.first.g, 0.0f);
+  ASSERT_GT(white.second.g, 0.0f);
+  for (const float grey : {1.2e38f, 3e38f, FLT_MAX})
+    EXPECT_EQ(lit(::Color(grey, grey, grey)), white) << grey;
+  const auto red = lit(::Color(1e-45f, 0.0f, 0.0f));
+  EXPECT_FLOAT_EQ(red.first.r, 3.0f * white.first.r);
+  EXPECT_EQ(red.first.g, 0.0f);
+  EXPECT_EQ(red.first.b, 0.0f);
+  EXPECT_EQ(lit(::Color(1.0f, -1.0f, 1e-40f)), std::make_pair(KUtils::Color(0.0f), KUtils::Color(0.0f)));
 }
 
 TEST(IESLight, PhotonsLeaveOverTheSphereWithTheProfilesIntensity) {

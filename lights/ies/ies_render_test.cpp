@@ -54,6 +54,17 @@ TEST(IESLightRender, WithoutAProfileTheFloorGetsTheIrradianceOfThePower) {
   EXPECT_NEAR(s.render().at(4, 4).g, 0.5f, 2e-3f);
 }
 
+// The colour only tints the light: a grey whose channels sum beyond the floats lights the floor as a grey of 1.
+TEST(IESLightRender, AGreyOfAnySizeLightsAsAGreyOf1) {
+  LitFloor s;
+  s.light->pblock->SetValue(pb_power, 0, 1500.0f * 16.0f * 3.14159265f);
+  s.light->pblock->SetValue(pb_color, 0, ::Color(1.0f, 1.0f, 1.0f));
+  const RenderedImage white = s.render();
+  ASSERT_NEAR(white.at(4, 4).g, 0.5f, 2e-3f);
+  s.light->pblock->SetValue(pb_color, 0, ::Color(1.2e38f, 1.2e38f, 1.2e38f));
+  EXPECT_EQ(s.render().pixels, white.pixels);
+}
+
 TEST(IESLightRender, TheBeamLightsTheFloorUnderItOnly) {
   LitFloor s;
   s.light->pblock->SetValue(pb_ies_file, 0, iesTest::writeFile("render", "beam.ies", iesTest::beamProfile()).c_str());

@@ -157,13 +157,19 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
   EXPECT_EQ(state.color, Color(tint.r / mean, tint.g / mean, tint.b / mean)) << "power 0";
   light.ies->pblock->SetValue(pb_power, 0, 1700.0f);
 
-  // A colour without a positive mean has none to normalise by, one whose mean is tiny gives a quotient beyond the
-  // floats, and one whose mean is beyond them has none: all are black, not NaN, infinite or turned to white.
-  for (const Color& meanless : {Color(0.0f, 0.0f, 0.0f), Color(-1.0f, -1.0f, -1.0f), Color(1.0f, -1.0f, 1e-40f),
-                                Color(3e38f, 3e38f, 3e38f)}) {
+  // A colour without a positive mean has none to normalise by, and one whose mean is tiny gives a quotient beyond the
+  // floats: both are black, not NaN, infinite or turned to white.
+  for (const Color& meanless : {Color(0.0f, 0.0f, 0.0f), Color(-1.0f, -1.0f, -1.0f), Color(1.0f, -1.0f, 1e-40f)}) {
     light.ies->pblock->SetValue(pb_color, 0, meanless);
     light.ies->EvalLightState(0, valid, &state);
     EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << meanless.r << " " << meanless.g << " " << meanless.b;
+  }
+  // A grey whose channels sum beyond the floats is white, and a colour whose mean underflows keeps its hue.
+  for (const auto& [colour, overMean] : {std::pair<Color, Color>{Color(3e38f, 3e38f, 3e38f), Color(1.0f, 1.0f, 1.0f)},
+                                         {Color(1e-45f, 0.0f, 0.0f), Color(3.0f, 0.0f, 0.0f)}}) {
+    light.ies->pblock->SetValue(pb_color, 0, colour);
+    light.ies->EvalLightState(0, valid, &state);
+    EXPECT_EQ(state.color, overMean) << colour.r << " " << colour.g << " " << colour.b;
   }
   light.ies->pblock->SetValue(pb_color, 0, Color(1.0f, 1.0f, 1.0f));
   light.ies->SetUseLight(FALSE);
