@@ -675,10 +675,11 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   core.getProgress()->setTotal(tiles.tileCount());
   threadManager.runMultiThreaded(threads, &tiles, 0, 0);
   image.cameraRays = tiles.cameraRays();
+  image.nonFiniteSamples = tiles.droppedSamples();
   image.aborted = core.getProgress()->isAborted();
-  if (const long long dropped = tiles.droppedSamples())
+  if (image.nonFiniteSamples > 0)
     core.getLog()->print("Render: %lld of %lld camera samples counted as black for a value that is not a finite number",
-                         dropped, image.cameraRays);
+                         image.nonFiniteSamples, image.cameraRays);
   mapper.mapColors(image.pixels.data(), int(image.pixels.size()));
   // The mapper may scale a finite pixel beyond the floats.
   for (AColor& pixel : image.pixels)

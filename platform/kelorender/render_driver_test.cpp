@@ -608,7 +608,7 @@ std::vector<std::string> droppedSampleLines(RenderDriver& driver) {
 
 // The picture holds no value that is not finite. Around a lit box, rays that miss see an environment that is NaN or
 // infinite: those samples count as black, the box's pixels stay as they are and one line of the log counts the
-// samples. An environment at the largest float sums beyond the floats in every pixel, and a colour mapper scales
+// samples, as does the image. An environment at the largest float sums beyond the floats in every pixel, and a colour mapper scales
 // that further: the pixels stay at the largest float.
 TEST(RenderDriver, APictureHoldsOnlyFiniteValues) {
   const float inf = std::numeric_limits<float>::infinity();
@@ -620,6 +620,7 @@ TEST(RenderDriver, APictureHoldsOnlyFiniteValues) {
   RenderDriver finiteDriver;
   const RenderedImage expected = finiteDriver.render(finite.scene, options);
   EXPECT_TRUE(droppedSampleLines(finiteDriver).empty()) << "no line when every sample is finite";
+  EXPECT_EQ(expected.nonFiniteSamples, 0);
   int missed = 0;
   for (const AColor& p : expected.pixels)
     missed += p.a == 0.0f;
@@ -634,6 +635,7 @@ TEST(RenderDriver, APictureHoldsOnlyFiniteValues) {
     ASSERT_EQ(image.pixels.size(), expected.pixels.size());
     for (size_t i = 0; i < image.pixels.size(); ++i)
       EXPECT_EQ(image.pixels[i], expected.pixels[i].a == 0.0f ? AColor() : expected.pixels[i]) << i;
+    EXPECT_EQ(image.nonFiniteSamples, missed);
     EXPECT_EQ(droppedSampleLines(driver),
               std::vector<std::string>{"Render: " + std::to_string(missed) +
                                        " of 48 camera samples counted as black for a value that is not a finite "
@@ -653,6 +655,7 @@ TEST(RenderDriver, APictureHoldsOnlyFiniteValues) {
     for (const AColor& p : image.pixels)
       ASSERT_EQ(p, AColor(FLT_MAX, FLT_MAX, FLT_MAX, 0.0f));
     EXPECT_TRUE(droppedSampleLines(driver).empty());
+    EXPECT_EQ(image.nonFiniteSamples, 0);
   }
 }
 

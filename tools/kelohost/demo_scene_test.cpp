@@ -55,6 +55,7 @@ class DemoScene : public ::testing::Test {
     KUtils::RenderedImage image;
     std::ostringstream err;
     EXPECT_TRUE(renderSceneView(*scene, view, options, loader, image, err)) << err.str();
+    EXPECT_EQ(image.nonFiniteSamples, 0) << "a plug-in's shading gave a value that is not finite";
     for (const KUtils::AColor& c : image.pixels)
       if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b) || !std::isfinite(c.a)) {
         ADD_FAILURE() << "a pixel that is not finite";

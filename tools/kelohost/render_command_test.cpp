@@ -42,10 +42,16 @@ RenderCommandOptions smallRender() {
   return options;
 }
 
+// Renders the options' scene, one of values a user could set: no camera sample of the picture or the bake may count
+// as black for a value that is not a finite number, which would be a fault of a plug-in's shading.
 KUtils::RenderedImage render(const RenderCommandOptions& options, KUtils::RenderedImage* bake = nullptr) {
   KUtils::RenderedImage image;
   std::ostringstream err;
   EXPECT_TRUE(renderScene(options, PLUGINS_DIR, image, err, nullptr, bake)) << err.str();
+  EXPECT_EQ(image.nonFiniteSamples, 0) << err.str();
+  if (bake) {
+    EXPECT_EQ(bake->nonFiniteSamples, 0) << err.str();
+  }
   return image;
 }
 

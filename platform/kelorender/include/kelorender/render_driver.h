@@ -52,6 +52,9 @@ struct RenderedImage {
   std::vector<AColor> pixels;                // row by row from the top, after the colour mapper
   std::map<int, std::vector<Color>> channels;
   long long cameraRays = 0;
+  // Camera samples counted as black for a value that is not a finite number: in a scene of finite values, a fault of
+  // its shading that the picture no longer shows.
+  long long nonFiniteSamples = 0;
   int aborted = 0;
 
   const AColor& at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
