@@ -770,15 +770,21 @@ TEST(RenderCommand, ATextureAnsweringNaNInAnySlotRendersAFinitePicture) {
 }
 
 // A texture answering an infinity (an OpenEXR bitmap holds one) overflows on the way to the picture, which still
-// holds only finite values: every slot of a class holds it at once, class after class.
+// holds only finite values: every slot of a class holds it at once, class after class. A slot that hides the layers
+// under it at an infinity holds it in a row of its own, so that it hides no other slot's path: the car paint's coat
+// at an infinite strength lets none of its flakes' light through.
 TEST(RenderCommand, ATextureAnsweringAnInfinityRendersAFinitePicture) {
+  const std::string coatStrength = "KeloCarPaintMtl texmap_coat_strength";
   TextureSlotScene s;
-  std::map<std::string, std::vector<ClassParameter>> slotsOfClass;
-  for (const ClassParameter& slot : s.slots)
-    slotsOfClass[slot.className].push_back(slot);
+  std::map<std::string, std::vector<ClassParameter>> rows;
+  for (const ClassParameter& slot : s.slots) {
+    const std::string name = slot.className + " " + slot.name;
+    rows[name == coatStrength ? name : slot.className].push_back(slot);
+  }
+  ASSERT_EQ(rows.count(coatStrength), 1u);
   for (const float value : {INFINITY, -INFINITY})
-    for (const auto& [className, slots] : slotsOfClass) {
-      SCOPED_TRACE(testing::Message() << className << " at " << value);
+    for (const auto& [row, slots] : rows) {
+      SCOPED_TRACE(testing::Message() << row << " at " << value);
       s.expectFiniteWith(slots, value);
     }
 }
