@@ -18,19 +18,18 @@ std::atomic<bool> animating{false};
 std::mutex suspendedLock;
 std::vector<bool> suspended;
 
-// The straight line from a to b at `fraction` in [0, 1], held between the keys. The short form, with the fraction as
-// a float, gives the values keys have always had; b - a is taken in double where it overflows. Where that lies
-// outside the keys (the fraction rounds to 1 in the last ticks before a key far away in time, or the short form
-// rounds past a key) the whole line is taken in double.
+// The straight line from a to b at `fraction` in [0, 1], between the keys. The short form, with the fraction as a
+// float, gives the values keys have always had; b - a is taken in double where it overflows. Where that lies outside
+// the keys (the fraction rounds to 1 in the last ticks before a key far away in time, or the short form rounds past a
+// key) the line is taken in double with the whole fraction, which lies between them: a tick is at least 2^-32 of the
+// way from either key, far beyond the rounding of a double.
 float interpolate(float a, float b, double fraction) {
+  const auto inDouble = [a, b](double f) { return static_cast<float>(a + (static_cast<double>(b) - a) * f); };
   const float f = static_cast<float>(fraction);
   const float difference = b - a;
-  const float value = std::isfinite(difference) ? a + difference * f
-                                                : static_cast<float>(a + (static_cast<double>(b) - a) * f);
+  const float value = std::isfinite(difference) ? a + difference * f : inDouble(f);
   const auto [low, high] = std::minmax(a, b);
-  if (value >= low && value <= high)
-    return value;
-  return std::clamp(static_cast<float>(a + (static_cast<double>(b) - a) * fraction), low, high);
+  return value >= low && value <= high ? value : inDouble(fraction);
 }
 
 ParamValue interpolate(const ParamValue& a, const ParamValue& b, double fraction, ParamStorage storage) {

@@ -383,7 +383,7 @@ class TileRenderer : public MultiThreaded {
 
   long long cameraRays() const { return cameraRays_.load(); }
   // Camera samples that counted as black for a value that is not finite.
-  long long droppedSamples() const { return droppedSamples_.load(); }
+  long long nonFiniteSamples() const { return nonFiniteSamples_.load(); }
 
  private:
   // What one render thread writes for every camera ray, apart from the other threads': processors fetch the lines
@@ -416,7 +416,7 @@ class TileRenderer : public MultiThreaded {
         }
     std::vector<PixelSamples> pixels(points.size() / size_t(samples));
     const auto slot = [&](const CameraSample& p) { return size_t(p.y - y0) * size_t(x1 - x0) + size_t(p.x - x0); };
-    long long rays = 0, dropped = 0;
+    long long rays = 0, nonFinite = 0;
     const auto trace = [&](const CameraSample& p, const CameraRay& ray, float start, float end,
                            const RayDerivatives& derivs, const Color& weight) {
       ChannelImages& writer = thread.writer;
@@ -426,7 +426,7 @@ class TileRenderer : public MultiThreaded {
       rc.traceRay();
       ++rays;
       if (!pixels[slot(p)].add(rc.resultColor, weight, rc.resultAlpha))
-        ++dropped;
+        ++nonFinite;
     };
     const double time = renderer_.frameData().time;
     if (packets_) {
@@ -465,7 +465,7 @@ class TileRenderer : public MultiThreaded {
         image_.pixels[size_t(y) * size_t(image_.width) + size_t(x)] = pixels[i].pixel(samples, filter);
       }
     cameraRays_ += rays;
-    droppedSamples_ += dropped;
+    nonFiniteSamples_ += nonFinite;
   }
 
   void startCameraRay(KeloContext& rc, const CameraRay& ray, float start, float end, const RayDerivatives& derivs,
@@ -513,7 +513,7 @@ class TileRenderer : public MultiThreaded {
   std::atomic<int> nextTile_{0};
   std::atomic<long long> tilesDone_{0};
   std::atomic<long long> cameraRays_{0};
-  std::atomic<long long> droppedSamples_{0};
+  std::atomic<long long> nonFiniteSamples_{0};
 };
 
 // The prepass that fills the irradiance maps the materials registered: one level per rate the maps want, from the
@@ -675,7 +675,7 @@ RenderedImage RenderDriver::render(const RenderScene& scene, const RenderOptions
   core.getProgress()->setTotal(tiles.tileCount());
   threadManager.runMultiThreaded(threads, &tiles, 0, 0);
   image.cameraRays = tiles.cameraRays();
-  image.nonFiniteSamples = tiles.droppedSamples();
+  image.nonFiniteSamples = tiles.nonFiniteSamples();
   image.aborted = core.getProgress()->isAborted();
   if (image.nonFiniteSamples > 0)
     core.getLog()->print("Render: %lld of %lld camera samples counted as black for a value that is not a finite number",

@@ -608,8 +608,8 @@ std::vector<std::string> droppedSampleLines(RenderDriver& driver) {
 
 // The picture holds no value that is not finite. Around a lit box, rays that miss see an environment that is NaN or
 // infinite: those samples count as black, the box's pixels stay as they are and one line of the log counts the
-// samples, as does the image. An environment at the largest float sums beyond the floats in every pixel, and a colour mapper scales
-// that further: the pixels stay at the largest float.
+// samples, as does the image. An environment at the largest float sums beyond the floats in every pixel, and a colour
+// mapper scales that further: the pixels stay at the largest float.
 TEST(RenderDriver, APictureHoldsOnlyFiniteValues) {
   const float inf = std::numeric_limits<float>::infinity();
   RenderOptions options;
