@@ -3,6 +3,7 @@
 #include "lights/ies/ies_light_desc.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <hostsdk.h>
@@ -57,11 +58,11 @@ float iesViewportIntensity(float power, float metresPerUnit, float physicalScale
 ::Color colorOverMean(const ::Color& c) {
   const float mean = (c.r + c.g + c.b) / 3.0f;
   ::Color over;
-  if (mean > 0.0f && std::isfinite(mean)) {
+  if (mean >= FLT_MIN && std::isfinite(mean)) {
     over = c / mean;
   } else {
-    // The float sum overflows above about 1.1e38 a channel, and a tiny colour's mean underflows to 0: in double
-    // both are the colour's own mean.
+    // The float sum overflows above about 1.1e38 a channel, and a tiny colour's mean underflows to 0 or below the
+    // normal floats, where it has lost digits: in double all are the colour's own mean.
     const double wideMean = (double(c.r) + c.g + c.b) / 3.0;
     if (!(wideMean > 0.0))
       return ::Color();

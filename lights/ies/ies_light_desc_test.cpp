@@ -283,6 +283,10 @@ TEST(IESLight, AColourIsOverItsMeanAtAnySize) {
   EXPECT_FLOAT_EQ(red.first.r, 3.0f * white.first.r);
   EXPECT_EQ(red.first.g, 0.0f);
   EXPECT_EQ(red.first.b, 0.0f);
+  // A colour whose mean lies below the normal floats lights as its normal-sized twin.
+  for (const auto& [tiny, twin] : {std::pair{::Color(1.4e-45f, 1.4e-45f, 0.0f), ::Color(1.0f, 1.0f, 0.0f)},
+                                   {::Color(1e-40f, 0.0f, 0.0f), ::Color(1.0f, 0.0f, 0.0f)}})
+    EXPECT_EQ(lit(tiny), lit(twin)) << tiny.r << " " << tiny.g;
   EXPECT_EQ(lit(::Color(1.0f, -1.0f, 1e-40f)), std::make_pair(KUtils::Color(0.0f), KUtils::Color(0.0f)));
 }
 

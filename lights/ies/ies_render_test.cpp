@@ -54,15 +54,23 @@ TEST(IESLightRender, WithoutAProfileTheFloorGetsTheIrradianceOfThePower) {
   EXPECT_NEAR(s.render().at(4, 4).g, 0.5f, 2e-3f);
 }
 
-// The colour only tints the light: a grey whose channels sum beyond the floats lights the floor as a grey of 1.
-TEST(IESLightRender, AGreyOfAnySizeLightsAsAGreyOf1) {
+// The colour only tints the light: a grey whose channels sum beyond the floats lights the floor as a grey of 1, and
+// a colour whose mean lies below the normal floats as its normal-sized twin.
+TEST(IESLightRender, AColourOfAnySizeLightsAsItsNormalSizedTwin) {
   LitFloor s;
   s.light->pblock->SetValue(pb_power, 0, 1500.0f * 16.0f * 3.14159265f);
-  s.light->pblock->SetValue(pb_color, 0, ::Color(1.0f, 1.0f, 1.0f));
-  const RenderedImage white = s.render();
-  ASSERT_NEAR(white.at(4, 4).g, 0.5f, 2e-3f);
-  s.light->pblock->SetValue(pb_color, 0, ::Color(1.2e38f, 1.2e38f, 1.2e38f));
-  EXPECT_EQ(s.render().pixels, white.pixels);
+  const struct {
+    ::Color colour, twin;
+  } cases[] = {{::Color(1.2e38f, 1.2e38f, 1.2e38f), ::Color(1.0f, 1.0f, 1.0f)},
+               {::Color(1e-45f, 1e-45f, 0.0f), ::Color(1.0f, 1.0f, 0.0f)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour.r);
+    s.light->pblock->SetValue(pb_color, 0, c.twin);
+    const RenderedImage twin = s.render();
+    ASSERT_GT(twin.at(4, 4).g, 0.4f);
+    s.light->pblock->SetValue(pb_color, 0, c.colour);
+    EXPECT_EQ(s.render().pixels, twin.pixels);
+  }
 }
 
 TEST(IESLightRender, TheBeamLightsTheFloorUnderItOnly) {

@@ -164,9 +164,12 @@ TEST(KeloIES, ViewportStateSpreadsThePowerOverTheSphere) {
     light.ies->EvalLightState(0, valid, &state);
     EXPECT_EQ(state.color, Color(0.0f, 0.0f, 0.0f)) << meanless.r << " " << meanless.g << " " << meanless.b;
   }
-  // A grey whose channels sum beyond the floats is white, and a colour whose mean underflows keeps its hue.
+  // A grey whose channels sum beyond the floats is white, and a colour whose mean underflows, or lies below the
+  // normal floats, keeps its hue.
   for (const auto& [colour, overMean] : {std::pair<Color, Color>{Color(3e38f, 3e38f, 3e38f), Color(1.0f, 1.0f, 1.0f)},
-                                         {Color(1e-45f, 0.0f, 0.0f), Color(3.0f, 0.0f, 0.0f)}}) {
+                                         {Color(1e-45f, 0.0f, 0.0f), Color(3.0f, 0.0f, 0.0f)},
+                                         {Color(1.4e-45f, 1.4e-45f, 0.0f), Color(1.5f, 1.5f, 0.0f)},
+                                         {Color(1e-40f, 0.0f, 0.0f), Color(3.0f, 0.0f, 0.0f)}}) {
     light.ies->pblock->SetValue(pb_color, 0, colour);
     light.ies->EvalLightState(0, valid, &state);
     EXPECT_EQ(state.color, overMean) << colour.r << " " << colour.g << " " << colour.b;
