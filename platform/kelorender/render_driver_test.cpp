@@ -242,42 +242,73 @@ TEST(RenderDriver, TheShadingContextGetsTheFaceMaterialId) {
 
 // A context set at a hit without shading it (a material's own ray through the box to its far side) gets the host
 // shading context that shading the hit would give: the node, the far face's material id, the hit's point and texture
-// coordinates. Set at no hit, it has none; the context shaded keeps its own throughout.
+// coordinates. Set at no hit, it has none; the context shaded keeps its own throughout. The camera looks along +y at a
+// point of each face inside one of its triangles, clear of the diagonal the two share, so the ray beyond the near hit
+// can meet only the far face; nudged a few units in the last place or a few thousandths either way, it gets the same
+// answers.
 TEST(RenderDriver, AContextSetAtAHitGetsItsHostShadingContext) {
-  BoxScene s;
-  int checked = 0;
-  s.mtl.onAcquire = [&](KeloContext& rc) {
-    ShadeContext* own = rc.getShadeContext();
-    ASSERT_NE(own, nullptr);
-    KeloContext* beyond = rc.newContinuationContext(0);
-    beyond->rayMin = rc.hitDist;
-    beyond->skipPrimitiveId = rc.primitiveId;
-    RayRecord hit;
-    ASSERT_TRUE(rc.renderer->getCore()->trace(*beyond, hit));
-    for (int again = 0; again < 2; ++again) {
-      beyond->setHit(hit);
-      ShadeContext* sc = beyond->getShadeContext();
-      ASSERT_NE(sc, nullptr);
-      EXPECT_EQ(sc->ClassID(), Class_ID(KeloShadeContext::classIdA, KeloShadeContext::classIdB));
-      EXPECT_EQ(static_cast<KeloShadeContext*>(sc)->context, beyond);
-      EXPECT_EQ(sc->Node(), &s.node);
-      EXPECT_EQ(sc->mtlNum, 3) << "the +y side";
-      EXPECT_EQ(sc->backFace, TRUE);
-      EXPECT_NEAR(sc->P().y, 1.0f, 1e-5f);
-      EXPECT_EQ(sc->UVW(1), Point3(beyond->uvw.x, beyond->uvw.y, beyond->uvw.z));
-    }
-    EXPECT_EQ(rc.getShadeContext(), own);
-    EXPECT_EQ(own->mtlNum, 2);
-    beyond->setHit(RayRecord());
-    EXPECT_EQ(beyond->getShadeContext(), nullptr);
-    rc.releaseContinuationContext(beyond);
-    ++checked;
+  const auto ulpsAway = [](float v, int ulps) {
+    for (int i = 0; i < std::abs(ulps); ++i)
+      v = std::nextafter(v, ulps > 0 ? FLT_MAX : -FLT_MAX);
+    return v;
   };
-  RenderDriver driver;
-  RenderOptions options;
-  options.width = options.height = 1;
-  driver.render(s.scene, options);
-  EXPECT_EQ(checked, 1);
+  constexpr float x = 0.3f, z = -0.2f;  // on both faces the diagonal is x = z
+  const struct {
+    float x, z;
+  } aims[] = {{x, z},
+              {ulpsAway(x, 4), z},
+              {ulpsAway(x, -4), z},
+              {x, ulpsAway(z, 4)},
+              {x, ulpsAway(z, -4)},
+              {x + 0.003f, z},
+              {x - 0.003f, z},
+              {x, z + 0.003f},
+              {x, z - 0.003f}};
+  for (const auto& aim : aims) {
+    SCOPED_TRACE(testing::Message() << aim.x << "," << aim.z);
+    BoxScene s;
+    s.scene.camera.position = Point3(aim.x, -6.0f, aim.z);
+    s.scene.camera.target = Point3(aim.x, 0.0f, aim.z);
+    int checked = 0;
+    s.mtl.onAcquire = [&](KeloContext& rc) {
+      ShadeContext* own = rc.getShadeContext();
+      ASSERT_NE(own, nullptr);
+      KeloContext* beyond = rc.newContinuationContext(0);
+      beyond->rayMin = rc.hitDist;
+      beyond->skipPrimitiveId = rc.primitiveId;
+      RayRecord hit;
+      ASSERT_TRUE(rc.renderer->getCore()->trace(*beyond, hit));
+      for (int again = 0; again < 2; ++again) {
+        beyond->setHit(hit);
+        ShadeContext* sc = beyond->getShadeContext();
+        ASSERT_NE(sc, nullptr);
+        EXPECT_EQ(sc->ClassID(), Class_ID(KeloShadeContext::classIdA, KeloShadeContext::classIdB));
+        EXPECT_EQ(static_cast<KeloShadeContext*>(sc)->context, beyond);
+        EXPECT_EQ(sc->Node(), &s.node);
+        EXPECT_EQ(sc->mtlNum, 3) << "the +y side";
+        EXPECT_EQ(sc->backFace, TRUE);
+        EXPECT_NEAR(sc->P().x, aim.x, 1e-5f);
+        EXPECT_NEAR(sc->P().y, 1.0f, 1e-5f);
+        EXPECT_NEAR(sc->P().z, aim.z, 1e-5f);
+        // The +y side's u runs up z and its v along x.
+        const Point3 uvw = sc->UVW(1);
+        EXPECT_EQ(uvw, Point3(beyond->uvw.x, beyond->uvw.y, beyond->uvw.z));
+        EXPECT_NEAR(uvw.x, 0.5f * (aim.z + 1.0f), 1e-5f);
+        EXPECT_NEAR(uvw.y, 0.5f * (aim.x + 1.0f), 1e-5f);
+      }
+      EXPECT_EQ(rc.getShadeContext(), own);
+      EXPECT_EQ(own->mtlNum, 2);
+      beyond->setHit(RayRecord());
+      EXPECT_EQ(beyond->getShadeContext(), nullptr);
+      rc.releaseContinuationContext(beyond);
+      ++checked;
+    };
+    RenderDriver driver;
+    RenderOptions options;
+    options.width = options.height = 1;
+    driver.render(s.scene, options);
+    EXPECT_EQ(checked, 1);
+  }
 }
 
 TEST(RenderDriver, EveryRenderThreadHasItsOwnIndexBelowTheThreadCount) {
