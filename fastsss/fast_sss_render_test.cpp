@@ -18,7 +18,8 @@ namespace {
 using KUtils::Color;
 
 // A wide, deep box seen from straight above: its top stands for a lit half-space. Directional light at angle theta
-// from the normal, no indirect light, no environment.
+// from the normal, no indirect light, no environment. The camera stands a little off the box's axis, so that no
+// pixel's ray meets the top on the diagonal its two triangles share.
 struct HalfSpaceRender {
   fastsss_test::MaterialPtr material = fastsss_test::newMaterial();
   SimpleMeshObject box = SimpleMeshObject::Box(400.0f, 400.0f, 200.0f);
@@ -29,8 +30,8 @@ struct HalfSpaceRender {
     node.SetObjectRef(&box);
     node.SetMtl(material.get());
     scene.nodes.push_back(&node);
-    scene.camera.position = Point3(0.0f, 0.0f, 130.0f);
-    scene.camera.target = Point3(0.0f, 0.0f, 0.0f);
+    scene.camera.position = Point3(0.4f, 0.0f, 130.0f);
+    scene.camera.target = Point3(0.4f, 0.0f, 0.0f);
     scene.camera.up = Point3(0.0f, 1.0f, 0.0f);
     scene.camera.fov = 0.2f;
     scene.lights.push_back(std::make_shared<KUtils::DirectionalLight>(

@@ -30,7 +30,8 @@ inline MaterialPtr newMaterial() {
 }
 
 // A wide box whose top is the plane z = 0, depth deep, lit by a directional light; indirect light off. The top's
-// shading normal may lean away from its face's normal, +z.
+// shading normal may lean away from its face's normal, +z. The box lies 10 off centre along y, so the diagonal each
+// face's two triangles share passes wide of the point shaded: a ray down through it meets one triangle of each face.
 struct SlabScene {
   KUtils::KeloCore core;
   KUtils::KeloRenderer renderer{core, 1};
@@ -42,7 +43,7 @@ struct SlabScene {
             const KUtils::Vector& topNormal = KUtils::Vector(0.0f, 0.0f, 1.0f)) {
     core.settings().diffuseSamples = 0;
     core.settings().lightWeighting = 0;
-    KUtils::TriangleMesh box = boxMesh(KUtils::Vector(-100.0f, -100.0f, -depth), KUtils::Vector(100.0f, 100.0f, 0.0f));
+    KUtils::TriangleMesh box = boxMesh(KUtils::Vector(-100.0f, -90.0f, -depth), KUtils::Vector(100.0f, 110.0f, 0.0f));
     KUtils::TriangleMesh top;
     constexpr int kTopQuad = 1;  // the box's faces at z = 0, in its own mesh for their normals
     top.faces.assign(box.faces.begin() + 6 * kTopQuad, box.faces.begin() + 6 * (kTopQuad + 1));
