@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "host/core_interface.h"
@@ -75,7 +76,8 @@ TEST(RenderGlobalContext, IsTheCurrentRendersOnlyWhileItRuns) {
   driver.render(environmentOnly(Color(1.0f)), tiny());
   ASSERT_NE(control.contextSeen, nullptr);
   EXPECT_EQ(control.contextSeen->pToneOp, &control);
-  EXPECT_EQ(control.threadsSeen, 2);
+  // The render's own thread count: the two asked for, or fewer on a machine with fewer processors.
+  EXPECT_EQ(control.threadsSeen, std::min(tiny().threads, driver.core().getThreadManager()->numProcessors()));
   EXPECT_EQ(getRenderGlobalContext(), nullptr);
 }
 
